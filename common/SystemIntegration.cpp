@@ -1,0 +1,186 @@
+#include "common/SystemIntegration.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "common/FileUtils.h"
+#include "common/TextUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kDesktopId[] = "marlowind.desktop";
+const char kProgId[] = "Marlowind";
+const char kDefaultsSection[] = "[Default Applications]";
+
+std::string MimeAppsPath() { return GetConfigFolder() + "mimeapps.list"; }
+
+bool WriteWhole(const std::string& path, const std::string& content) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << content;
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    return !ec;
+}
+
+// Desktop entries quote Exec arguments with double quotes and escape these four inside.
+std::string QuoteExecArgument(const std::string& path) {
+    std::string out = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+// Sets key=value in the [Default Applications] section, adding the section when missing.
+std::string WithDefaults(const std::string& content, const std::vector<std::string>& keys,
+                         const std::string& value) {
+    std::istringstream in(content);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    size_t sectionStart = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (Trim(lines[i]) == kDefaultsSection) sectionStart = i;
+    if (sectionStart == lines.size()) {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
+        lines.push_back(kDefaultsSection);
+    }
+    size_t sectionEnd = sectionStart + 1;
+    while (sectionEnd < lines.size() && !StartsWith(Trim(lines[sectionEnd]), "[")) ++sectionEnd;
+    for (const auto& key : keys) {
+        bool replaced = false;
+        for (size_t i = sectionStart + 1; i < sectionEnd; ++i) {
+            if (Trim(lines[i].substr(0, lines[i].find('='))) == key) {
+                lines[i] = key + "=" + value;
+                replaced = true;
+            }
+        }
+        if (!replaced) {
+            lines.insert(lines.begin() + static_cast<long>(sectionEnd), key + "=" + value);
+            ++sectionEnd;
+        }
+    }
+    std::string out;
+    for (const auto& line : lines) out += line + "\n";
+    return out;
+}
+
+bool IsCookieStore(const fs::path& path) {
+    const std::string name = path.filename().string();
+    return EndsWith(LowerAscii(name), ".txt") || name == "Cookies" || name == "Cookies-journal";
+}
+
+}  // namespace
+
+std::string GetConfigFolder() {
+    const char* value = std::getenv("XDG_CONFIG_HOME");
+    if (value && *value == '/') return IncludeTrailingSlash(value);
+    const char* home = std::getenv("HOME");
+    return IncludeTrailingSlash(std::string(home && *home ? home : "/tmp") + "/.config");
+}
+
+std::string GetDefaultBrowserProgId() {
+    std::ifstream in(MimeAppsPath());
+    if (!in) return {};
+    bool inDefaults = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::string trimmed = Trim(line);
+        if (StartsWith(trimmed, "[")) {
+            inDefaults = trimmed == kDefaultsSection;
+            continue;
+        }
+        if (!inDefaults) continue;
+        const size_t eq = trimmed.find('=');
+        if (eq == std::string::npos || Trim(trimmed.substr(0, eq)) != "x-scheme-handler/http") continue;
+        std::string id = Trim(trimmed.substr(eq + 1));
+        const size_t semicolon = id.find(';');
+        if (semicolon != std::string::npos) id.erase(semicolon);
+        return id == kDesktopId ? std::string(kProgId) : id;
+    }
+    return {};
+}
+
+void RegisterAsDefaultBrowser(const std::string& exePath) {
+    const std::string applications = GetLocalAppDataFolder() + "applications/";
+    if (!ForceDirectories(applications)) return;
+    const std::string entry =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Quillmere\n"
+        "GenericName=网页浏览器\n"
+        "Exec=" + QuoteExecArgument(exePath) + " %u\n"
+        "Terminal=false\n"
+        "Categories=Network;WebBrowser;\n"
+        "MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n";
+    if (!WriteWhole(applications + kDesktopId, entry)) return;
+    if (!ForceDirectories(GetConfigFolder())) return;
+    std::string content;
+    {
+        std::ifstream in(MimeAppsPath(), std::ios::binary);
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        content = buffer.str();
+    }
+    WriteWhole(MimeAppsPath(),
+               WithDefaults(content, {"x-scheme-handler/http", "x-scheme-handler/https"}, kDesktopId));
+}
+
+void SetBrowserEmulation(const std::string&) {}
+
+std::vector<std::string> GetMozillaPluginPaths() {
+    std::vector<std::string> candidates;
+    if (const char* env = std::getenv("MOZ_PLUGIN_PATH")) {
+        std::istringstream in(env);
+        for (std::string part; std::getline(in, part, ':');)
+            if (!part.empty()) candidates.push_back(part);
+    }
+    if (const char* home = std::getenv("HOME")) candidates.push_back(std::string(home) + "/.mozilla/plugins");
+    candidates.push_back("/usr/lib/mozilla/plugins");
+    std::vector<std::string> result;
+    for (const auto& path : candidates)
+        if (DirectoryExists(path)) result.push_back(path);
+    return result;
+}
+
+void DeleteUrlCacheEntries(const std::string& cacheFolder, const std::string& filter, bool cookies,
+                           const std::atomic<bool>& cancel) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(cacheFolder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (cancel) return;
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    }
+    for (const auto& path : files) {
+        if (cancel) return;
+        const std::string text = path.string();
+        const bool cookie = IsCookieStore(path);
+        bool remove;
+        if (cookies) {
+            remove = cookie && (filter.empty() || text.find(filter) != std::string::npos);
+        } else if (!filter.empty()) {
+            remove = text.find(filter) != std::string::npos;
+        } else {
+            remove = !cookie;
+        }
+        if (remove) fs::remove(path, ec);
+    }
+}
+
+unsigned ShiftStateToModifiers(unsigned shiftState) {
+    unsigned modifiers = 0;
+    if (shiftState & ssShift) modifiers |= MOD_SHIFT;
+    if (shiftState & ssCtrl) modifiers |= MOD_CONTROL;
+    if (shiftState & ssAlt) modifiers |= MOD_ALT;
+    return modifiers;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+// The browser's dealings with the desktop: default-browser registration (XDG), plug-in
+// folders, cache clearing and hot-key modifiers.
+
+// "Marlowind" when the desktop's http handler is this browser's desktop entry, otherwise the
+// handler's desktop id; "" when none is set or the file cannot be read.
+std::string GetDefaultBrowserProgId();
+// Writes the desktop entry marlowind.desktop (Exec="<exe>" %u) and makes it the default for
+// http and https in mimeapps.list; other entries of that file are kept. Errors are swallowed.
+void RegisterAsDefaultBrowser(const std::string& exePath);
+// The compatibility engine has no document modes; kept so that start-up reads as it always
+// did.
+void SetBrowserEmulation(const std::string& exeName);
+// Existing plug-in folders: $MOZ_PLUGIN_PATH entries, ~/.mozilla/plugins,
+// /usr/lib/mozilla/plugins.
+std::vector<std::string> GetMozillaPluginPaths();
+// Deletes files of the engines' cache folder. Cookie stores (names ending in ".txt" and the
+// Chromium engine's "Cookies" files) go only when cookies is true; with a filter only paths
+// that contain it. Checks cancel between files.
+void DeleteUrlCacheEntries(const std::string& cacheFolder, const std::string& filter, bool cookies,
+                           const std::atomic<bool>& cancel);
+
+enum TShiftState : unsigned { ssShift = 1, ssCtrl = 2, ssAlt = 4 };
+constexpr unsigned MOD_ALT = 1;
+constexpr unsigned MOD_CONTROL = 2;
+constexpr unsigned MOD_SHIFT = 4;
+unsigned ShiftStateToModifiers(unsigned shiftState);
+
+// $XDG_CONFIG_HOME (default ~/.config), ending with "/".
+std::string GetConfigFolder();

@@ -1,0 +1,44 @@
+#include "common/TAppSettings.h"
+
+#include <fstream>
+
+#include "common/TextUtils.h"
+
+namespace {
+
+// The built-in defaults. Addresses of outside services are neutral until a deployment's
+// file names the real ones.
+const std::map<std::string, std::string>& Defaults() {
+    static const std::map<std::string, std::string> defaults = {
+        {"ServiceBaseUrl", "http://service.quillmere.invalid/"},
+    };
+    return defaults;
+}
+
+}  // namespace
+
+TAppSettings::TAppSettings() : values_(Defaults()) {}
+
+void TAppSettings::LoadFor(const std::string& programDir, const std::string& userDataDir) {
+    LoadFile(programDir + kFileName);
+    LoadFile(userDataDir + kFileName);
+}
+
+bool TAppSettings::LoadFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return false;
+    for (std::string line; std::getline(in, line);) {
+        const std::string trimmed = Trim(line);
+        if (trimmed.empty() || trimmed[0] == '#') continue;
+        const size_t eq = trimmed.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = Trim(trimmed.substr(0, eq));
+        if (!key.empty()) values_[key] = Trim(trimmed.substr(eq + 1));
+    }
+    return true;
+}
+
+std::string TAppSettings::Value(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? std::string() : it->second;
+}

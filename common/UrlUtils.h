@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Address surgery shared by the shell, the stores, the downloads and the service client.
+// Favicon file names, download registry keys and the per-site engine table depend on these
+// exact rules, so they change only together with the data they produce.
+
+// Host as written (case and port kept): "  HTTPS://Example.COM:8080/a" -> "Example.COM:8080".
+std::string GetUrlHost(std::string_view url);
+// Lower-case scheme, host and one "/"; "" when the text has no "/" at all.
+std::string GetSiteRoot(std::string_view url);
+// The address up to and including its last "/" or ":" (fragment and query cut first).
+std::string GetUrlDirectory(std::string_view url);
+// The site an address belongs to, in lower case: www.news.example.com.cn -> example.com.cn.
+std::string RegistrableDomain(std::string_view url);
+// Absolute address of the page's "shortcut icon" link, or "".
+std::string ExtractFavIconUrl(std::string_view pageUrl, std::string_view html);
+// True when the text has any character outside ASCII.
+bool HasMultiByteChars(std::string_view text);
+// Percent-encodes the last path segment (query included), as servers expect for file names.
+std::string EncodeLastUrlSegment(std::string_view url);
+// Md5Hex(url) + ".ico": the cached icon's file name inside the icon folder.
+std::string FavIconFileName(std::string_view url);
+// The body of a simple GET as text ("" or what arrived before a failure).
+std::string FetchUrlText(const std::string& url);

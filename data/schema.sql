@@ -1,0 +1,81 @@
+-- The shipped database: schema and initial rows. The build turns this text into
+-- dat/data.dat beside the program; the browser copies it into the user's profile.
+-- Declared types are written exactly as the stores expect them: they decide whether a
+-- column reads as an integer or as text.
+PRAGMA page_size = 1024;
+PRAGMA encoding = 'UTF-8';
+
+BEGIN TRANSACTION;
+
+CREATE TABLE wb_config (
+  cfg_key int not null primary key,
+  cfg_value varchar(255) not null
+);
+
+CREATE TABLE wb_fav (
+  id integer PRIMARY KEY autoincrement,
+  fav_name varchar(50) not null,
+  fav_url varchar(255) not null,
+  ranking int not null
+);
+CREATE INDEX Index_1 ON wb_fav (ranking);
+
+CREATE TABLE wb_history (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  site_name varchar (255) NOT NULL,
+  site_url varchar (255) NOT NULL,
+  create_time INTEGER NOT NULL,
+  isclose INTEGER NOT NULL
+);
+CREATE INDEX Index_2 ON wb_history (create_time, isclose);
+
+CREATE TABLE wb_download (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  file_name varchar (255) NOT NULL,
+  url varchar (1000) NOT NULL,
+  position INTEGER NOT NULL,
+  total_size INTEGER NOT NULL,
+  finished INTEGER NOT NULL,
+  create_time INTEGER NOT NULL
+);
+CREATE INDEX Index_3 ON wb_download (create_time);
+CREATE INDEX Index_4 ON wb_download (url);
+CREATE INDEX Index_5 ON wb_download (finished);
+
+CREATE TABLE wb_domain_kernel (
+  domain VARCHAR( 255 ) NOT NULL PRIMARY KEY,
+  kernel INTEGER NOT NULL
+);
+CREATE INDEX idx_wb_domain_kernel ON wb_domain_kernel (domain);
+
+CREATE TABLE wb_page_log (
+  id integer PRIMARY KEY autoincrement,
+  url varchar(500) not null
+);
+
+-- The fourteen settings with their shipped values.
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (1, '0');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (2, '1');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (3, '');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (4, '0');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (5, '1');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (6, '32856');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (7, '0');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (8, '');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (9, '1');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (10, '1');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (11, '0');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (12, '');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (13, '0');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (14, '1');
+
+-- The instant-messaging service's contact pages and its own URL scheme open in the
+-- compatibility engine. The values are placeholders (see data/README.md).
+INSERT INTO wb_domain_kernel (domain, kernel) VALUES ('im-contact.example.invalid', 1);
+INSERT INTO wb_domain_kernel (domain, kernel) VALUES ('imchat:', 1);
+
+-- Ids continue where the shipped counters stand: the first new favorite is 47.
+INSERT INTO sqlite_sequence (name, seq) VALUES ('wb_fav', 46);
+INSERT INTO sqlite_sequence (name, seq) VALUES ('wb_page_log', 2853);
+
+COMMIT;

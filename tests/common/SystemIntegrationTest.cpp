@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "common/FileUtils.h"
+#include "common/Log.h"
+#include "common/SystemIntegration.h"
+#include "support/TTempDir.h"
+
+namespace {
+
+// Points the XDG folders and HOME at a temporary home for the test's lifetime.
+class TTempHome {
+public:
+    TTempHome() {
+        Save("HOME", dir.Path() + "home");
+        Save("XDG_CONFIG_HOME", dir.Path() + "config");
+        Save("XDG_DATA_HOME", dir.Path() + "data");
+        Save("MOZ_PLUGIN_PATH", "");
+    }
+    ~TTempHome() {
+        for (auto& [name, value] : saved_) {
+            if (value.second) {
+                setenv(name.c_str(), value.first.c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    TTempDir dir;
+
+private:
+    void Save(const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        saved_[name] = {old ? old : "", old != nullptr};
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::map<std::string, std::pair<std::string, bool>> saved_;
+};
+
+}  // namespace
+
+TEST(SystemIntegration, WriteLogLine) {
+    testing::internal::CaptureStderr();
+    WriteLog("abc");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Marlowind 1.0]: abc\n");
+}
+
+TEST(SystemIntegration, DefaultBrowserRegistrationKeepsOtherAssociations) {
+    TTempHome home;
+    EXPECT_EQ(GetDefaultBrowserProgId(), "");
+    ForceDirectories(home.dir.Path() + "config");
+    home.dir.WriteFile("config/mimeapps.list",
+                       "[Added Associations]\ntext/plain=editor.desktop;\n\n"
+                       "[Default Applications]\nx-scheme-handler/http=other.desktop\n"
+                       "image/png=viewer.desktop\n");
+    EXPECT_EQ(GetDefaultBrowserProgId(), "other.desktop");
+
+    RegisterAsDefaultBrowser("/opt/my \"browser\"/Skerrow1");
+    EXPECT_EQ(GetDefaultBrowserProgId(), "Marlowind");
+    const std::string list = home.dir.ReadFile("config/mimeapps.list");
+    EXPECT_NE(list.find("text/plain=editor.desktop;"), std::string::npos);
+    EXPECT_NE(list.find("image/png=viewer.desktop"), std::string::npos);
+    EXPECT_NE(list.find("x-scheme-handler/https=marlowind.desktop"), std::string::npos);
+    EXPECT_EQ(list.find("other.desktop"), std::string::npos);
+    const std::string entry = home.dir.ReadFile("data/applications/marlowind.desktop");
+    EXPECT_NE(entry.find("Exec=\"/opt/my \\\"browser\\\"/Skerrow1\" %u\n"), std::string::npos);
+}
+
+TEST(SystemIntegration, PluginPathsListOnlyExistingFolders) {
+    TTempHome home;
+    EXPECT_TRUE(GetMozillaPluginPaths().empty() ||
+                GetMozillaPluginPaths() == std::vector<std::string>{"/usr/lib/mozilla/plugins"});
+    ForceDirectories(home.dir.Path() + "plugins");
+    setenv("MOZ_PLUGIN_PATH", (home.dir.Path() + "plugins:" + home.dir.Path() + "absent").c_str(), 1);
+    const auto paths = GetMozillaPluginPaths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths[0], home.dir.Path() + "plugins");
+}
+
+TEST(SystemIntegration, DeleteUrlCacheEntriesRules) {
+    const struct {
+        std::string filter;
+        bool cookies;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"", false, {"Cookies", "a.example/cookies.txt"}},
+        {"", true, {"page.html", "img/b.example.png"}},
+        {"b.example", false, {"Cookies", "a.example/cookies.txt", "page.html"}},
+        {"a.example", true, {"Cookies", "img/b.example.png", "page.html"}},
+    };
+    for (const auto& c : cases) {
+        TTempDir dir;
+        ForceDirectories(dir.File("img"));
+        ForceDirectories(dir.File("a.example"));
+        for (const char* f : {"Cookies", "a.example/cookies.txt", "page.html", "img/b.example.png"})
+            dir.WriteFile(f, "x");
+        std::atomic<bool> cancel{false};
+        DeleteUrlCacheEntries(dir.Path(), c.filter, c.cookies, cancel);
+        std::vector<std::string> kept;
+        for (const char* f : {"Cookies", "a.example/cookies.txt", "img/b.example.png", "page.html"})
+            if (FileExists(dir.File(f))) kept.push_back(f);
+        std::sort(kept.begin(), kept.end());
+        auto expected = c.kept;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(kept, expected) << "filter '" << c.filter << "' cookies " << c.cookies;
+    }
+}
+
+TEST(SystemIntegration, CancelledCacheClearingDeletesNothing) {
+    TTempDir dir;
+    dir.WriteFile("page.html", "x");
+    std::atomic<bool> cancel{true};
+    DeleteUrlCacheEntries(dir.Path(), "", false, cancel);
+    EXPECT_TRUE(FileExists(dir.File("page.html")));
+}
+
+TEST(SystemIntegration, ShiftStateToModifiers) {
+    EXPECT_EQ(ShiftStateToModifiers(0), 0u);
+    EXPECT_EQ(ShiftStateToModifiers(ssShift), MOD_SHIFT);
+    EXPECT_EQ(ShiftStateToModifiers(ssCtrl | ssAlt), MOD_CONTROL | MOD_ALT);
+    EXPECT_EQ(ShiftStateToModifiers(ssShift | ssCtrl | ssAlt), 7u);
+}

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "common/TextUtils.h"
+#include "common/UrlUtils.h"
+
+TEST(UrlUtils, GetUrlHost) {
+    EXPECT_EQ(GetUrlHost("  HTTPS://Example.COM:8080/a"), "Example.COM:8080");
+    EXPECT_EQ(GetUrlHost("http://a.b/c/d"), "a.b");
+    EXPECT_EQ(GetUrlHost("example.com"), "example.com");
+    EXPECT_EQ(GetUrlHost("ftp://x/y"), "ftp:");
+}
+
+TEST(UrlUtils, GetSiteRoot) {
+    EXPECT_EQ(GetSiteRoot("http://example.com/x/y"), "http://example.com/");
+    EXPECT_EQ(GetSiteRoot("HTTPS://Example.com/x"), "https://example.com/");
+    EXPECT_EQ(GetSiteRoot("example.com/x"), "example.com/");
+    EXPECT_EQ(GetSiteRoot("no-slash-at-all"), "");
+    // A bare host still yields a root that a path can be appended to.
+    EXPECT_EQ(GetSiteRoot("http://example.com"), "http://example.com/");
+}
+
+TEST(UrlUtils, GetUrlDirectory) {
+    EXPECT_EQ(GetUrlDirectory("http://e.com/x/y.html?q=/z#a/b"), "http://e.com/x/");
+    EXPECT_EQ(GetUrlDirectory("http://E.com/X/"), "http://E.com/X/");
+    EXPECT_EQ(GetUrlDirectory("mailto:a"), "mailto:");
+}
+
+TEST(UrlUtils, RegistrableDomain) {
+    const struct {
+        const char* url;
+        const char* domain;
+    } cases[] = {
+        {"http://www.news.example.com.cn/", "example.com.cn"},
+        {"a.example.com", "example.com"},
+        {"http://www.a.b.gov.cn/", "b.gov.cn"},
+        {"localhost", "localhost"},
+        {"HTTPS://WWW.Example.Net/path", "example.net"},
+        {"www.example.de", "example.de"},           // beyond the built-in table
+        {"shop.example.co.uk", "example.co.uk"},     // multi-label public suffix
+        {"example.com:8080/x", "example.com"},      // a port is not another site
+        {"http://127.0.0.1:8000/", "127.0.0.1"},    // addresses stay whole
+        {"sina.cn", "sina.cn"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RegistrableDomain(c.url), c.domain) << c.url;
+}
+
+TEST(UrlUtils, ExtractFavIconUrl) {
+    const std::string page = "http://example.com/p/q.html";
+    auto html = [](const std::string& href) {
+        return "<html><head><LINK REL='shortcut icon' href='" + href + "'></head></html>";
+    };
+    EXPECT_EQ(ExtractFavIconUrl(page, html("//cdn.example.com/i.ico")), "http://cdn.example.com/i.ico");
+    EXPECT_EQ(ExtractFavIconUrl(page, html("/i.ico")), "http://example.com/i.ico");
+    EXPECT_EQ(ExtractFavIconUrl(page, html("i.ico")), "http://example.com/p/i.ico");
+    EXPECT_EQ(ExtractFavIconUrl(page, html("https://x.org/f.ico ")), "https://x.org/f.ico");
+    EXPECT_EQ(ExtractFavIconUrl(page, "<link rel=\"icon\" href=\"/i.ico\">"), "");
+    EXPECT_EQ(ExtractFavIconUrl(page, "<link rel=\"shortcut icon\">"), "");
+    EXPECT_EQ(ExtractFavIconUrl(page, "<link rel=\"shortcut icon\" href=\"/i.ico>"), "");
+}
+
+TEST(UrlUtils, EncodeLastUrlSegment) {
+    EXPECT_EQ(EncodeLastUrlSegment("http://e.com/dir/中 文.zip"),
+              "http://e.com/dir/%E4%B8%AD+%E6%96%87.zip");
+    EXPECT_EQ(EncodeLastUrlSegment("http://e.com/a/b(1)!*@$'-_.txt?x=1&y"),
+              "http://e.com/a/b(1)!*@$'-_.txt%3Fx%3D1%26y");
+    EXPECT_EQ(EncodeLastUrlSegment("a b"), "a+b");
+}
+
+TEST(UrlUtils, MultiByteAndIconName) {
+    EXPECT_FALSE(HasMultiByteChars("abc"));
+    EXPECT_TRUE(HasMultiByteChars("é"));
+    EXPECT_TRUE(HasMultiByteChars("a中"));
+    EXPECT_EQ(FavIconFileName("http://e.com/"), Md5Hex("http://e.com/") + ".ico");
+}
