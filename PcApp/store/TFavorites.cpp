@@ -1,0 +1,136 @@
+#include "store/TFavorites.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/TextUtils.h"
+#include "store/BookmarkHtml.h"
+#include "store/TDb.h"
+
+namespace {
+
+// Ids and rankings reach SQL only as checked whole numbers.
+bool ParseWholeNumber(const std::string& text, long long& value) {
+    if (text.empty() || text.size() > 18) return false;
+    size_t start = text[0] == '-' ? 1 : 0;
+    if (start == text.size()) return false;
+    for (size_t i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    value = std::stoll(text);
+    return true;
+}
+
+}  // namespace
+
+void TFavorites::Load() {
+    auto table = db_.Query("SELECT id, fav_name, fav_url, ranking FROM wb_fav ORDER BY ranking, id ASC");
+    if (!table) return;
+    FavList.clear();
+    if (table->RowCount() == 0) return;
+    for (; !table->Eof(); table->Next()) {
+        TFavInfo info;
+        info.Id = table->FieldAsString(0);
+        info.FavName = table->FieldAsString(1);
+        info.FavUrl = table->FieldAsString(2);
+        info.Ranking = table->FieldAsString(3);
+        FavList.push_back(std::move(info));
+    }
+}
+
+bool TFavorites::Add(const std::string& title, const std::string& url, const std::string& ranking) {
+    long long rank;
+    if (!ParseWholeNumber(ranking, rank)) return false;
+    return db_.Execute("INSERT INTO wb_fav (fav_name, fav_url, ranking) VALUES (?, ?, ?)", {title, url, rank});
+}
+
+bool TFavorites::DeleteById(const std::string& id) {
+    long long value;
+    if (!ParseWholeNumber(id, value)) return false;
+    return db_.Execute("DELETE FROM wb_fav WHERE id = ?", {value});
+}
+
+bool TFavorites::DeleteByUrl(const std::string& url) {
+    return db_.Execute("DELETE FROM wb_fav WHERE fav_url = ?", {url});
+}
+
+bool TFavorites::UpdateById(const std::string& id, const std::string& title, const std::string& url) {
+    long long value;
+    if (!ParseWholeNumber(id, value)) return false;
+    return db_.Execute("UPDATE wb_fav SET fav_name = ?, fav_url = ? WHERE id = ?", {title, url, value});
+}
+
+bool TFavorites::UpdateByUrl(const std::string& title, const std::string& oldUrl, const std::string& newUrl) {
+    return db_.Execute("UPDATE wb_fav SET fav_name = ?, fav_url = ? WHERE fav_url = ?", {title, newUrl, oldUrl});
+}
+
+bool TFavorites::UrlExists(const std::string& url) {
+    auto table = db_.Query("SELECT id FROM wb_fav WHERE fav_url = ?", {url});
+    return table && table->RowCount() > 0;
+}
+
+bool TFavorites::ExportToFile(const std::string& path) {
+    Load();
+    std::ostringstream out;
+    const char* const kHead[] = {
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
+        "<!-- This is an automatically generated file.",
+        "It will be read and overwritten.",
+        "Do Not Edit! -->",
+        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">",
+        "<TITLE>Bookmarks</TITLE>",
+        "<H1>Bookmarks</H1>",
+        "<DL>",
+        "<p>",
+    };
+    for (const char* line : kHead) out << line << "\r\n";
+    for (const auto& fav : FavList) {
+        out << "<DT><A HREF=\"" << EscapeHtml(fav.FavUrl) << "\" FAV_POS=\"" << EscapeHtml(fav.Ranking) << "\" >"
+            << EscapeHtml(fav.FavName) << "</A>\r\n";
+    }
+    out << "</DL>\r\n</p>\r\n";
+
+    // Written beside the target and renamed over it, so a failure never leaves the user with
+    // half a file where a good one was.
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file) return false;
+        const std::string text = out.str();
+        file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        file.close();
+        if (!file) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) std::remove(temporary.c_str());
+    return !ec;
+}
+
+TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
+    TFavImportResult result;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return result;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return result;
+    result.ok = true;
+    for (const TBookmarkAnchor& anchor : ParseBookmarkHtml(buffer.str(), path)) {
+        if (UrlExists(anchor.href)) {
+            ++result.skipped;
+            continue;
+        }
+        long long rank;
+        const std::string ranking = ParseWholeNumber(Trim(anchor.favPos), rank) ? std::to_string(rank) : kUserRanking;
+        if (Add(anchor.text, anchor.href, ranking)) {
+            ++result.added;
+        } else {
+            ++result.failed;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,144 @@
+#include "store/THistory.h"
+
+#include <ctime>
+
+#include "common/TimeUtils.h"
+#include "store/TDb.h"
+
+namespace {
+
+constexpr int kSearchLimit = 6;
+// Candidates taken from the search index before the exact LIKE decides; the index folds
+// case beyond ASCII, so a few candidates may fall out.
+constexpr int kCandidates = 64;
+
+// An address search index beside wb_history: a trigram full-text table over site_url that
+// answers '%text%' without scanning every row. Its triggers keep it in step with every
+// insert, delete and address change, whoever writes the table.
+const char* const kIndexScript[] = {
+    "CREATE VIRTUAL TABLE IF NOT EXISTS wb_history_url USING fts5("
+    "site_url, content='wb_history', content_rowid='id', tokenize='trigram');",
+    "CREATE TRIGGER IF NOT EXISTS wb_history_url_ai AFTER INSERT ON wb_history BEGIN "
+    "INSERT INTO wb_history_url (rowid, site_url) VALUES (new.id, new.site_url); END;",
+    "CREATE TRIGGER IF NOT EXISTS wb_history_url_ad AFTER DELETE ON wb_history BEGIN "
+    "INSERT INTO wb_history_url (wb_history_url, rowid, site_url) VALUES ('delete', old.id, old.site_url); END;",
+    "CREATE TRIGGER IF NOT EXISTS wb_history_url_au AFTER UPDATE OF site_url ON wb_history BEGIN "
+    "INSERT INTO wb_history_url (wb_history_url, rowid, site_url) VALUES ('delete', old.id, old.site_url); "
+    "INSERT INTO wb_history_url (rowid, site_url) VALUES (new.id, new.site_url); END;",
+    "INSERT INTO wb_history_url (wb_history_url) VALUES ('rebuild');",
+};
+
+bool IsWholeNumber(const std::string& text) {
+    if (text.empty() || text.size() > 18) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The longest run of the pattern text without wildcards: the index only helps when it
+// holds at least one trigram.
+size_t LongestLiteralRun(const std::string& text) {
+    size_t best = 0;
+    size_t run = 0;
+    for (char c : text) {
+        run = (c == '%' || c == '_') ? 0 : run + 1;
+        if (run > best) best = run;
+    }
+    return best;
+}
+
+}  // namespace
+
+THistory::THistory(TDb& db) : db_(db) {
+    Now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    EnsureSearchIndex();
+}
+
+void THistory::EnsureSearchIndex() {
+    auto existing = db_.Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'wb_history_url'");
+    if (!existing) return;  // no database: nothing to index
+    if (existing->RowCount() > 0) {
+        searchIndex_ = true;
+        return;
+    }
+    std::string script;
+    for (const char* line : kIndexScript) script += std::string(line) + "\n";
+    // Without the full-text module the search falls back to a plain scan.
+    searchIndex_ = db_.ExecuteBatch(script);
+}
+
+std::vector<THistoryInfo> THistory::Rows(const std::string& sql, const TSqlParams& params) {
+    std::vector<THistoryInfo> list;
+    auto table = db_.Query(sql, params);
+    if (!table || table->RowCount() == 0) return list;
+    const int id = table->FieldIndex("id");
+    const int name = table->FieldIndex("site_name");
+    const int url = table->FieldIndex("site_url");
+    const int time = table->FieldIndex("create_time");
+    for (; !table->Eof(); table->Next()) {
+        THistoryInfo info;
+        info.Id = table->FieldAsString(id);
+        info.SiteName = table->FieldAsString(name);
+        info.SiteUrl = table->FieldAsString(url);
+        info.CreateTime = table->FieldAsInteger(time);
+        list.push_back(std::move(info));
+    }
+    return list;
+}
+
+bool THistory::Add(const THistoryInfo& info) {
+    const int64_t now = Now();
+    const int64_t midnight = LocalDateTimeToUnix(StartOfDay(UnixToLocalDateTime(now)));
+    const int closed = info.IsClose ? 1 : 0;
+    // "+id" keeps the planner on the time index (today's rows only) instead of walking every
+    // row newest first to save a sort.
+    auto today = db_.Query(
+        "SELECT * FROM wb_history WHERE site_url = ? AND create_time >= ? ORDER BY +id DESC",
+        {info.SiteUrl, midnight});
+    if (!today) return false;
+    if (today->RowCount() > 0) {
+        const std::string id = today->AsString("id");
+        return db_.Execute("UPDATE wb_history SET create_time = ?, isclose = ? WHERE id = ?",
+                           {now, closed, static_cast<long long>(std::stoll(id))});
+    }
+    return db_.Execute(
+        "INSERT INTO wb_history (site_name, site_url, create_time, isclose) VALUES (?, ?, ?, ?)",
+        {info.SiteName, info.SiteUrl, now, closed});
+}
+
+void THistory::Clear() { db_.Execute("DELETE FROM wb_history"); }
+
+bool THistory::DeleteById(const std::string& id) {
+    if (!IsWholeNumber(id)) return false;
+    return db_.Execute("DELETE FROM wb_history WHERE id = ?", {static_cast<long long>(std::stoll(id))});
+}
+
+std::vector<THistoryInfo> THistory::Search(const std::string& text) {
+    const std::string pattern = "%" + text + "%";
+    const std::string plain = "SELECT * FROM wb_history WHERE site_url LIKE ? ORDER BY id DESC LIMIT 0, 6";
+    if (!searchIndex_ || LongestLiteralRun(text) < 3) return Rows(plain, {pattern});
+    auto found = Rows(
+        "SELECT * FROM wb_history WHERE id IN (SELECT rowid FROM wb_history_url WHERE site_url LIKE ?1 "
+        "ORDER BY rowid DESC LIMIT ?2) AND site_url LIKE ?1 ORDER BY id DESC LIMIT 0, 6",
+        {pattern, kCandidates});
+    if (found.size() < kSearchLimit) {
+        // Fewer than asked for may mean candidates were dropped by the exact test; only a
+        // full answer from the index is final without a look at the table.
+        auto candidates = db_.Query(
+            "SELECT COUNT(*) AS n FROM (SELECT rowid FROM wb_history_url WHERE site_url LIKE ? LIMIT ?)",
+            {pattern, kCandidates});
+        if (candidates && candidates->RowCount() > 0 && candidates->AsInteger("n") >= kCandidates) {
+            return Rows(plain, {pattern});
+        }
+    }
+    return found;
+}
+
+std::vector<THistoryInfo> THistory::GetRange(int64_t from, int64_t to) {
+    return Rows("SELECT * FROM wb_history WHERE create_time <= ? AND create_time >= ? ORDER BY create_time DESC",
+                {to, from});
+}
+
+std::vector<THistoryInfo> THistory::GetClosed() {
+    return Rows("SELECT * FROM wb_history WHERE isclose = 1 ORDER BY create_time DESC LIMIT 0, 10", {});
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/TSqlValue.h"
+
+class TDb;
+
+// One history entry.
+struct THistoryInfo {
+    std::string Id;
+    std::string SiteName;
+    std::string SiteUrl;
+    int64_t CreateTime = 0;  // Unix seconds of the latest visit
+    bool IsClose = false;    // only when recording: the visit is the closing of the tab
+};
+
+// The pages the user visited: one row per address per local calendar day.
+class THistory {
+public:
+    // Makes sure the address search index exists (it is built once from the existing rows
+    // when missing, then kept in step by triggers).
+    explicit THistory(TDb& db);
+
+    // Records a visit: a later visit on the same local day moves that day's row forward
+    // (keeping the title recorded first), otherwise a new row is added.
+    bool Add(const THistoryInfo& info);
+    void Clear();
+    bool DeleteById(const std::string& id);
+    // At most 6 entries whose address contains the text (ASCII case ignored; "%" and "_"
+    // act as wildcards), newest row first.
+    std::vector<THistoryInfo> Search(const std::string& text);
+    // Entries whose latest visit lies in [from, to], latest first.
+    std::vector<THistoryInfo> GetRange(int64_t from, int64_t to);
+    // At most 10 entries whose latest recording was a tab closing, latest first.
+    std::vector<THistoryInfo> GetClosed();
+
+    // The current Unix time; tests set their own clock.
+    std::function<int64_t()> Now;
+
+private:
+    void EnsureSearchIndex();
+    std::vector<THistoryInfo> Rows(const std::string& sql, const TSqlParams& params);
+
+    TDb& db_;
+    bool searchIndex_ = false;
+};

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "common/TimeUtils.h"
+#include "store/TDb.h"
+#include "store/THistory.h"
+#include "support/TTempDir.h"
+
+namespace {
+
+class THistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "America/New_York", 1);
+        tzset();
+        ASSERT_TRUE(db.Open(dir.CopyShippedDatabase()));
+        history = std::make_unique<THistory>(db);
+        history->Now = [this] { return now; };
+    }
+    void TearDown() override {
+        unsetenv("TZ");
+        tzset();
+    }
+    void At(int y, int m, int d, int h, int n, int s) { now = LocalDateTimeToUnix(EncodeDateTime(y, m, d, h, n, s)); }
+    bool Visit(const std::string& url, const std::string& title = "t", bool closed = false) {
+        return history->Add({"", title, url, 0, closed});
+    }
+    int Rows() { return static_cast<int>(db.Query("SELECT COUNT(*) AS n FROM wb_history")->AsInteger("n")); }
+    static std::vector<std::string> Urls(const std::vector<THistoryInfo>& list) {
+        std::vector<std::string> urls;
+        for (const auto& i : list) urls.push_back(i.SiteUrl);
+        return urls;
+    }
+
+    TTempDir dir;
+    TDb db;
+    std::unique_ptr<THistory> history;
+    int64_t now = 0;
+};
+
+}  // namespace
+
+TEST_F(THistoryTest, OneRowPerAddressPerLocalDay) {
+    At(2026, 6, 1, 9, 0, 0);
+    ASSERT_TRUE(Visit("http://a/", "first title"));
+    At(2026, 6, 1, 12, 0, 0);
+    ASSERT_TRUE(Visit("http://a/", "second title"));
+    At(2026, 6, 1, 23, 59, 55);
+    ASSERT_TRUE(Visit("http://a/", "third title"));
+    auto rows = history->Search("http://a/");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].SiteName, "first title");
+    EXPECT_EQ(rows[0].CreateTime, now);
+
+    At(2026, 6, 2, 0, 0, 5);  // ten seconds later, but another day
+    ASSERT_TRUE(Visit("http://a/"));
+    EXPECT_EQ(Rows(), 2);
+}
+
+TEST_F(THistoryTest, DaysFollowTheLocalCalendarAcrossDaylightSavingChanges) {
+    // The night clocks go forward (23 hours) and the night they go back (25 hours).
+    At(2026, 3, 7, 23, 59, 55);
+    Visit("http://spring/");
+    At(2026, 3, 8, 0, 0, 5);
+    Visit("http://spring/");
+    At(2026, 3, 8, 23, 59, 0);
+    Visit("http://spring/");
+    At(2026, 10, 31, 23, 59, 55);
+    Visit("http://autumn/");
+    At(2026, 11, 1, 23, 30, 0);
+    Visit("http://autumn/");
+    At(2026, 11, 2, 0, 0, 1);
+    Visit("http://autumn/");
+    EXPECT_EQ(history->Search("spring").size(), 2u);
+    EXPECT_EQ(history->Search("autumn").size(), 3u);
+}
+
+TEST_F(THistoryTest, ClosingMarksAndRevisitingClearsTheMark) {
+    At(2026, 6, 1, 9, 0, 0);
+    Visit("http://a/");
+    Visit("http://b/");
+    now += 10;
+    Visit("http://a/", "a", true);
+    now += 10;
+    Visit("http://b/", "b", true);
+    EXPECT_EQ(Urls(history->GetClosed()), (std::vector<std::string>{"http://b/", "http://a/"}));
+    now += 10;
+    Visit("http://b/");
+    EXPECT_EQ(Urls(history->GetClosed()), (std::vector<std::string>{"http://a/"}));
+    for (int i = 0; i < 12; ++i) {
+        now += 1;
+        Visit("http://c/" + std::to_string(i), "c", true);
+    }
+    EXPECT_EQ(history->GetClosed().size(), 10u);
+}
+
+TEST_F(THistoryTest, SearchFindsAtMostSixNewestFirst) {
+    At(2026, 6, 1, 9, 0, 0);
+    for (int i = 0; i < 9; ++i) Visit("http://site.example/" + std::to_string(i));
+    Visit("http://o'brien.example/it's");
+    Visit("http://under_score.example/100%");
+    EXPECT_EQ(Urls(history->Search("site.example")),
+              (std::vector<std::string>{"http://site.example/8", "http://site.example/7", "http://site.example/6",
+                                        "http://site.example/5", "http://site.example/4", "http://site.example/3"}));
+    EXPECT_EQ(Urls(history->Search("")).front(), "http://under_score.example/100%");
+    EXPECT_EQ(history->Search("").size(), 6u);
+    EXPECT_EQ(Urls(history->Search("'brien")), (std::vector<std::string>{"http://o'brien.example/it's"}));
+    EXPECT_EQ(Urls(history->Search("SITE.EXAMPLE/2")), (std::vector<std::string>{"http://site.example/2"}));
+    // "%" and "_" in the typed text act as wildcards.
+    EXPECT_EQ(history->Search("site%/1").size(), 1u);
+    EXPECT_EQ(Urls(history->Search("under_score")).size(), 1u);
+    EXPECT_EQ(Urls(history->Search("s_te.ex")).size(), 6u);
+    EXPECT_TRUE(history->Search("no-such-text").empty());
+}
+
+TEST_F(THistoryTest, SearchIndexStaysInStepWithEveryWrite) {
+    At(2026, 6, 1, 9, 0, 0);
+    Visit("http://keep.example/");
+    Visit("http://gone.example/");
+    const std::string goneId = history->Search("gone.example")[0].Id;
+    EXPECT_TRUE(history->DeleteById(goneId));
+    EXPECT_TRUE(history->Search("gone.example").empty());
+    ASSERT_TRUE(db.Execute("UPDATE wb_history SET site_url = 'http://moved.example/' WHERE site_url = 'http://keep.example/'"));
+    EXPECT_TRUE(history->Search("keep.example").empty());
+    EXPECT_EQ(history->Search("moved.example").size(), 1u);
+    // A second store on the same file finds the index and does not build it again.
+    THistory again(db);
+    EXPECT_EQ(again.Search("moved.example").size(), 1u);
+    history->Clear();
+    EXPECT_TRUE(history->Search("moved.example").empty());
+    EXPECT_FALSE(history->DeleteById("1 OR 1=1"));
+}
+
+TEST_F(THistoryTest, IndexIsBuiltFromRowsThatExistedBefore) {
+    TTempDir other;
+    TDb plain;
+    ASSERT_TRUE(plain.Open(other.CopyShippedDatabase()));
+    ASSERT_TRUE(plain.Execute("INSERT INTO wb_history (site_name, site_url, create_time, isclose) VALUES ('x', 'http://older.example/', 1, 0)"));
+    THistory store(plain);
+    EXPECT_EQ(store.Search("older.example").size(), 1u);
+}
+
+TEST_F(THistoryTest, GetRangeIsAClosedIntervalLatestFirst) {
+    At(2026, 6, 1, 9, 0, 0);
+    const int64_t start = now;
+    Visit("http://a/");
+    now += 3600;
+    Visit("http://b/");
+    now += 3600;
+    Visit("http://c/");
+    EXPECT_EQ(Urls(history->GetRange(start, start + 3600)), (std::vector<std::string>{"http://b/", "http://a/"}));
+    EXPECT_TRUE(history->GetRange(start - 100, start - 1).empty());
+}
