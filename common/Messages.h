@@ -22,6 +22,8 @@ enum TMessageId : int {
     WM_IE_TAB_CREATED = 2040,
     WM_STOP_FIND = 2041,
     WM_AUTH_REQUEST = 2042,
+    // A download worker gave up or ended without finishing (to the queue only).
+    WM_DOWNLOAD_ENDED = 2101,
     // A job a worker hands to the main thread and waits for (TCommonThread's synchronize).
     WM_SYNCHRONIZE = 2100,
 };

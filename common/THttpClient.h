@@ -23,6 +23,8 @@ struct THttpRequest {
     long readTimeoutMs = 60000;
     // A certificate file to trust instead of the system store (tests, private deployments).
     std::string caFile;
+    // The transfer buffer; large bodies stream faster with a larger one.
+    long bufferSize = 0;
     // Bodies kept in memory stop here; 0 means no limit.
     size_t maxBodyBytes = 64 * 1024 * 1024;
 };

@@ -44,8 +44,9 @@ public:
     virtual ~TMessageTarget() = default;
     virtual void Post(TMessage message) = 0;
 
+    // A message with a payload; the overload below carries only the number and param.
     template <class T>
-    void Post(int id, T value, int64_t param = 0) {
+    void PostWith(int id, T value, int64_t param = 0) {
         TMessage message;
         message.id = id;
         message.param = param;

@@ -137,6 +137,16 @@ std::string DecodeLegacyText(std::string_view bytes) {
     return Gb18030ToUtf8(bytes);
 }
 
+size_t Utf16Length(std::string_view text) {
+    size_t units = 0;
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c & 0xC0) == 0x80) continue;  // continuation byte
+        units += (c >= 0xF0) ? 2 : 1;       // characters beyond U+FFFF take a surrogate pair
+    }
+    return units;
+}
+
 std::string Md5Hex(std::string_view text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;

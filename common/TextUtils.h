@@ -27,6 +27,9 @@ std::string Utf8ToGb18030(std::string_view text);
 // Decodes bytes in the named charset (as a page or file declares it) to UTF-8.
 std::string CharsetToUtf8(std::string_view bytes, const std::string& charset);
 
+// The length of a UTF-8 text in UTF-16 units (what fixed-size text fields hold).
+size_t Utf16Length(std::string_view text);
+
 // 32 lower-case hex digits of the MD5 of the text's UTF-8 bytes.
 std::string Md5Hex(std::string_view text);
 

@@ -94,7 +94,7 @@ TEST(TCommonThread, DroppedSynchronizeReleasesTheWorker) {
 
 TEST(TMessageQueue, PayloadTravelsWithItsMessage) {
     TMessageQueue queue;
-    queue.Post(WM_OPEN_IN_NEW_TAB, std::string("http://e.com/"), 1);
+    queue.PostWith(WM_OPEN_IN_NEW_TAB, std::string("http://e.com/"), 1);
     queue.Post(WM_REFRESH_FAV_BAR);
     auto messages = queue.TakeAll();
     ASSERT_EQ(messages.size(), 2u);

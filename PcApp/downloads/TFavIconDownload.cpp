@@ -1,0 +1,105 @@
+#include "downloads/TFavIconDownload.h"
+
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "common/FileUtils.h"
+#include "common/Messages.h"
+#include "common/THttpClient.h"
+#include "common/TMessageTarget.h"
+#include "common/TextUtils.h"
+#include "common/UrlUtils.h"
+
+struct TFavIconDownload::TState {
+    std::mutex lock;
+    TMessageTarget* target = nullptr;  // cleared when the owner goes
+    std::set<std::string> running;     // icon paths being fetched
+};
+
+namespace {
+constexpr size_t kMaxIconBytes = 1024 * 1024;
+}
+
+std::string& TFavIconDownload::CaFile() {
+    static std::string caFile;
+    return caFile;
+}
+
+TFavIconDownload::TFavIconDownload(TMessageTarget& target) : state_(std::make_shared<TState>()) {
+    state_->target = &target;
+}
+
+TFavIconDownload::~TFavIconDownload() {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    state_->target = nullptr;
+}
+
+std::vector<std::string> TFavIconDownload::Candidates(const std::string& pageUrl, const std::string& html) {
+    std::vector<std::string> list;
+    auto add = [&list](const std::string& url) {
+        for (const auto& known : list)
+            if (known == url) return;
+        list.push_back(url);
+    };
+    const std::string linked = ExtractFavIconUrl(pageUrl, html);
+    if (!linked.empty()) add(linked);
+    add(GetSiteRoot(pageUrl) + "favicon.ico");
+    add(GetUrlDirectory(pageUrl) + "favicon.ico");
+    add("http://www." + RegistrableDomain(pageUrl) + "/favicon.ico");
+    return list;
+}
+
+bool TFavIconDownload::TryCandidate(const std::string& url, const std::string& iconPath) {
+    const std::string partial = iconPath + ".part";
+    THttpClient client;
+    THttpRequest request;
+    request.url = url;
+    request.connectTimeoutMs = 10000;
+    request.readTimeoutMs = 15000;
+    request.caFile = CaFile();
+    request.maxBodyBytes = kMaxIconBytes;
+    const THttpResponse response = client.Perform(request);
+    if (!response.completed || response.status < 200 || response.status >= 300 || response.body.empty()) {
+        return false;
+    }
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(response.body.data(), static_cast<std::streamsize>(response.body.size()));
+        if (!out) {
+            std::remove(partial.c_str());
+            return false;
+        }
+    }
+    // An icon holds zero bytes; a page that answers with HTML does not.
+    if (IsTextOnlyFile(partial) || std::rename(partial.c_str(), iconPath.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
+}
+
+void TFavIconDownload::Request(const std::string& pageUrl, const std::string& iconPath, bool forTab) {
+    if (LowerAscii(pageUrl) == "about:blank") return;
+    std::lock_guard<std::mutex> guard(state_->lock);
+    if (!state_->target) return;
+    if (FileExists(iconPath)) {
+        state_->target->Post(WM_FAVICON_READY, forTab ? 1 : 0);
+        return;
+    }
+    if (!state_->running.insert(iconPath).second) return;
+    std::thread([state = state_, pageUrl, iconPath, forTab] {
+        bool found = false;
+        for (const std::string& candidate : Candidates(pageUrl, FetchUrlText(pageUrl))) {
+            if (TryCandidate(candidate, iconPath)) {
+                found = true;
+                break;
+            }
+        }
+        std::lock_guard<std::mutex> guard(state->lock);
+        state->running.erase(iconPath);
+        if (found && state->target) state->target->Post(WM_FAVICON_READY, forTab ? 1 : 0);
+    }).detach();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TMessageTarget;
+
+// Fetches site icons into the icon folder, one thread per missing icon, and posts
+// WM_FAVICON_READY (param = the for-tab flag) to the target when one is there.
+class TFavIconDownload {
+public:
+    explicit TFavIconDownload(TMessageTarget& target);
+    // Running fetches finish on their own but post nothing more.
+    ~TFavIconDownload();
+
+    // Posts at once when the icon file exists; otherwise starts a fetch, unless one for the
+    // same icon file is already running. Nothing for "about:blank".
+    void Request(const std::string& pageUrl, const std::string& iconPath, bool forTab);
+
+    // The addresses tried for a page's icon, in order: the page's own link (from its html),
+    // the site root's, the page folder's, and the "www." host's favicon.ico.
+    static std::vector<std::string> Candidates(const std::string& pageUrl, const std::string& html);
+    // Downloads one candidate to the icon path; an answer that is not an icon (an HTML error
+    // page, an empty body) is removed, never left where it would pass for a cached icon.
+    static bool TryCandidate(const std::string& url, const std::string& iconPath);
+
+    // A certificate to trust instead of the system store (tests).
+    static std::string& CaFile();
+
+private:
+    struct TState;
+    std::shared_ptr<TState> state_;
+};

@@ -1,0 +1,241 @@
+#include "DownloadFixture.h"
+
+#include "common/FileUtils.h"
+#include "common/TextUtils.h"
+#include "downloads/TDownload.h"
+#include "support/TTestCertificate.h"
+#include "support/TTestHttpServer.h"
+
+namespace {
+
+std::string Pattern(size_t size) {
+    std::string text(size, '\0');
+    for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + i % 23);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(DownloadFixture, NewDownloadCreatesTheFileAndAsksFromZero) {
+    TTestFileHost file(server, "/f.bin");
+    file.SetGenerated(3 * 1024 * 1024 + 17, 1);
+    const std::string target = dir.File("f.bin");
+    ASSERT_EQ(queue->Start(server.Url("/f.bin"), target, file.Size()), TDownloadQueue::TStartResult::Started);
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].Position, file.Size());
+    EXPECT_EQ(finished[0].Url, server.Url("/f.bin"));
+    EXPECT_TRUE(FileHolds(target, file.Content()));
+    const auto requests = file.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Header("range"), "bytes=0-");
+    EXPECT_EQ(requests[0].Header("user-agent"), TDownload::kUserAgent);
+    EXPECT_FALSE(progress.empty());
+    EXPECT_EQ(progress[0].State, TDownloadInfo::kDownloading);
+    // The progress line: speed, bytes so far and total.
+    EXPECT_NE(progress[0].Speed.find("/S "), std::string::npos);
+    EXPECT_NE(progress[0].Speed.find("/3.00M"), std::string::npos);
+    const TDownloadInfo row = queue->ReadRecord(server.Url("/f.bin"));
+    EXPECT_EQ(row.State, TDownloadInfo::kFinished);
+    EXPECT_EQ(row.Position, file.Size());
+    EXPECT_FALSE(queue->IsRunning(server.Url("/f.bin")));
+    TMessage toOwner;
+    ASSERT_TRUE(owner.WaitFor(toOwner, std::chrono::milliseconds(100)));
+    EXPECT_EQ(toOwner.id, WM_DOWNLOAD_FINISHED);
+}
+
+TEST_F(DownloadFixture, ResumeAsksForTheBytesNotOnDiskAndReportsWhatIsInTheFile) {
+    TTestFileHost file(server, "/r.bin");
+    file.SetContent(Pattern(5000));
+    const std::string url = server.Url("/r.bin");
+    const std::string target = dir.File("r.bin");
+    dir.WriteFile("r.bin", file.Content().substr(0, 1000));
+    ASSERT_TRUE(queue->AddRecord({target, url, 1000, 5000, TDownloadInfo::kPaused, ""}));
+    queue->Start(url, target, 5000);
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(file.Requests().at(0).Header("range"), "bytes=1000-");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress[0].Position, 5000);  // 1000 on disk + 4000 received, no byte counted twice
+    EXPECT_EQ(finished.at(0).Position, 5000);
+    EXPECT_TRUE(FileHolds(target, file.Content()));
+}
+
+TEST_F(DownloadFixture, ResumeWithTheFileDeletedStartsOver) {
+    TTestFileHost file(server, "/d.bin");
+    file.SetContent(Pattern(3000));
+    const std::string url = server.Url("/d.bin");
+    ASSERT_TRUE(queue->AddRecord({dir.File("d.bin"), url, 1000, 3000, TDownloadInfo::kPaused, ""}));
+    queue->Start(url, dir.File("d.bin"), 3000);
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(file.Requests().at(0).Header("range"), "bytes=0-");
+    EXPECT_EQ(progress.at(0).Position, 3000);
+    EXPECT_TRUE(FileHolds(dir.File("d.bin"), file.Content()));
+}
+
+TEST_F(DownloadFixture, ChineseLastSegmentIsEncodedOnTheWireOnly) {
+    TTestFileHost file(server, "/files/%E4%B8%AD%E6%96%87+%E6%96%87%E4%BB%B6.zip");
+    file.SetContent("zip bytes");
+    const std::string url = server.Url("/files/中文 文件.zip");
+    queue->Start(url, dir.File("中文 文件.zip"), 0);
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].Url, url);
+    EXPECT_EQ(ReadFile(dir.File("中文 文件.zip")), "zip bytes");
+}
+
+TEST_F(DownloadFixture, UnknownTotalIsTakenFromTheResponseAndCompletionReported) {
+    TTestFileHost file(server, "/z.bin");
+    file.SetContent(Pattern(2500));
+    queue->Start(server.Url("/z.bin"), dir.File("z.bin"), 0);
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].TotalSize, 2500);
+    EXPECT_EQ(progress.at(0).TotalSize, 2500);
+    EXPECT_EQ(queue->ReadRecord(server.Url("/z.bin")).TotalSize, 2500);
+}
+
+TEST_F(DownloadFixture, ServerDownFiveAttemptsThenThePausedRowAndNoReport) {
+    const std::string url = "http://127.0.0.1:1/nothing-listens-here";
+    testing::internal::CaptureStderr();
+    queue->Start(url, dir.File("never.bin"), 100);
+    ASSERT_TRUE(PumpUntilDone());
+    const std::string log = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = log.find("[Marlowind 1.0]: DownloadThread Error: "); at != std::string::npos;
+         at = log.find("[Marlowind 1.0]: DownloadThread Error: ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 5u);
+    EXPECT_TRUE(progress.empty());
+    EXPECT_TRUE(finished.empty());
+    EXPECT_EQ(ended.size(), 1u);
+    EXPECT_FALSE(queue->IsRunning(url));
+    EXPECT_EQ(queue->ReadRecord(url).State, TDownloadInfo::kPaused);
+}
+
+TEST_F(DownloadFixture, StopCutsTheTransferAndNothingArrivesAfterwards) {
+    TTestFileHost file(server, "/slow.bin");
+    file.SetGenerated(4 * 1024 * 1024, 3);
+    file.AddFault({TTestFileHost::TFault::Kind::Stall, 600 * 1024, 10000});
+    const std::string url = server.Url("/slow.bin");
+    queue->Start(url, dir.File("slow.bin"), file.Size());
+    ASSERT_TRUE(PumpUntil([this] { return !progress.empty(); }));
+    queue->Stop(url);
+    inbox.TakeAll();  // what was posted before Stop returned
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(inbox.Pending(), 0u);
+    EXPECT_EQ(queue->ReadRecord(url).State, TDownloadInfo::kPaused);
+    EXPECT_EQ(file.Requests().size(), 1u);  // no new attempt
+}
+
+TEST_F(DownloadFixture, WholeBodyAnswerToARangeIsWrittenFromTheStart) {
+    TTestFileHost file(server, "/w.bin");
+    file.SetContent(Pattern(4000));
+    file.honourRanges = false;
+    const std::string url = server.Url("/w.bin");
+    dir.WriteFile("w.bin", std::string(1500, 'X'));  // a longer, different start on disk
+    ASSERT_TRUE(queue->AddRecord({dir.File("w.bin"), url, 1500, 4000, TDownloadInfo::kPaused, ""}));
+    queue->Start(url, dir.File("w.bin"), 4000);
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_EQ(file.Requests().at(0).Header("range"), "bytes=1500-");
+    EXPECT_TRUE(FileHolds(dir.File("w.bin"), file.Content()));
+    EXPECT_EQ(finished.at(0).Position, 4000);
+}
+
+TEST_F(DownloadFixture, PartialAnswerIsWrittenWhereItsRangeSays) {
+    TTestFileHost file(server, "/p.bin");
+    file.SetContent(Pattern(4000));
+    file.rangeStartsEarlierBy = 300;
+    const std::string url = server.Url("/p.bin");
+    dir.WriteFile("p.bin", file.Content().substr(0, 2000));
+    ASSERT_TRUE(queue->AddRecord({dir.File("p.bin"), url, 2000, 4000, TDownloadInfo::kPaused, ""}));
+    queue->Start(url, dir.File("p.bin"), 4000);
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_TRUE(FileHolds(dir.File("p.bin"), file.Content()));
+    EXPECT_EQ(finished.at(0).Position, 4000);
+}
+
+TEST_F(DownloadFixture, RangeBeyondACompleteFileCountsAsFinished) {
+    TTestFileHost file(server, "/c.bin");
+    file.SetContent(Pattern(1200));
+    const std::string url = server.Url("/c.bin");
+    dir.WriteFile("c.bin", file.Content());
+    ASSERT_TRUE(queue->AddRecord({dir.File("c.bin"), url, 1200, 1200, TDownloadInfo::kPaused, ""}));
+    queue->Start(url, dir.File("c.bin"), 1200);
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].Position, 1200);
+    EXPECT_EQ(file.bytesServed, 0);
+    EXPECT_TRUE(FileHolds(dir.File("c.bin"), file.Content()));
+}
+
+TEST_F(DownloadFixture, FileChangedOnTheServerIsFetchedWholeNotSpliced) {
+    TTestFileHost file(server, "/v.bin");
+    file.SetContent(Pattern(50000));
+    file.AddFault({TTestFileHost::TFault::Kind::Drop, 20000});
+    const std::string url = server.Url("/v.bin");
+    queue->Options.retryDelayMs = 300;
+    queue->Start(url, dir.File("v.bin"), 0);
+    // While the worker waits to retry, a new version of the file appears.
+    ASSERT_TRUE(PumpUntil([&] { return file.Requests().size() == 1 && !progress.empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string changed = Pattern(42000);
+    changed[0] = '#';
+    file.SetContent(changed);
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_TRUE(FileHolds(dir.File("v.bin"), changed));
+    const auto requests = file.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Header("if-range"), "\"v2\"");
+    EXPECT_EQ(finished[0].Position, 42000);
+}
+
+TEST_F(DownloadFixture, BrokenResponsesAreResumedWithoutRefetching) {
+    TTestFileHost file(server, "/faults.bin");
+    file.SetGenerated(6 * 1024 * 1024, 9);
+    file.AddFault({TTestFileHost::TFault::Kind::Drop, 1024 * 1024});
+    file.AddFault({TTestFileHost::TFault::Kind::Reset, 1024 * 1024});
+    file.AddFault({TTestFileHost::TFault::Kind::Stall, 1024 * 1024, 5000});
+    queue->Options.readTimeoutMs = 1000;
+    queue->Start(server.Url("/faults.bin"), dir.File("faults.bin"), file.Size());
+    ASSERT_TRUE(PumpUntilDone(30000));
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_TRUE(FileHolds(dir.File("faults.bin"), file.Content()));
+    // Every retry asked for the rest only, from further on each time; it never started over.
+    const auto requests = file.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    int64_t previous = -1;
+    for (const auto& request : requests) {
+        const int64_t from = LeadingDigits(request.Header("range").substr(6));
+        EXPECT_GT(from, previous);
+        previous = from;
+    }
+    EXPECT_GE(previous, 1024 * 1024);
+}
+
+TEST_F(DownloadFixture, RedirectToHttpsIsFollowedWithVerifiedCertificates) {
+    const TTestCertificate cert = TTestCertificate::Create(dir.Path());
+    TTestHttpServer tls(cert.certFile, cert.keyFile);
+    tls.Routes().Get("/secure.bin", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secure payload", "application/octet-stream");
+    });
+    tls.Start();
+    server.Route("/go", [&](const TRawRequest&, TRawConnection& c) {
+        c.Send("HTTP/1.1 302 Found\r\nLocation: " + tls.Url("/secure.bin") + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    });
+    queue->Options.caFile = cert.certFile;
+    queue->Start(server.Url("/go"), dir.File("secure.bin"), 0);
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(ReadFile(dir.File("secure.bin")), "secure payload");
+}
+
+TEST_F(DownloadFixture, ErrorStatusIsAFailedAttemptNotAFile) {
+    testing::internal::CaptureStderr();
+    queue->Options.maxAttempts = 2;
+    queue->Start(server.Url("/missing"), dir.File("missing.bin"), 0);
+    ASSERT_TRUE(PumpUntilDone());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("DownloadThread Error: HTTP status 404"), std::string::npos);
+    EXPECT_TRUE(finished.empty());
+    EXPECT_EQ(ended.size(), 1u);
+}
