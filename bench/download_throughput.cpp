@@ -1,0 +1,202 @@
+// Download benchmark against a local server on 127.0.0.1:
+//  1. throughput of the download worker and of the curl program, alternating, with the
+//     median MB/s of each, their ratio and the peak memory of each process;
+//  2. a resume check: the downloading process is killed with SIGKILL halfway and started
+//     again; the final file's SHA-256 must equal the source's;
+//  3. a fault run: the server drops, resets and stalls its first responses, then behaves;
+//     the download must finish intact within its attempts, and the bytes served over all
+//     attempts must stay within 1% of the file size.
+//
+//   build/bin/download_throughput [size in MiB, default 1024] [runs, default 3]
+#include <openssl/evp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/FileUtils.h"
+#include "common/Messages.h"
+#include "common/TMessageQueue.h"
+#include "common/TextUtils.h"
+#include "downloads/TDownloadQueue.h"
+#include "store/TDb.h"
+#include "support/TRawHttpServer.h"
+#include "support/TTestFileHost.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The child side: one download through the queue and its worker, in a profile folder that
+// survives the process, as the browser would run it.
+int Fetch(const std::string& url, const std::string& file, const std::string& folder) {
+    const std::string database = folder + "data.dat";
+    if (!FileExists(database)) CopyFileSafely(GetExecutableDir() + "dat/data.dat", database);
+    TDb db;
+    if (!db.Open(database)) return 2;
+    TMessageQueue inbox;
+    TMessageQueue owner;
+    TDownloadQueue queue(db, inbox, owner);
+    bool done = false;
+    bool ok = false;
+    queue.OnFinished = [&](const TDownloadInfo&) { done = ok = true; };
+    queue.OnEnded = [&](const TDownloadInfo&) { done = true; };
+    queue.Start(url, file, 0);
+    while (!done) {
+        TMessage message;
+        if (inbox.WaitFor(message, std::chrono::milliseconds(100))) queue.HandleMessage(message);
+    }
+    return ok ? 0 : 1;
+}
+
+struct TRun {
+    double seconds = 0;
+    long peakRssKb = 0;
+    int status = -1;
+};
+
+// Starts a program, optionally kills it once the file reaches a size, and waits.
+TRun RunChild(const std::vector<std::string>& args, const std::string& watchFile = "", int64_t killAtBytes = -1) {
+    TRun run;
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (killAtBytes >= 0) {
+        for (;;) {
+            struct stat st {};
+            if (stat(watchFile.c_str(), &st) == 0 && st.st_size >= killAtBytes) {
+                kill(pid, SIGKILL);
+                break;
+            }
+            int status;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                run.status = status;
+                return run;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakRssKb = usage.ru_maxrss;
+    run.status = status;
+    return run;
+}
+
+std::string FileSha256(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+    std::vector<char> block(1 << 20);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        EVP_DigestUpdate(ctx, block.data(), static_cast<size_t>(in.gcount()));
+    }
+    unsigned char digest[32];
+    EVP_DigestFinal_ex(ctx, digest, nullptr);
+    EVP_MD_CTX_free(ctx);
+    std::string hex;
+    for (unsigned char c : digest) hex += Format("%02x", c);
+    return hex;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--fetch") return Fetch(argv[2], argv[3], argv[4]);
+    const int64_t mib = argc > 1 ? std::atoll(argv[1]) : 1024;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int64_t size = mib * 1024 * 1024;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    char pattern[] = "/tmp/skr-download-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    const std::string folder = std::string(pattern) + "/";
+
+    TRawHttpServer server;
+    TTestFileHost file(server, "/big.bin");
+    file.SetGenerated(size, 7);
+    server.Start();
+    const std::string url = server.Url("/big.bin");
+    const std::string source = file.Sha256();
+    std::printf("file: %lld MiB, sha256 %s\n\n", static_cast<long long>(mib), source.c_str());
+
+    // 1. Throughput, alternating worker and curl.
+    std::vector<double> worker, curl;
+    long workerRss = 0, curlRss = 0;
+    for (int i = 0; i < runs; ++i) {
+        const std::string profile = folder + "run" + std::to_string(i) + "/";
+        ForceDirectories(profile);
+        TRun w = RunChild({self, "--fetch", url, profile + "worker.bin", profile});
+        worker.push_back(size / 1048576.0 / w.seconds);
+        workerRss = std::max(workerRss, w.peakRssKb);
+        const bool intact = FileSha256(profile + "worker.bin") == source;
+        std::filesystem::remove(profile + "worker.bin");
+        TRun c = RunChild({"curl", "-s", "-o", profile + "curl.bin", url});
+        curl.push_back(size / 1048576.0 / c.seconds);
+        curlRss = std::max(curlRss, c.peakRssKb);
+        std::filesystem::remove(profile + "curl.bin");
+        std::printf("run %d: worker %.1f MB/s%s, curl %.1f MB/s\n", i + 1, worker.back(), intact ? "" : " (CORRUPT)",
+                    curl.back());
+    }
+    std::printf("\nmedian MB/s: worker %.1f, curl %.1f, ratio %.1f%%\n", Median(worker), Median(curl),
+                100.0 * Median(worker) / Median(curl));
+    std::printf("peak RSS: worker process %ld KiB, curl %ld KiB\n", workerRss, curlRss);
+
+    // 2. Killed halfway, started again.
+    const std::string resumeProfile = folder + "resume/";
+    ForceDirectories(resumeProfile);
+    const std::string resumed = resumeProfile + "resumed.bin";
+    RunChild({self, "--fetch", url, resumed, resumeProfile}, resumed, size / 2);
+    struct stat st {};
+    stat(resumed.c_str(), &st);
+    const int64_t servedBefore = file.bytesServed;
+    const TRun second = RunChild({self, "--fetch", url, resumed, resumeProfile});
+    std::printf("\nresume after SIGKILL at %.0f MiB: exit %d, sha256 %s, %.0f MiB fetched after the restart\n",
+                st.st_size / 1048576.0, WEXITSTATUS(second.status),
+                FileSha256(resumed) == source ? "matches" : "DIFFERS",
+                (file.bytesServed - servedBefore) / 1048576.0);
+    std::filesystem::remove(resumed);
+
+    // 3. Faults first, then a good server.
+    const std::string faultProfile = folder + "faults/";
+    ForceDirectories(faultProfile);
+    const int64_t chunk = size / 8;
+    file.AddFault({TTestFileHost::TFault::Kind::Drop, chunk});
+    file.AddFault({TTestFileHost::TFault::Kind::Reset, chunk});
+    file.AddFault({TTestFileHost::TFault::Kind::Stall, chunk, 20000});
+    file.bytesServed = 0;
+    const TRun faulted = RunChild({self, "--fetch", url, faultProfile + "faults.bin", faultProfile});
+    std::printf("\nfault run (drop, reset, 20 s stall): exit %d in %.1f s, sha256 %s\n", WEXITSTATUS(faulted.status),
+                faulted.seconds, FileSha256(faultProfile + "faults.bin") == source ? "matches" : "DIFFERS");
+    std::printf("bytes served over all attempts: %lld (%.2f%% of the file)\n",
+                static_cast<long long>(file.bytesServed.load()), 100.0 * file.bytesServed / size);
+
+    server.Stop();
+    std::filesystem::remove_all(folder);
+    return 0;
+}
