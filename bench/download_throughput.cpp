@@ -156,10 +156,12 @@ int main(int argc, char** argv) {
         workerRss = std::max(workerRss, w.peakRssKb);
         const bool intact = FileSha256(profile + "worker.bin") == source;
         std::filesystem::remove(profile + "worker.bin");
+        sync();  // the next run should not pay for this one's write-back
         TRun c = RunChild({"curl", "-s", "-o", profile + "curl.bin", url});
         curl.push_back(size / 1048576.0 / c.seconds);
         curlRss = std::max(curlRss, c.peakRssKb);
         std::filesystem::remove(profile + "curl.bin");
+        sync();
         std::printf("run %d: worker %.1f MB/s%s, curl %.1f MB/s\n", i + 1, worker.back(), intact ? "" : " (CORRUPT)",
                     curl.back());
     }

@@ -24,6 +24,8 @@ enum TMessageId : int {
     WM_AUTH_REQUEST = 2042,
     // A download worker gave up or ended without finishing (to the queue only).
     WM_DOWNLOAD_ENDED = 2101,
+    // The start-up service talk is done: its results for the stores (to the main window).
+    WM_SERVICE_RESULT = 2102,
     // A job a worker hands to the main thread and waits for (TCommonThread's synchronize).
     WM_SYNCHRONIZE = 2100,
 };

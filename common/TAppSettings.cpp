@@ -6,11 +6,22 @@
 
 namespace {
 
-// The built-in defaults. Addresses of outside services are neutral until a deployment's
-// file names the real ones.
+// The built-in defaults. Addresses of the vendor's and outside services are neutral until a
+// deployment's file names the real ones; credentials and keys live in the file only.
 const std::map<std::string, std::string>& Defaults() {
     static const std::map<std::string, std::string> defaults = {
         {"ServiceBaseUrl", "http://service.quillmere.invalid/"},
+        {"ServiceUserType", "T"},
+        {"NavigationHomeUrl", "http://nav.quillmere.invalid/"},
+        {"DefaultNewsUrl", "http://news.quillmere.invalid/"},
+        {"DefaultGameUrl", "http://game.quillmere.invalid/"},
+        {"DefaultShoppingUrl", "http://shop.quillmere.invalid/"},
+        {"TranslateApiUrl", "http://fanyi.quillmere.invalid/"},
+        {"TranslateKeyFrom", "Skerrow"},
+        {"SearchEngineHost0", "www.so.com"},
+        {"SearchEngineHost1", "www.google.com"},
+        {"SearchEngineHost2", "cn.bing.com"},
+        {"SearchEngineHost3", "www.baidu.com"},
     };
     return defaults;
 }

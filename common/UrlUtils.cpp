@@ -152,17 +152,14 @@ bool HasMultiByteChars(std::string_view text) {
     return false;
 }
 
-std::string EncodeLastUrlSegment(std::string_view url) {
-    const size_t slash = url.rfind('/');
-    const size_t split = slash == std::string_view::npos ? 0 : slash + 1;
-    std::string out(url.substr(0, split));
+std::string EncodeQueryText(std::string_view text) {
     static const char kHex[] = "0123456789ABCDEF";
     static const std::string_view kKept = "*@._-$!'()";
-    for (char ch : url.substr(split)) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) && c < 0x80) {
-            out.push_back(ch);
-        } else if (kKept.find(ch) != std::string_view::npos) {
+        if ((std::isalnum(c) && c < 0x80) || kKept.find(ch) != std::string_view::npos) {
             out.push_back(ch);
         } else if (c == ' ') {
             out.push_back('+');
@@ -173,6 +170,12 @@ std::string EncodeLastUrlSegment(std::string_view url) {
         }
     }
     return out;
+}
+
+std::string EncodeLastUrlSegment(std::string_view url) {
+    const size_t slash = url.rfind('/');
+    const size_t split = slash == std::string_view::npos ? 0 : slash + 1;
+    return std::string(url.substr(0, split)) + EncodeQueryText(url.substr(split));
 }
 
 std::string FavIconFileName(std::string_view url) { return Md5Hex(url) + ".ico"; }

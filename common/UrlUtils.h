@@ -19,6 +19,9 @@ std::string RegistrableDomain(std::string_view url);
 std::string ExtractFavIconUrl(std::string_view pageUrl, std::string_view html);
 // True when the text has any character outside ASCII.
 bool HasMultiByteChars(std::string_view text);
+// The query encoder: letters, digits and * @ . _ - $ ! ' ( ) stay, a space becomes "+", every
+// other byte of the UTF-8 text becomes "%" and two upper-case hex digits.
+std::string EncodeQueryText(std::string_view text);
 // Percent-encodes the last path segment (query included), as servers expect for file names.
 std::string EncodeLastUrlSegment(std::string_view url);
 // Md5Hex(url) + ".ico": the cached icon's file name inside the icon folder.

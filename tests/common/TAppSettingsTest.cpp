@@ -19,6 +19,7 @@ TEST(TAppSettings, ProfileFileOverridesProgramFileOverridesDefaults) {
     EXPECT_EQ(settings.Value("A"), "1");
     EXPECT_EQ(settings.Value("B"), "profile value with = sign");
     EXPECT_EQ(settings.Value("Unknown"), "");
+    EXPECT_EQ(settings.Value("ServiceClientSecret"), "");  // secrets come from the file only
     EXPECT_FALSE(settings.LoadFile(program.File("absent.conf")));
 }
 

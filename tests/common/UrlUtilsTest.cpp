@@ -66,6 +66,13 @@ TEST(UrlUtils, EncodeLastUrlSegment) {
     EXPECT_EQ(EncodeLastUrlSegment("a b"), "a+b");
 }
 
+TEST(UrlUtils, QueryEncoder) {
+    EXPECT_EQ(EncodeQueryText("a b&c"), "a+b%26c");
+    EXPECT_EQ(EncodeQueryText("中"), "%E4%B8%AD");
+    EXPECT_EQ(EncodeQueryText("!$'()*-.@_~/?=%+"), "!$'()*-.@_%7E%2F%3F%3D%25%2B");
+    EXPECT_EQ(EncodeQueryText(""), "");
+}
+
 TEST(UrlUtils, MultiByteAndIconName) {
     EXPECT_FALSE(HasMultiByteChars("abc"));
     EXPECT_TRUE(HasMultiByteChars("é"));

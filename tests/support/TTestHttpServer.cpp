@@ -19,6 +19,14 @@ void TTestHttpServer::Start() {
     while (!server_->is_running()) std::this_thread::yield();
 }
 
+bool TTestHttpServer::StartOn(int port) {
+    if (!server_->bind_to_port("127.0.0.1", port)) return false;
+    port_ = port;
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::yield();
+    return true;
+}
+
 void TTestHttpServer::Stop() {
     if (!thread_.joinable()) return;
     server_->stop();

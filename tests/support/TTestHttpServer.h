@@ -17,6 +17,8 @@ public:
 
     httplib::Server& Routes() { return *server_; }
     void Start();
+    // On a chosen port; false when it is taken.
+    bool StartOn(int port);
     void Stop();
     int Port() const { return port_; }
     // "http://127.0.0.1:<port>" + path (or https).

@@ -1,0 +1,3 @@
+#include "service/ServiceToken.h"
+
+std::shared_ptr<TToken> ServiceToken;
