@@ -1,42 +1,62 @@
-// Entry point of Skerrow1. The full main window arrives with the browser shell; until then
-// this start-up prepares the profile, opens the database, loads the settings and shows the
-// main window frame so that the set-up can be checked end to end.
+// Skerrow1: the browser's entry point.
+//   Skerrow1 [--profile DIR] [--remote-debugging] [address]
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-
-#include <string>
-#include <vector>
+#include <QFont>
+#include <algorithm>
+#include <exception>
 
 #include "common/FileUtils.h"
 #include "common/Log.h"
-#include "common/TAppSettings.h"
-#include "common/TProfile.h"
-#include "store/TConfig.h"
-#include "store/TDb.h"
+#include "shell/TFormMain.h"
+#include "shell/TRealEngineFactory.h"
+
+namespace {
+
+// Failures inside event handlers go to the log; the program goes on.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            WriteLog(std::string("Exception: ") + e.what());
+        } catch (...) {
+            WriteLog("Exception: unknown");
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    std::vector<std::string> args;
-    for (const QString& a : app.arguments().mid(1)) args.push_back(a.toStdString());
+    std::vector<std::string> args(argv + 1, argv + argc);
     const std::string profileFolder = TProfile::TakeProfileOption(args);
-    const TProfile profile = TProfile::Resolve(GetExecutableDir(), profileFolder);
-    if (!profile.Prepare()) WriteLog("the shipped database is missing: " + profile.ShippedDatabasePath());
+    // The remote-debugging port opens only on request, and only on 127.0.0.1.
+    const auto debugging = std::find(args.begin(), args.end(), "--remote-debugging");
+    const bool remoteDebugging = debugging != args.end();
+    if (remoteDebugging) args.erase(debugging);
+    TRealEngineFactory::PrepareProcess(remoteDebugging);
 
-    TAppSettings settings;
-    settings.LoadFor(profile.programDir, profile.userDataDir);
-    TDb db;
-    db.Open(profile.DatabasePath());
-    TConfig config(db);
-    config.Load();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    TApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Skerrow1"));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillmere 1.0"));
-    window.setMinimumSize(640, 480);
-    auto* label = new QLabel(QStringLiteral("Quillmere 1.0"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    TShellContext context;
+    context.profile = TProfile::Resolve(GetExecutableDir(), profileFolder);
+    context.settings.LoadFor(context.profile.programDir, context.profile.userDataDir);
+    args.erase(std::remove_if(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-", 0) == 0; }),
+               args.end());
+    context.arguments = args;
+    TRealEngineFactory engines(context.profile.userDataDir, context.profile.cacheDir);
+    context.engines = &engines;
+
+    int result;
+    {
+        TFormMain window(std::move(context));
+        window.show();
+        result = app.exec();
+    }
+    return result;
 }

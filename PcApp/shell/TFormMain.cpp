@@ -1,0 +1,329 @@
+// The main window: creation, the start-up phases, the message hub, the session and shutdown.
+// Tabs, engines and the address bar live in TFormMainTabs.cpp, TFormMainEngines.cpp and
+// TFormMainAddress.cpp.
+#include "shell/TFormMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "common/FileUtils.h"
+#include "common/Log.h"
+#include "common/Messages.h"
+#include "common/SystemIntegration.h"
+#include "common/TextUtils.h"
+#include "common/ui/ScreenUtils.h"
+#include "common/ui/TQtMessageTarget.h"
+#include "downloads/TDownloadQueue.h"
+#include "downloads/TFavIconDownload.h"
+#include "service/ServiceToken.h"
+#include "service/TDomainAuth.h"
+#include "service/TServiceConfig.h"
+#include "service/TStartupConfig.h"
+#include "shell/TFrameBrowser1.h"
+#include "shell/TShellImages.h"
+#include "shell/TTabSheet.h"
+#include "shell/TabStripLogic.h"
+#include "store/TConfig.h"
+#include "store/TDb.h"
+#include "store/TDomainKernel.h"
+#include "store/TFavorites.h"
+#include "store/THistory.h"
+#include "store/TPageLog.h"
+
+namespace {
+
+const char kProduct[] = "Quillmere";
+const char kVersion[] = "1.0";
+
+// Hands the download workers' messages to the queue on the main thread.
+class TQueueInbox : public QObject {
+public:
+    explicit TQueueInbox(std::function<void(TMessage&)> handler) : handler_(std::move(handler)) {}
+    bool event(QEvent* e) override {
+        if (e->type() >= QEvent::User) {
+            handler_(static_cast<TQtMessageEvent*>(e)->Message());
+            return true;
+        }
+        return QObject::event(e);
+    }
+
+private:
+    std::function<void(TMessage&)> handler_;
+};
+
+}  // namespace
+
+TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
+    CtrlDown = [] { return QGuiApplication::queryKeyboardModifiers() == Qt::ControlModifier; };
+    self_ = std::make_unique<TQtMessageTarget>(this);
+    invoker_ = std::make_unique<TQtMainThreadInvoker>();
+    invokerTarget_ = std::make_unique<TQtMessageTarget>(invoker_.get());
+
+    setWindowIcon(TShellImages::AppIcon());
+    frame_ = new TFrameBrowser1(this);
+    setCentralWidget(frame_);
+    frame_->PageControl1Tabs->SetModel(this);
+
+    // Panels over the pages: the session offer and the address suggestions.
+    panelConfirm_ = new QFrame(this);
+    panelConfirm_->setObjectName(QStringLiteral("PanelConfirm"));
+    panelConfirm_->setStyleSheet(QStringLiteral("#PanelConfirm { background: #fff8e1; border-bottom: 1px solid #ffe082; }"));
+    auto* confirm = new QHBoxLayout(panelConfirm_);
+    confirm->setContentsMargins(10, 4, 10, 4);
+    confirm->addWidget(new QLabel(QStringLiteral("是否恢复上次访问记录？"), panelConfirm_), 1);
+    auto* yes = new QPushButton(QStringLiteral("是"), panelConfirm_);
+    yes->setObjectName(QStringLiteral("bsSkinButtonYes"));
+    auto* no = new QPushButton(QStringLiteral("否"), panelConfirm_);
+    no->setObjectName(QStringLiteral("bsSkinButtonNo"));
+    confirm->addWidget(yes);
+    confirm->addWidget(no);
+    panelConfirm_->hide();
+    connect(yes, &QPushButton::clicked, this, [this] {
+        RestoreSession();
+        panelConfirm_->hide();
+    });
+    connect(no, &QPushButton::clicked, panelConfirm_, &QWidget::hide);
+    listHistory_ = new QListWidget(this);
+    listHistory_->setObjectName(QStringLiteral("bsSkinListBoxHistory"));
+    listHistory_->setSortingEnabled(true);
+    listHistory_->setMouseTracking(true);
+    listHistory_->setFocusPolicy(Qt::NoFocus);
+    listHistory_->hide();
+
+    // The window's caption, size and place.
+    setWindowTitle(QString("%1 %2").arg(kProduct, kVersion));
+    QApplication::setApplicationDisplayName(QString());
+    setMinimumSize(640, 480);
+    int screenWidth = 0;
+    int screenHeight = 0;
+    GetScreenResolution(screenWidth, screenHeight);
+    resize(std::min(1280, std::max(screenWidth, 1024)), std::min(860, std::max(screenHeight - 40, 700)));
+    move(std::abs(screenWidth - width()) / 2, std::abs(screenHeight - height()) / 2);
+
+    // Page 0 parks engines; page 1 is the first spare page, shown as "新页面" until used.
+    for (int i = 0; i < 2; ++i) {
+        auto* sheet = new TTabSheet(1, frame_->PageControl1);
+        frame_->PageControl1->addWidget(sheet);
+        pages_.push_back(sheet);
+        slots_.emplace_back();
+    }
+    pages_[1]->Caption = QStringLiteral("新页面");
+    auto parking = std::make_unique<TBrowserTab>();
+    parking->Sheet = pages_[0];
+    tabMap_.emplace_back(1, std::move(parking));
+
+    timerCloseTab1_.setSingleShot(true);
+    timerCloseTab1_.setInterval(200);
+    timerCloseTab2_.setSingleShot(true);
+    timerCloseTab2_.setInterval(100);
+    timerRefreshTab_.setInterval(250);
+    connect(&timerCloseTab1_, &QTimer::timeout, this, [this] { CloseTabStep2(); });
+    connect(&timerCloseTab2_, &QTimer::timeout, this, [this] { CloseTabStep3(); });
+    connect(&timerRefreshTab_, &QTimer::timeout, this, [this] {
+        frame_->PageControl1Tabs->update();
+        if (loadingTabs_.size() <= 1) timerRefreshTab_.stop();
+    });
+    ConnectControls();
+
+    // The stores that exist from the start, then the start-up service configuration: the
+    // local preparation here, the service talk on a worker.
+    db_ = std::make_unique<TDb>();
+    config_ = std::make_unique<TConfig>(*db_);
+    pageLog_ = std::make_unique<TPageLog>(*db_);
+    domainAuth_ = std::make_unique<TDomainAuth>();
+    favIcons_ = std::make_unique<TFavIconDownload>(*self_);
+    startup_ = std::make_unique<TStartupConfig>(context_.settings);
+    const int pause = LeadingDigits(context_.settings.Value("ServiceRetryPauseMs"));
+    if (!context_.settings.Value("ServiceRetryPauseMs").empty()) startup_->retryPauseMs = pause;
+    TStartupConfig::THooks hooks;
+    hooks.openDatabase = [this] {
+        if (!context_.profile.Prepare()) WriteLog("the shipped database is missing: " + context_.profile.ShippedDatabasePath());
+        db_->Open(context_.profile.DatabasePath());
+    };
+    hooks.setDownloadFolder = [this] { ForceDirectories(context_.profile.downloadFolder); };
+    hooks.loadConfig = [this] { config_->Load(); };
+    hooks.postPhase2 = [this] { self_->Post(WM_STARTUP_PHASE2); };
+    startup_->Begin(hooks, *self_);
+}
+
+TFormMain::~TFormMain() {
+    if (!isClosing_) {
+        isClosing_ = true;
+        ShutDown();
+    }
+}
+
+bool TFormMain::event(QEvent* e) {
+    if (e->type() >= static_cast<QEvent::Type>(WM_HISTORY_LOADED) &&
+        e->type() <= static_cast<QEvent::Type>(WM_SERVICE_RESULT)) {
+        try {
+            HandleMessage(static_cast<TQtMessageEvent*>(e)->Message());
+        } catch (const std::exception& ex) {
+            WriteLog(std::string("Exception: ") + ex.what());
+        }
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TFormMain::HandleMessage(TMessage& message) {
+    switch (message.id) {
+        case WM_STARTUP_PHASE2:
+            StartupPhase2();
+            break;
+        case WM_SERVICE_RESULT:
+            ApplyServiceResult(message);
+            break;
+        case WM_SERVICE_CONFIG:
+            if (const auto* text = message.PayloadAs<std::string>()) ApplyServiceConfig(*text);
+            break;
+        case WM_OPEN_IN_NEW_TAB:
+            if (!isClosing_) {
+                const auto* url = message.PayloadAs<std::string>();
+                OpenInNewTab(url ? *url : std::string(), static_cast<int>(message.param));
+            }
+            break;
+        case WM_CLOSE_TAB:
+            CloseTabStep1(static_cast<int>(message.param));
+            break;
+        case WM_FAVICON_READY:
+            if (message.param) frame_->PageControl1Tabs->update();
+            break;
+        default:
+            // The favorites bar, the download manager and the other windows that answer the
+            // remaining messages come later; their messages are dropped until then.
+            break;
+    }
+}
+
+void TFormMain::StartupPhase2() {
+    kernels_ = std::make_unique<TDomainKernel>(*db_);
+    history_ = std::make_unique<THistory>(*db_);
+    favorites_ = std::make_unique<TFavorites>(*db_);
+    queueInbox_ = std::make_unique<TQueueInbox>([this](TMessage& m) {
+        if (downloads_) downloads_->HandleMessage(m);
+    });
+    queueTarget_ = std::make_unique<TQtMessageTarget>(queueInbox_.get());
+    downloads_ = std::make_unique<TDownloadQueue>(*db_, *queueTarget_, *self_);
+    SetKernelIcon(0);
+    PlaceNewTabButton();
+
+    // First pages: an address from the command line, else the offer of the last session.
+    if (!context_.arguments.empty()) commandLineUrl_ = context_.arguments.front();
+    if (!commandLineUrl_.empty()) {
+        OpenInNewTab(commandLineUrl_, 0);
+    } else if (config_->StartupMode == 0 && pageLog_->CountUrls() > 0) {
+        panelConfirm_->setGeometry(0, 95, width(), 34);
+        panelConfirm_->raise();
+        panelConfirm_->show();
+    }
+    SetBrowserEmulation(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
+    startupDone_ = true;
+    if (GetDefaultBrowserProgId() != "Marlowind" && config_->DefaultBrowserCheck) {
+        RegisterAsDefaultBrowser(QCoreApplication::applicationFilePath().toStdString());
+    }
+}
+
+void TFormMain::ApplyServiceResult(TMessage& message) {
+    auto* result = message.PayloadAs<TStartupResult>();
+    if (!result) return;
+    ServiceToken = result->token;
+    if (result->haveDomainLists) domainAuth_->Load(result->domainLists);
+    startPageUrl_ = result->startPageUrl;
+    gamePageUrl_ = result->gamePageUrl;
+    if (kernels_) kernels_->LoadForcedDomains(result->engineDomains);
+    // The fixed favorites wait for the favorites bar.
+}
+
+void TFormMain::ApplyServiceConfig(const std::string& text) {
+    const TServiceConfig config = TServiceConfig::Parse(text);
+    frame_->LabelAd->setText(QString::fromStdString(config.adName));
+    frame_->LabelAd->setToolTip(QString::fromStdString(config.adUrl));
+    adUrl_ = config.adUrl;
+    hotWord_ = config.hotWord;
+    hotWordUrl_ = config.hotWordUrl;
+    frame_->EditSearch->setText(QString::fromStdString(hotWord_));
+    serviceConfigApplied_ = true;
+    // The first visible tab.
+    if (config_->HomePage.empty() && commandLineUrl_.empty()) {
+        OpenInNewTab(startPageUrl_, 0);
+    } else if (!config_->HomePage.empty()) {
+        OpenInNewTab(config_->HomePage, 0);
+    }
+}
+
+void TFormMain::SaveSession() {
+    std::vector<TPageInfo> list;
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        const TTabSlot& slot = slots_[i];
+        if (slot.IsOptions || slot.Url.empty() || LowerAscii(slot.Url) == "about:blank") continue;
+        list.push_back({slot.Url});
+    }
+    // One script replaces the old session, so a failed save keeps it instead of losing both.
+    pageLog_->ReplaceUrls(list);
+}
+
+void TFormMain::RestoreSession() {
+    const std::vector<TPageInfo> list = pageLog_->LoadUrls();
+    for (size_t i = 0; i < list.size(); ++i) {
+        TBrowserTab* current = CurrentTab();
+        if (i == 0 && current && current->Browser) {
+            current->Browser->Load(list[i].Url);
+            if (current->Kernel == TBrowserTab::kIe) SwitchEngineOf(current);
+        } else {
+            OpenInNewTab(list[i].Url, 0);
+        }
+    }
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    if (!isClosing_) {
+        isClosing_ = true;
+        try {
+            SaveSession();
+            ShutDown();
+        } catch (const std::exception& e) {
+            WriteLog(std::string("Exception: ") + e.what());
+        }
+    }
+    event->accept();
+}
+
+void TFormMain::ShutDown() {
+    startup_.reset();
+    timerCloseTab1_.stop();
+    timerCloseTab2_.stop();
+    timerRefreshTab_.stop();
+    // Views go before their pages, the stores before the database.
+    tabMap_.clear();
+    ServiceToken.reset();
+    favIcons_.reset();
+    downloads_.reset();
+    queueTarget_.reset();
+    queueInbox_.reset();
+    config_.reset();
+    kernels_.reset();
+    history_.reset();
+    favorites_.reset();
+    pageLog_.reset();
+    domainAuth_.reset();
+    db_->Close();
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    UpdateTabWidths();
+    PlaceNewTabButton();
+    if (panelConfirm_->isVisible()) panelConfirm_->setGeometry(0, 95, width(), 34);
+}
+
+void TFormMain::UpdateCaption(const QString& pageTitle) {
+    setWindowTitle(QString("%1 - %2 %3").arg(pageTitle, kProduct, kVersion));
+}

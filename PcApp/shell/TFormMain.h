@@ -1,0 +1,186 @@
+#pragma once
+
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/TAppSettings.h"
+#include "common/TProfile.h"
+#include "shell/TBrowserTab.h"
+#include "shell/TTabStrip.h"
+
+class QLabel;
+class QPushButton;
+class TConfig;
+class TDb;
+class TDomainAuth;
+class TDomainKernel;
+class TDownloadQueue;
+class TEngineFactory;
+class TFavIconDownload;
+class TFavorites;
+class TFrameBrowser1;
+class THistory;
+class TPageLog;
+class TQtMainThreadInvoker;
+class TQtMessageTarget;
+class TStartupConfig;
+class TTabSheet;
+struct TMessage;
+
+// What the program hands the main window: where its files are, its deployment settings, the
+// engines to use and the command line.
+struct TShellContext {
+    TProfile profile;
+    TAppSettings settings;
+    TEngineFactory* engines = nullptr;
+    std::vector<std::string> arguments;  // the first one, when present, is an address to open
+};
+
+// The browser's main window and composition root: it owns the stores, the tabs and their
+// engine views, and is the hub every other part posts its messages to.
+class TFormMain : public QMainWindow, public TTabStripModel {
+public:
+    explicit TFormMain(TShellContext context);
+    ~TFormMain() override;
+
+    // Tabs.
+    void OpenInNewTab(const std::string& url, int engine);
+    TBrowserTab* CurrentTab() const;
+    TBrowserTab* TabById(int id) const;
+    TTabSheet* Page(int index) const;
+    int PageIndexOf(const TTabSheet* sheet) const;
+    void PostCloseTab(int page);
+    void ReopenClosedTab();
+    void SwitchEngine();
+
+    // Address bar.
+    void NavigateCurrent(const std::string& address);
+    void ShowAddress(const std::string& address);
+    void Suggest(const QString& text);
+    void GoHome();
+
+    // Session.
+    void SaveSession();
+    void RestoreSession();
+
+    // TTabStripModel.
+    int PageCount() const override;
+    int ActivePageIndex() const override;
+    QString PageCaption(int page) const override;
+    QPixmap PageIcon(int page) const override;
+    int CurrentTabWidth() const override { return tabWidth_; }
+    void ActivatePage(int page) override;
+    void RequestCloseTab(int page) override { PostCloseTab(page); }
+    void MoveActivePage(int to) override;
+
+    TFrameBrowser1* Frame() const { return frame_; }
+    QWidget* PanelConfirm() const { return panelConfirm_; }
+    QListWidget* HistoryList() const { return listHistory_; }
+    const TTabSlot& Slot(int page) const { return slots_[static_cast<size_t>(page)]; }
+    THistory* History() const { return history_.get(); }
+    TDomainKernel* Kernels() const { return kernels_.get(); }
+    bool StartupDone() const { return startupDone_; }
+    bool ServiceConfigApplied() const { return serviceConfigApplied_; }
+    const std::string& StartPageUrl() const { return startPageUrl_; }
+
+    // Whether Ctrl is held when a tab opens (tests hold it without a keyboard).
+    std::function<bool()> CtrlDown;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void HandleMessage(TMessage& message);
+    void StartupPhase2();
+    void ApplyServiceResult(TMessage& message);
+    void ApplyServiceConfig(const std::string& text);
+    void ShutDown();
+
+    // Tabs.
+    TTabSheet* AddSpareSheet();
+    void UpdateTabWidths();
+    void PlaceNewTabButton();
+    void PageControl1Change();
+    void CloseTabStep1(int page);
+    void CloseTabStep2();
+    void CloseTabStep3();
+    void RemovePage(int index);
+
+    // Engines.
+    TEngineView* CreateChromiumView(TTabSheet* sheet);
+    TEngineView* CreateIeView(TTabSheet* sheet);
+    void SwitchEngineOf(TBrowserTab* record);
+    void SetKernelIcon(int engine);
+    void ChromiumAddressChange(TTabSheet* sheet, const std::string& url);
+    void TitleChange(TTabSheet* sheet, TEngineView* view, const std::string& title);
+    void IeDocumentComplete(TTabSheet* sheet, const std::string& url);
+    void SetLoadingState(TTabSheet* sheet, bool loaded);
+    void RequestFavIcon(const std::string& url, const std::string& file, bool forTab);
+    std::string AddressOf(const TBrowserTab* record) const;
+
+    // Address bar and the rest of the window.
+    void UpdateSiteIdentity(TBrowserTab* record);
+    void EditUrlKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void Search();
+    void ConnectControls();
+    void UpdateCaption(const QString& pageTitle);
+
+    TShellContext context_;
+    TFrameBrowser1* frame_;
+    QWidget* panelConfirm_;
+    QListWidget* listHistory_;
+    std::unique_ptr<TQtMessageTarget> self_;
+    std::unique_ptr<TQtMainThreadInvoker> invoker_;
+    std::unique_ptr<TQtMessageTarget> invokerTarget_;
+
+    std::unique_ptr<TDb> db_;
+    std::unique_ptr<TConfig> config_;
+    std::unique_ptr<TPageLog> pageLog_;
+    std::unique_ptr<TDomainAuth> domainAuth_;
+    std::unique_ptr<TDomainKernel> kernels_;
+    std::unique_ptr<THistory> history_;
+    std::unique_ptr<TFavorites> favorites_;
+    std::unique_ptr<QObject> queueInbox_;
+    std::unique_ptr<TQtMessageTarget> queueTarget_;
+    std::unique_ptr<TDownloadQueue> downloads_;
+    std::unique_ptr<TFavIconDownload> favIcons_;
+    std::unique_ptr<TStartupConfig> startup_;
+
+    // The page control: page 0 is the parking page, the last one the spare page.
+    std::vector<TTabSheet*> pages_;
+    std::vector<TTabSlot> slots_;
+    int activePage_ = 0;
+    std::vector<std::pair<int, std::unique_ptr<TBrowserTab>>> tabMap_;
+    int tabCounter_ = 1;
+    int tabWidth_ = 178;
+    std::vector<QPointer<TTabSheet>> pendingClose_;
+    QTimer timerCloseTab1_;
+    QTimer timerCloseTab2_;
+    QTimer timerRefreshTab_;
+    std::vector<QPointer<TTabSheet>> loadingTabs_;
+    std::vector<std::string> reopenList_;
+    bool reopenListRead_ = false;
+    int reopenCount_ = 0;
+
+    bool isClosing_ = false;
+    bool startupDone_ = false;
+    bool serviceConfigApplied_ = false;
+    std::string commandLineUrl_;
+    std::string startPageUrl_;
+    std::string gamePageUrl_;
+    std::string hotWord_;
+    std::string hotWordUrl_;
+    std::string adUrl_;
+    int searchEngine_ = 3;
+    QPoint editUrlPress_;
+    int editUrlClicks_ = 0;
+};

@@ -1,0 +1,259 @@
+// The main window's address row and the controls around it: the address field with its
+// suggestions, the navigation buttons, the site identity badges, the search box, the status
+// bar links and the window buttons.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "common/TextUtils.h"
+#include "service/TDomainAuth.h"
+#include "shell/TFormMain.h"
+#include "shell/TFrameBrowser1.h"
+#include "shell/TShellImages.h"
+#include "shell/TTabSheet.h"
+#include "store/TDomainKernel.h"
+#include "store/THistory.h"
+#include "tools/TSearchEngines.h"
+
+namespace {
+
+// A label that acts on a click.
+class TClickFilter : public QObject {
+public:
+    TClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            action_();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+void OnClick(QWidget* widget, std::function<void()> action) {
+    widget->installEventFilter(new TClickFilter(widget, std::move(action)));
+}
+
+}  // namespace
+
+void TFormMain::ShowAddress(const std::string& address) {
+    frame_->EditUrl->setText(QString::fromStdString(address));
+    frame_->EditUrl->setCursorPosition(0);
+    frame_->ImageUrl->setPixmap(StartsWithNoCase(address, "https://") ? TShellImages::UrlLock() : TShellImages::UrlEarth());
+}
+
+void TFormMain::NavigateCurrent(const std::string& address) {
+    TBrowserTab* record = CurrentTab();
+    if (!record || isClosing_) return;
+    // "about:config" belongs to the options page, which arrives with the options window.
+    if (LowerAscii(address) == "about:config") return;
+    if (kernels_) {
+        const TKernelInfo known = kernels_->LookupKernel(address);
+        if (!known.domain.empty() && known.kernel != record->Kernel && record->Kernel != TBrowserTab::kOptions) {
+            SwitchEngineOf(record);
+        }
+    }
+    if (record->Kernel == TBrowserTab::kOptions) {
+        OpenInNewTab(address, 0);
+        return;
+    }
+    if (TEngineView* view = record->Shown()) view->Load(address);
+    if (kernels_) kernels_->SetKernel(address, record->Kernel);
+}
+
+void TFormMain::UpdateSiteIdentity(TBrowserTab* record) {
+    if (!record) return;
+    std::string name;
+    const TDomainStatus status = domainAuth_ ? domainAuth_->Check(AddressOf(record), &name) : TDomainStatus::Unknown;
+    frame_->bsSkinPanelDangerWebsite->setVisible(status == TDomainStatus::UnSafe);
+    frame_->bsSkinPanelSafe->setVisible(status == TDomainStatus::Safe);
+    frame_->ImageSafe->setVisible(status == TDomainStatus::Safe);
+    frame_->LabelSafeName->setText(QString::fromStdString(name));
+    const int nameWidth = frame_->LabelSafeName->fontMetrics().horizontalAdvance(frame_->LabelSafeName->text()) + 10;
+    frame_->bsSkinPanelSafe1->setFixedWidth(nameWidth);
+    frame_->bsSkinPanelSafe->setFixedWidth(nameWidth + frame_->bsSkinPanelSafe2->width());
+}
+
+void TFormMain::Suggest(const QString& text) {
+    listHistory_->clear();
+    if (history_) {
+        for (const auto& entry : history_->Search(text.toStdString()))
+            listHistory_->addItem(QString::fromStdString(entry.SiteUrl));
+    }
+    const QPoint under = frame_->PanelUrl->mapTo(this, QPoint(2, frame_->PanelUrl->height()));
+    const int rowHeight = listHistory_->sizeHintForRow(0) > 0 ? listHistory_->sizeHintForRow(0) : 18;
+    listHistory_->setGeometry(under.x(), under.y(), frame_->PanelUrl->width(),
+                              (rowHeight + 1) * listHistory_->count() + 2 * listHistory_->frameWidth());
+    listHistory_->raise();
+    listHistory_->show();
+}
+
+void TFormMain::EditUrlKeyUp(int key, Qt::KeyboardModifiers modifiers) {
+    QLineEdit* edit = frame_->EditUrl;
+    if (key == Qt::Key_F4) {
+        Suggest(edit->text());
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!CurrentTab()) return;
+        listHistory_->hide();
+        const std::string text = Trim(edit->text().toStdString());
+        if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+            OpenInNewTab(text, 0);
+        } else {
+            NavigateCurrent(text);
+        }
+    } else if (key == Qt::Key_Escape) {
+        listHistory_->hide();
+        if (TBrowserTab* record = CurrentTab()) {
+            edit->setText(QString::fromStdString(record->Kernel == TBrowserTab::kOptions ? "about:config" : AddressOf(record)));
+            edit->selectAll();
+        }
+    } else if (key == Qt::Key_Up && listHistory_->isVisible() && listHistory_->count() > 0) {
+        const int row = listHistory_->currentRow();
+        listHistory_->setCurrentRow(row <= 0 ? listHistory_->count() - 1 : row - 1);
+        edit->setText(listHistory_->currentItem()->text());
+    } else if (key == Qt::Key_Down && listHistory_->isVisible() && listHistory_->count() > 0) {
+        const int row = listHistory_->currentRow();
+        listHistory_->setCurrentRow(row < 0 || row >= listHistory_->count() - 1 ? 0 : row + 1);
+        edit->setText(listHistory_->currentItem()->text());
+    } else if (key >= 32 && key <= 126 &&
+               !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+        Suggest(edit->text());
+    }
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    QLineEdit* edit = frame_->EditUrl;
+    if (watched == edit) {
+        switch (event->type()) {
+            case QEvent::KeyRelease: {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (!key->isAutoRepeat()) EditUrlKeyUp(key->key(), key->modifiers());
+                break;
+            }
+            case QEvent::KeyPress: {
+                // The suggestion list is walked on key release; keep the field's own handling
+                // of Up and Down (history of the line edit) out of the way.
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) return true;
+                break;
+            }
+            case QEvent::Enter:
+                editUrlClicks_ = 0;
+                break;
+            case QEvent::MouseButtonPress:
+                editUrlPress_ = static_cast<QMouseEvent*>(event)->pos();
+                break;
+            case QEvent::MouseButtonRelease: {
+                // The first click after the cursor came in selects the whole address; a drag or
+                // a later click places the caret.
+                if (editUrlClicks_ > 0) break;
+                editUrlClicks_ = 1;
+                const int dx = std::abs(static_cast<QMouseEvent*>(event)->pos().x() - editUrlPress_.x());
+                if (dx < edit->fontMetrics().horizontalAdvance(QLatin1Char('a'))) {
+                    QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    } else if (watched == listHistory_->viewport() && event->type() == QEvent::MouseMove) {
+        if (QListWidgetItem* item = listHistory_->itemAt(static_cast<QMouseEvent*>(event)->pos())) {
+            listHistory_->setCurrentItem(item);
+        }
+    } else if (watched == frame_->EditSearch) {
+        if (event->type() == QEvent::FocusIn && frame_->EditSearch->text().toStdString() == hotWord_) {
+            frame_->EditSearch->clear();
+        } else if (event->type() == QEvent::FocusOut && frame_->EditSearch->text().trimmed().isEmpty()) {
+            frame_->EditSearch->setText(QString::fromStdString(hotWord_));
+        } else if (event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) Search();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::GoHome() {
+    TBrowserTab* record = CurrentTab();
+    if (!record) return;
+    TEngineView* view = record->Shown();
+    if (view && LowerAscii(view->Url()) == "about:blank") {
+        view->Load(startPageUrl_);
+    } else {
+        OpenInNewTab(startPageUrl_, 0);
+    }
+}
+
+void TFormMain::Search() {
+    if (isClosing_) return;
+    const TSearchEngines engines(context_.settings);
+    const std::string target =
+        engines.SearchTarget(searchEngine_, frame_->EditSearch->text().toStdString(), hotWord_, hotWordUrl_);
+    OpenInNewTab(target, 0);
+}
+
+void TFormMain::ConnectControls() {
+    TFrameBrowser1* f = frame_;
+    f->EditUrl->installEventFilter(this);
+    f->EditSearch->installEventFilter(this);
+    listHistory_->viewport()->installEventFilter(this);
+    connect(listHistory_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        listHistory_->hide();
+        if (item) NavigateCurrent(item->text().toStdString());
+    });
+    connect(f->bsSkinSpeedButtonNewTab, &QToolButton::clicked, this, [this] { OpenInNewTab(startPageUrl_, 0); });
+    connect(f->bsSkinSpeedButtonBack, &QToolButton::clicked, this, [this] {
+        if (TBrowserTab* r = CurrentTab(); r && r->Shown()) r->Shown()->GoBack();
+    });
+    connect(f->bsSkinSpeedButtonForward, &QToolButton::clicked, this, [this] {
+        if (TBrowserTab* r = CurrentTab(); r && r->Shown()) r->Shown()->GoForward();
+    });
+    connect(f->bsSkinSpeedButtonRefresh, &QToolButton::clicked, this, [this] {
+        if (TBrowserTab* r = CurrentTab(); r && r->Shown()) r->Shown()->Reload();
+    });
+    connect(f->bsSkinSpeedButtonStop, &QToolButton::clicked, this, [this] {
+        TBrowserTab* r = CurrentTab();
+        if (!r || !r->Shown()) return;
+        r->Shown()->StopLoad();
+        if (r->Sheet) SetLoadingState(r->Sheet, true);
+    });
+    connect(f->bsSkinSpeedButtonHome, &QToolButton::clicked, this, [this] { GoHome(); });
+    connect(f->bsSkinSpeedButtonOpenUrl, &QToolButton::clicked, this,
+            [this] { NavigateCurrent(Trim(frame_->EditUrl->text().toStdString())); });
+    OnClick(f->ImageKernel, [this] { SwitchEngine(); });
+    OnClick(f->LabelAd, [this] {
+        if (!adUrl_.empty()) OpenInNewTab(adUrl_, 0);
+    });
+    connect(f->SpeedButtonGame, &QToolButton::clicked, this,
+            [this] { OpenInNewTab(gamePageUrl_.empty() ? "about:blank" : gamePageUrl_, 0); });
+    connect(f->BitmapButtonSearch, &QToolButton::clicked, this, [this] { Search(); });
+    connect(f->ImageSearch, &QToolButton::clicked, this, [this] {
+        QMenu menu(this);
+        for (int i = 0; i < TSearchEngines::kEngineCount; ++i) {
+            menu.addAction(QString::fromUtf8(TSearchEngines::Caption(i)), this, [this, i] {
+                searchEngine_ = i;
+                frame_->ImageSearch->setText(QString::fromUtf8(TSearchEngines::Caption(i)));
+                frame_->EditSearch->setFocus();
+            });
+        }
+        menu.exec(frame_->ImageSearch->mapToGlobal(QPoint(0, frame_->ImageSearch->height())));
+    });
+    connect(f->ButtonMin, &QToolButton::clicked, this, &QWidget::showMinimized);
+    connect(f->ButtonMax, &QToolButton::clicked, this, [this] {
+        frame_->ButtonMax->hide();
+        frame_->ButtonRestore->show();
+        showMaximized();
+    });
+    connect(f->ButtonRestore, &QToolButton::clicked, this, [this] {
+        frame_->ButtonRestore->hide();
+        frame_->ButtonMax->show();
+        showNormal();
+    });
+    connect(f->ButtonClose, &QToolButton::clicked, this, &QWidget::close);
+}

@@ -1,0 +1,261 @@
+// The main window's tabs: opening, switching, closing in two timed steps, reopening, and the
+// page control the tab strip draws.
+#include <QApplication>
+
+#include "common/Messages.h"
+#include "common/TextUtils.h"
+#include "common/UrlUtils.h"
+#include "common/ui/TQtMessageTarget.h"
+#include "shell/TFormMain.h"
+#include "shell/TFrameBrowser1.h"
+#include "shell/TShellImages.h"
+#include "shell/TTabSheet.h"
+#include "shell/TabStripLogic.h"
+#include "store/TDomainKernel.h"
+#include "store/THistory.h"
+
+int TFormMain::PageCount() const { return static_cast<int>(pages_.size()); }
+
+int TFormMain::ActivePageIndex() const { return activePage_; }
+
+TTabSheet* TFormMain::Page(int index) const {
+    return index >= 0 && index < PageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
+}
+
+int TFormMain::PageIndexOf(const TTabSheet* sheet) const {
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i] == sheet) return static_cast<int>(i);
+    return -1;
+}
+
+QString TFormMain::PageCaption(int page) const {
+    const TTabSheet* sheet = Page(page);
+    return sheet ? sheet->Caption : QString();
+}
+
+QPixmap TFormMain::PageIcon(int page) const {
+    const TTabSheet* sheet = Page(page);
+    const TBrowserTab* record = sheet ? TabById(sheet->Tag) : nullptr;
+    if (!record) return {};
+    if (!record->Loaded) return TShellImages::Loading();
+    if (record->Kernel == TBrowserTab::kOptions) return TShellImages::Options();
+    if (!record->FavIconFile.empty()) {
+        const QPixmap icon(QString::fromStdString(record->FavIconFile));
+        if (!icon.isNull()) return icon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return TShellImages::FavIcon();
+}
+
+TBrowserTab* TFormMain::TabById(int id) const {
+    for (auto it = tabMap_.rbegin(); it != tabMap_.rend(); ++it)
+        if (it->first == id) return it->second.get();
+    return nullptr;
+}
+
+TBrowserTab* TFormMain::CurrentTab() const {
+    const TTabSheet* sheet = Page(activePage_);
+    return sheet ? TabById(sheet->Tag) : nullptr;
+}
+
+void TFormMain::ActivatePage(int page) {
+    if (!Page(page) || page == activePage_) return;
+    activePage_ = page;
+    frame_->PageControl1->setCurrentWidget(pages_[static_cast<size_t>(page)]);
+    PageControl1Change();
+}
+
+void TFormMain::OpenInNewTab(const std::string& rawUrl, int engine) {
+    if (isClosing_) return;
+    frame_->EditUrl->setText(QStringLiteral("about:blank"));
+    std::string url = Trim(rawUrl);
+    if (url.empty()) url = "about:blank";
+    if (engine == 0 && kernels_) {
+        const TKernelInfo known = kernels_->LookupKernel(url);
+        if (!known.domain.empty() && known.kernel != engine) engine = known.kernel;
+    }
+    TTabSheet* sheet = pages_.back();
+    const int index = PageCount() - 1;
+    sheet->Caption = QString::fromStdString(url);
+    slots_[static_cast<size_t>(index)] = TTabSlot();
+
+    auto record = std::make_unique<TBrowserTab>();
+    record->Sheet = sheet;
+    if (engine == 1) {
+        TEngineView* view = CreateIeView(sheet);
+        record->Kernel = TBrowserTab::kIe;
+        record->WebBrowser.reset(view);
+        record->EngineWindow = view->Widget();
+        sheet->ShowView(view->Widget());
+        view->Load(url);
+    } else {
+        TEngineView* view = CreateChromiumView(sheet);
+        record->Kernel = TBrowserTab::kChromium;
+        record->Browser.reset(view);
+        record->BrowserId = view->BrowserId();
+        record->EngineWindow = view->Widget();
+        sheet->ShowView(view->Widget());
+        view->Load(url);
+    }
+    TBrowserTab* added = record.get();
+    tabMap_.emplace_back(tabCounter_, std::move(record));
+    sheet->TabVisible = true;
+    const bool keepCurrent = CtrlDown && CtrlDown() && activePage_ > 0;
+    if (kernels_) kernels_->SetKernel(url, static_cast<uint8_t>(engine));
+    AddSpareSheet();
+    if (!keepCurrent) {
+        ActivatePage(index);
+    } else {
+        frame_->PageControl1Tabs->update();
+        if (TBrowserTab* current = CurrentTab()) ShowAddress(AddressOf(current));
+    }
+    if (added == CurrentTab()) {
+        SetKernelIcon(added->Kernel);
+        UpdateSiteIdentity(added);
+    }
+}
+
+TTabSheet* TFormMain::AddSpareSheet() {
+    ++tabCounter_;
+    auto* sheet = new TTabSheet(tabCounter_, frame_->PageControl1);
+    frame_->PageControl1->addWidget(sheet);
+    pages_.push_back(sheet);
+    slots_.emplace_back();
+    UpdateTabWidths();
+    PlaceNewTabButton();
+    return sheet;
+}
+
+void TFormMain::UpdateTabWidths() {
+    tabWidth_ = TabStripLogic::TabWidth(PageCount(), frame_->PageControl1Tabs->width() + frame_->bsSkinPanelControlBox->width(),
+                                        frame_->bsSkinPanelControlBox->width());
+    frame_->PageControl1Tabs->update();
+}
+
+void TFormMain::PlaceNewTabButton() {
+    if (isClosing_) return;
+    const int tabs = PageCount() - 2;
+    const int left = TabStripLogic::NewTabButtonLeft(PageCount(), tabWidth_);
+    // Before the first tab is open the spare page shows as a tab of its own.
+    frame_->PanelAdd->move(tabs > 0 ? left : TabStripLogic::NewTabButtonLeft(3, tabWidth_),
+                           (frame_->PageControl1Tabs->height() - frame_->PanelAdd->height()) / 2 + 2);
+}
+
+void TFormMain::PageControl1Change() {
+    if (isClosing_) return;
+    UpdateTabWidths();
+    PlaceNewTabButton();
+    TBrowserTab* record = CurrentTab();
+    if (!record) return;
+    UpdateCaption(PageCaption(activePage_));
+    frame_->bsSkinSpeedButtonRefresh->setVisible(record->Loaded == 1);
+    frame_->bsSkinSpeedButtonStop->setVisible(record->Loaded == 0);
+    TEngineView* shown = record->Shown();
+    if (!shown) return;
+    if (record->EngineWindow) record->EngineWindow->setFocus();
+    SetKernelIcon(record->Kernel);
+    UpdateSiteIdentity(record);
+    ShowAddress(shown->Url());
+}
+
+void TFormMain::MoveActivePage(int to) {
+    const int from = activePage_;
+    if (from <= 0 || to <= 0 || to >= PageCount() - 1 || to == from) return;
+    TTabSheet* sheet = pages_[static_cast<size_t>(from)];
+    TTabSlot slot = slots_[static_cast<size_t>(from)];
+    pages_.erase(pages_.begin() + from);
+    slots_.erase(slots_.begin() + from);
+    pages_.insert(pages_.begin() + to, sheet);
+    slots_.insert(slots_.begin() + to, slot);
+    activePage_ = to;
+    frame_->PageControl1Tabs->update();
+}
+
+void TFormMain::PostCloseTab(int page) { self_->Post(WM_CLOSE_TAB, page); }
+
+void TFormMain::CloseTabStep1(int page) {
+    TTabSheet* sheet = Page(page);
+    if (!sheet || page == 0 || page == PageCount() - 1 || isClosing_) return;
+    loadingTabs_.erase(std::remove(loadingTabs_.begin(), loadingTabs_.end(), sheet), loadingTabs_.end());
+    if (page == 1 && PageCount() == 3) {
+        // Closing the last tab ends the program; its page stays in the saved session, so the
+        // next start can offer it again.
+        close();
+        return;
+    }
+    slots_[static_cast<size_t>(page)] = TTabSlot();
+    // Bound to the page itself: an earlier page removed first must not make this request
+    // close its neighbour.
+    if (std::find(pendingClose_.begin(), pendingClose_.end(), sheet) == pendingClose_.end()) {
+        pendingClose_.push_back(sheet);
+    }
+    timerCloseTab1_.start();
+}
+
+void TFormMain::CloseTabStep2() {
+    while (!pendingClose_.empty() && !pendingClose_.front()) pendingClose_.erase(pendingClose_.begin());
+    if (pendingClose_.empty()) return;
+    if (TBrowserTab* record = TabById(pendingClose_.front()->Tag)) {
+        record->Closing = 1;
+        if (TEngineView* view = record->Shown()) view->StopLoad();
+    }
+    timerCloseTab2_.start();
+}
+
+void TFormMain::CloseTabStep3() {
+    while (!pendingClose_.empty() && !pendingClose_.front()) pendingClose_.erase(pendingClose_.begin());
+    if (pendingClose_.empty()) return;
+    TTabSheet* sheet = pendingClose_.front();
+    const int index = PageIndexOf(sheet);
+    std::string address;
+    for (auto it = tabMap_.begin(); it != tabMap_.end(); ++it) {
+        if (it->first == sheet->Tag && it->second->Sheet == sheet) {
+            address = AddressOf(it->second.get());
+            tabMap_.erase(it);
+            break;
+        }
+    }
+    const std::string title = sheet->Caption.toStdString();
+    RemovePage(index);
+    pendingClose_.erase(pendingClose_.begin());
+    if (history_) {
+        history_->Add({"", title, address, 0, true});
+        reopenList_.clear();
+        for (const auto& entry : history_->GetClosed()) reopenList_.push_back(entry.SiteUrl);
+        reopenListRead_ = true;
+        reopenCount_ = 0;
+    }
+    PageControl1Change();
+    if (!pendingClose_.empty()) timerCloseTab1_.start();
+}
+
+void TFormMain::RemovePage(int index) {
+    if (index <= 0 || index >= PageCount() - 1) return;
+    TTabSheet* sheet = pages_[static_cast<size_t>(index)];
+    const bool wasActive = index == activePage_;
+    pages_.erase(pages_.begin() + index);
+    slots_.erase(slots_.begin() + index);
+    frame_->PageControl1->removeWidget(sheet);
+    sheet->deleteLater();
+    if (index > 0 && PageCount() == index + 1) {
+        activePage_ = index - 1;  // the last visible tab went: its left neighbour
+    } else if (activePage_ > index) {
+        --activePage_;
+    } else if (wasActive) {
+        activePage_ = index;  // the tab that moved into its place
+    }
+    if (activePage_ < 1 && PageCount() > 2) activePage_ = 1;
+    frame_->PageControl1->setCurrentWidget(pages_[static_cast<size_t>(activePage_)]);
+}
+
+void TFormMain::ReopenClosedTab() {
+    if (reopenCount_ >= 10) return;
+    if (!reopenListRead_ && history_) {
+        for (const auto& entry : history_->GetClosed()) reopenList_.push_back(entry.SiteUrl);
+        reopenListRead_ = true;
+        reopenCount_ = 0;
+    }
+    if (reopenCount_ < static_cast<int>(reopenList_.size())) {
+        OpenInNewTab(reopenList_[static_cast<size_t>(reopenCount_)], 0);
+        ++reopenCount_;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "shell/TEngineView.h"
+
+class QNetworkAccessManager;
+class QWebEngineProfile;
+
+// Binds the real engines: Qt WebEngine for Chromium views, Qt WebKit for IE views. Each engine's
+// shared state (profile, network access, caches, cookies) lives under the browser profile and is
+// made on the first view of that engine, so a user who never needs the compatibility engine
+// pays nothing for it.
+class TRealEngineFactory : public TEngineFactory {
+public:
+    TRealEngineFactory(std::string userDataDir, std::string cacheDir);
+    ~TRealEngineFactory() override;
+
+    TEngineView* CreateChromiumView(QWidget* parent) override;
+    TEngineView* CreateIeView(QWidget* parent) override;
+
+    // Process-level engine settings that must be in place before the application object
+    // exists: the remote-debugging port only on request and only on 127.0.0.1, the sandbox
+    // that cannot run as root, the "zh-CN" locale.
+    static void PrepareProcess(bool remoteDebugging);
+
+private:
+    std::string userDataDir_;
+    std::string cacheDir_;
+    QWebEngineProfile* profile_ = nullptr;
+    QNetworkAccessManager* network_ = nullptr;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// The shell's small pictures, drawn at run time so that no image files are needed.
+namespace TShellImages {
+
+QPixmap UrlLock();
+QPixmap UrlEarth();
+QPixmap Kernel(int engine);  // 0 Chromium, 1 IE
+QPixmap Loading();
+QPixmap Options();
+QPixmap FavIcon();
+QPixmap TabClose(bool hover);
+QPixmap Safe();
+QIcon AppIcon();
+
+}  // namespace TShellImages

@@ -1,0 +1,129 @@
+#include "shell/TTabStrip.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include "shell/TShellImages.h"
+#include "shell/TabStripLogic.h"
+
+using namespace TabStripLogic;
+
+TTabStrip::TTabStrip(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setMinimumHeight(kTabHeight);
+}
+
+QRect TTabStrip::TabRect(int page) const {
+    const int width = model_ ? model_->CurrentTabWidth() : kMaxTabWidth;
+    return QRect(kStripOffset + (page - 1) * width, height() - kTabHeight, width, kTabHeight);
+}
+
+QRect TTabStrip::CloseRect(int page) const {
+    const QRect tab = TabRect(page);
+    const int y = tab.top() + (kTabHeight - fontMetrics().height()) / 2 + 2;
+    return QRect(tab.left() + tab.width() - 19, y + 2, 12, 12);
+}
+
+int TTabStrip::PageAt(const QPoint& point) const {
+    if (!model_) return -1;
+    const int visible = model_->PageCount() - 2;
+    const int k = VisibleTabAt(point.x(), model_->CurrentTabWidth(), visible);
+    return k < 0 ? -1 : k + 1;
+}
+
+void TTabStrip::paintEvent(QPaintEvent*) {
+    if (!model_) return;
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    const int active = model_->ActivePageIndex();
+    for (int page = 1; page <= model_->PageCount() - 2; ++page) {
+        const QRect tab = TabRect(page);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(tab.adjusted(1, 2, -1, 3)), 5, 5);
+        g.fillPath(shape, page == active ? QColor("#fbfbfb") : QColor("#c9d3de"));
+        if (page != active) g.setPen(QColor("#b0bccb"));
+        const QPixmap icon = model_->PageIcon(page);
+        if (!icon.isNull()) g.drawPixmap(tab.left() + 5, tab.top() + 7, 16, 16, icon);
+        QString caption = model_->PageCaption(page);
+        if (caption.trimmed().isEmpty()) caption = QStringLiteral("新页面");
+        const QFontMetrics metrics = fontMetrics();
+        const QString cut = QString::fromStdString(CutCaption(caption.toStdString(), tab.width(), [&](const std::string& s) {
+            return metrics.horizontalAdvance(QString::fromStdString(s));
+        }));
+        g.setPen(QColor("#263238"));
+        const int y = tab.top() + (kTabHeight - metrics.height()) / 2 + 2;
+        g.drawText(QPoint(tab.left() + 25, y + metrics.ascent()), cut);
+        const QRect close = CloseRect(page);
+        g.drawPixmap(close.topLeft(), TShellImages::TabClose(close.contains(lastCursor_)));
+    }
+}
+
+void TTabStrip::mousePressEvent(QMouseEvent* event) {
+    if (!model_) return;
+    if (event->button() == Qt::LeftButton) {
+        // Two presses within 300 ms close the active tab (the first one has activated it).
+        if (lastPress_.isValid() && lastPress_.elapsed() < 300) {
+            lastPress_.invalidate();
+            model_->RequestCloseTab(model_->ActivePageIndex());
+            return;
+        }
+        lastPress_.start();
+        const int page = PageAt(event->pos());
+        if (page > 0 && !CloseRect(page).contains(event->pos())) {
+            model_->ActivatePage(page);
+            pressed_ = true;
+            pressPoint_ = event->pos();
+        }
+    }
+}
+
+void TTabStrip::mouseMoveEvent(QMouseEvent* event) {
+    lastCursor_ = event->pos();
+    if (pressed_ && (event->pos() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+        dragging_ = true;
+        setCursor(Qt::DragMoveCursor);
+    }
+    update();
+}
+
+void TTabStrip::mouseReleaseEvent(QMouseEvent* event) {
+    if (!model_) return;
+    const bool wasDragging = dragging_;
+    pressed_ = dragging_ = false;
+    unsetCursor();
+    if (event->button() == Qt::LeftButton) {
+        if (wasDragging) {
+            const int target = PageAt(event->pos());
+            if (target > 0 && target != model_->ActivePageIndex()) model_->MoveActivePage(target);
+            return;
+        }
+        const int active = model_->ActivePageIndex();
+        if (active > 0 && CloseRect(active).contains(event->pos())) model_->RequestCloseTab(active);
+    } else if (event->button() == Qt::MiddleButton) {
+        const int page = PageAt(event->pos());
+        if (page > 0) model_->RequestCloseTab(page);
+    }
+}
+
+void TTabStrip::leaveEvent(QEvent*) {
+    lastCursor_ = QPoint(-1, -1);
+    update();
+}
+
+bool TTabStrip::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && model_) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int page = PageAt(help->pos());
+        if (page > 0) {
+            QToolTip::showText(help->globalPos(), model_->PageCaption(page), this);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The tab strip's geometry and captions, apart from any widget.
+namespace TabStripLogic {
+
+constexpr int kTabHeight = 29;
+constexpr int kMaxTabWidth = 178;
+constexpr int kStripOffset = 56;
+
+// The width of every tab for a page count (two pages have no visible tab), the width of the
+// page control and of the window buttons beside it.
+int TabWidth(int pageCount, int controlWidth, int controlBoxWidth);
+// The new-tab button sits 4 pixels behind the last visible tab.
+int NewTabButtonLeft(int pageCount, int tabWidth);
+// The caption cut one character at a time from its end, no dots added, until its width plus
+// 25 fits in (tab width - 19).
+std::string CutCaption(const std::string& caption, int tabWidth, const std::function<int(const std::string&)>& width);
+// The visible tab under an x position of the strip, or -1.
+int VisibleTabAt(int x, int tabWidth, int visibleTabs);
+
+}  // namespace TabStripLogic

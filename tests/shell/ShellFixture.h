@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+#include "common/TProfile.h"
+#include "shell/TFormMain.h"
+#include "support/TTempDir.h"
+
+// Lets the event loop run until the condition holds or the time runs out.
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// A main window in a temporary profile whose service address answers nothing (offline start
+// with a short pause between attempts), unless a test points it elsewhere.
+class ShellFixture : public ::testing::Test {
+protected:
+    TShellContext Context(TEngineFactory* engines, std::vector<std::string> arguments = {}) {
+        TShellContext context;
+        context.profile = TProfile::Resolve(SKR_PROGRAM_DIR, profileDir.Path() + "profile");
+        context.settings.Set("ServiceBaseUrl", serviceUrl);
+        context.settings.Set("ServiceRetryPauseMs", "10");
+        context.settings.Set("NavigationHomeUrl", "http://nav.test/");
+        context.engines = engines;
+        context.arguments = std::move(arguments);
+        return context;
+    }
+    std::string DatabasePath() const { return profileDir.Path() + "profile/dat/data.dat"; }
+
+    TTempDir profileDir;
+    std::string serviceUrl = "http://127.0.0.1:1/";
+};

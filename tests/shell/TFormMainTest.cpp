@@ -1,0 +1,244 @@
+#include <QKeyEvent>
+#include <QTest>
+
+#include "ShellFixture.h"
+#include "TScriptedEngine.h"
+#include "shell/TFrameBrowser1.h"
+#include "shell/TTabSheet.h"
+#include "shell/TabStripLogic.h"
+#include "store/TDb.h"
+#include "store/TDomainKernel.h"
+#include "store/THistory.h"
+#include "store/TPageLog.h"
+
+namespace {
+
+class TFormMainTest : public ShellFixture {
+protected:
+    std::unique_ptr<TFormMain> Start(std::vector<std::string> arguments = {}) {
+        auto window = std::make_unique<TFormMain>(Context(&engines, std::move(arguments)));
+        window->CtrlDown = [this] { return ctrlHeld; };
+        window->show();
+        EXPECT_TRUE(WaitUntil([&] { return window->ServiceConfigApplied() || (window->StartupDone() && !arguments.empty()); }));
+        return window;
+    }
+    // Waits until every tab has shown its page.
+    static bool Settled(TFormMain& w) {
+        return WaitUntil([&] {
+            for (int i = 1; i < w.PageCount() - 1; ++i) {
+                const TBrowserTab* r = w.TabById(w.Page(i)->Tag);
+                if (!r || !r->Loaded) return false;
+            }
+            return true;
+        });
+    }
+    static TScriptedEngine* Shown(TFormMain& w) { return static_cast<TScriptedEngine*>(w.CurrentTab()->Shown()); }
+    std::vector<std::string> Rows(const std::string& sql) {
+        TDb db;
+        db.Open(DatabasePath());
+        std::vector<std::string> rows;
+        auto table = db.Query(sql);
+        for (; table && !table->Eof(); table->Next()) rows.push_back(table->FieldAsString(0));
+        return rows;
+    }
+
+    TScriptedEngineFactory engines;
+    bool ctrlHeld = false;
+};
+
+}  // namespace
+
+TEST(TabStripLogic, WidthsAndCaptions) {
+    // 5 visible tabs (7 pages) with 600 pixels of room: 120 each; 3 visible tabs: 178.
+    EXPECT_EQ(TabStripLogic::TabWidth(7, 600 + 100 + 90, 100), 120);
+    EXPECT_EQ(TabStripLogic::TabWidth(5, 600 + 100 + 90, 100), 178);
+    EXPECT_EQ(TabStripLogic::TabWidth(2, 10, 0), 178);
+    EXPECT_EQ(TabStripLogic::NewTabButtonLeft(7, 120), 56 + 5 * 120 + 4);
+    auto width = [](const std::string& s) { return static_cast<int>(s.size()) * 10; };
+    EXPECT_EQ(TabStripLogic::CutCaption("  abcdefghijklmnop  ", 178, width), "abcdefghijklm");
+    EXPECT_EQ(TabStripLogic::CutCaption("中文标题很长很长很长", 100, [](const std::string& s) { return static_cast<int>(s.size()) * 5; }),
+              "中文标");
+    EXPECT_EQ(TabStripLogic::VisibleTabAt(56 + 130, 120, 3), 1);
+    EXPECT_EQ(TabStripLogic::VisibleTabAt(30, 120, 3), -1);
+    EXPECT_EQ(TabStripLogic::VisibleTabAt(56 + 400, 120, 3), -1);
+}
+
+TEST_F(TFormMainTest, OfflineStartOpensTheNavigationPageInChromium) {
+    auto w = Start();
+    ASSERT_EQ(w->PageCount(), 3);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kChromium);
+    EXPECT_EQ(Shown(*w)->Url(), "http://nav.test/");
+    EXPECT_EQ(w->Frame()->LabelAd->text(), QStringLiteral("今日特卖"));
+    EXPECT_EQ(w->Frame()->EditSearch->text(), QStringLiteral("里约奥运会"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("http://nav.test/ - Quillmere 1.0"));
+}
+
+TEST_F(TFormMainTest, SiteStoredWithIeOpensInIeAndAChromiumTabFollowingALinkSwitches) {
+    auto w = Start();
+    w->Kernels()->SetKernel("http://legacy.test/index", 1);
+    w->OpenInNewTab("http://legacy.test/page", 0);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+    EXPECT_EQ(engines.ieViews, 1);
+
+    w->OpenInNewTab("http://modern.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    TBrowserTab* tab = w->CurrentTab();
+    ASSERT_EQ(tab->Kernel, TBrowserTab::kChromium);
+    static_cast<TScriptedEngine*>(tab->Browser.get())->Navigate("http://legacy.test/other?x=1");
+    ASSERT_TRUE(WaitUntil([&] { return tab->Kernel == TBrowserTab::kIe && tab->WebBrowser && tab->Loaded; }));
+    EXPECT_EQ(tab->WebBrowser->Url(), "http://legacy.test/other?x=1");
+    EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://legacy.test/other?x=1"));
+}
+
+TEST_F(TFormMainTest, SwitchingToIeAndBackReusesTheChromiumView) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    TBrowserTab* tab = w->CurrentTab();
+    auto* chromium = static_cast<TScriptedEngine*>(tab->Browser.get());
+    w->SwitchEngine();
+    ASSERT_TRUE(WaitUntil([&] { return tab->WebBrowser && tab->WebBrowser->Url() == "http://nav.test/"; }));
+    EXPECT_EQ(chromium->loads.back(), "about:blank");
+    w->SwitchEngine();
+    ASSERT_TRUE(WaitUntil([&] { return tab->Browser->Url() == "http://nav.test/"; }));
+    EXPECT_EQ(tab->Browser.get(), chromium);
+    EXPECT_EQ(engines.chromiumViews, 1);
+    EXPECT_EQ(engines.ieViews, 1);
+    // The engine chosen by hand is remembered for the site.
+    EXPECT_EQ(w->Kernels()->LookupKernel("http://nav.test/x").kernel, 0);
+    // About:blank never reaches the table.
+    EXPECT_TRUE(Rows("SELECT domain FROM wb_domain_kernel WHERE lower(domain) LIKE '%blank%' OR domain = ''").empty());
+}
+
+TEST_F(TFormMainTest, IeTitleChangeRecordsTheFullAddress) {
+    engines.titles["http://ie.test/list?page=2&q=中文"] = "列表第二页";
+    auto w = Start();
+    w->OpenInNewTab("http://ie.test/list?page=2&q=中文", 1);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->PageCaption(w->ActivePageIndex()), QStringLiteral("列表第二页"));
+    EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://ie.test/list?page=2&q=中文"));
+    const auto found = w->History()->Search("page=2");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].SiteUrl, "http://ie.test/list?page=2&q=中文");
+    EXPECT_EQ(found[0].SiteName, "列表第二页");
+}
+
+TEST_F(TFormMainTest, ClosingTabsActivatesTheLeftNeighbourAndTheLastOneEndsTheProgram) {
+    auto w = Start();
+    w->OpenInNewTab("http://two.test/", 0);
+    w->OpenInNewTab("http://three.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    ASSERT_EQ(w->ActivePageIndex(), 3);
+    w->PostCloseTab(3);
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
+    EXPECT_EQ(w->ActivePageIndex(), 2);
+    EXPECT_EQ(Shown(*w)->Url(), "http://two.test/");
+    // The closed page is recorded as closed and can be reopened.
+    EXPECT_EQ(w->History()->GetClosed().at(0).SiteUrl, "http://three.test/");
+
+    // A tab in the middle closed while another is active keeps the active page.
+    w->ActivatePage(1);
+    w->PostCloseTab(2);
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    EXPECT_EQ(Shown(*w)->Url(), "http://nav.test/");
+
+    w->PostCloseTab(1);
+    ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
+    EXPECT_EQ(Rows("SELECT url FROM wb_page_log ORDER BY id"), std::vector<std::string>{"http://nav.test/"});
+}
+
+TEST_F(TFormMainTest, ReopenBringsBackClosedPagesNewestFirst) {
+    auto w = Start();
+    w->OpenInNewTab("http://a.test/", 0);
+    w->OpenInNewTab("http://b.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    w->PostCloseTab(2);
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
+    w->PostCloseTab(2);
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    w->ReopenClosedTab();
+    w->ReopenClosedTab();
+    ASSERT_TRUE(Settled(*w));
+    ASSERT_EQ(w->PageCount(), 5);
+    EXPECT_EQ(static_cast<TScriptedEngine*>(w->TabById(w->Page(2)->Tag)->Shown())->Url(), "http://b.test/");
+    EXPECT_EQ(static_cast<TScriptedEngine*>(w->TabById(w->Page(3)->Tag)->Shown())->Url(), "http://a.test/");
+}
+
+TEST_F(TFormMainTest, CtrlHeldKeepsTheCurrentTab) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    ctrlHeld = true;
+    w->OpenInNewTab("http://background.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->PageCount(), 4);
+    EXPECT_EQ(w->ActivePageIndex(), 1);
+    EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://nav.test/"));
+}
+
+TEST_F(TFormMainTest, ThreeSavedAddressesRestoreIntoTheCurrentTabAndTwoNewOnes) {
+    {
+        TTempDir unused;
+        auto w = Start();
+        ASSERT_TRUE(Settled(*w));
+        w->close();
+    }
+    {
+        TDb db;
+        ASSERT_TRUE(db.Open(DatabasePath()));
+        TPageLog(db).ReplaceUrls({{"http://one.test/"}, {"http://two.test/?q='x'"}, {"http://three.test/"}});
+        db.Execute("UPDATE wb_config SET cfg_value = '0' WHERE cfg_key = 2");
+    }
+    auto w = Start();
+    ASSERT_TRUE(w->PanelConfirm()->isVisible());
+    ASSERT_TRUE(Settled(*w));
+    w->RestoreSession();
+    ASSERT_TRUE(Settled(*w));
+    ASSERT_EQ(w->PageCount(), 5);
+    const auto url = [&](int page) { return w->TabById(w->Page(page)->Tag)->Shown()->Url(); };
+    EXPECT_EQ(url(1), "http://one.test/");
+    EXPECT_EQ(url(2), "http://two.test/?q='x'");
+    EXPECT_EQ(url(3), "http://three.test/");
+}
+
+TEST_F(TFormMainTest, CommandLineAddressMakesNoOffer) {
+    {
+        TDb db;
+        TProfile::Resolve(SKR_PROGRAM_DIR, profileDir.Path() + "profile").Prepare();
+        ASSERT_TRUE(db.Open(DatabasePath()));
+        TPageLog(db).ReplaceUrls({{"http://saved.test/"}});
+        db.Execute("UPDATE wb_config SET cfg_value = '0' WHERE cfg_key = 2");
+    }
+    auto w = Start({"http://from-command-line.test/"});
+    ASSERT_TRUE(WaitUntil([&] { return w->ServiceConfigApplied(); }));
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_FALSE(w->PanelConfirm()->isVisible());
+    EXPECT_EQ(w->PageCount(), 3);  // the command line's tab only: no start page on top
+    EXPECT_EQ(Shown(*w)->Url(), "http://from-command-line.test/");
+}
+
+TEST_F(TFormMainTest, EnterNavigatesCtrlEnterOpensANewTabAndEscRestores) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    QLineEdit* edit = w->Frame()->EditUrl;
+    edit->setText(QStringLiteral("  http://typed.test/  "));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://typed.test/"; }));
+    EXPECT_EQ(w->PageCount(), 3);
+    edit->setText(QStringLiteral("http://new-tab.test/"));
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->PageCount(), 4);
+    EXPECT_EQ(Shown(*w)->Url(), "http://new-tab.test/");
+    edit->setText(QStringLiteral("half typed"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), QStringLiteral("http://new-tab.test/"));
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    // Suggestions come from the history as the user types.
+    edit->setText(QStringLiteral("type"));
+    QTest::keyClick(edit, Qt::Key_D);  // "typed"
+    ASSERT_TRUE(w->HistoryList()->isVisible());
+    ASSERT_GE(w->HistoryList()->count(), 1);
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(edit->text(), w->HistoryList()->item(0)->text());
+}
