@@ -31,13 +31,20 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
     QObject::connect(view_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
         if (OnAddressChange) OnAddressChange(url.toString().toStdString());
     });
+    // The engine first names a page after its address and only then after its title; the
+    // address stands in as the title only for a page that has none once it has loaded.
     QObject::connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& title) {
-        if (OnTitleChange) OnTitleChange(title.toStdString());
+        placeholderTitle_ = title == view_->url().toString(QUrl::RemoveScheme).mid(2) || title == view_->url().toString();
+        if (!placeholderTitle_ && OnTitleChange) OnTitleChange(title.toStdString());
     });
     QObject::connect(view_, &QWebEngineView::loadStarted, this, [this] {
         if (OnLoadingStateChange) OnLoadingStateChange(true);
     });
     QObject::connect(view_, &QWebEngineView::loadFinished, this, [this](bool) {
+        if (placeholderTitle_) {
+            placeholderTitle_ = false;
+            if (OnTitleChange) OnTitleChange(view_->title().toStdString());
+        }
         if (OnLoadingStateChange) OnLoadingStateChange(false);
     });
     QObject::connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {

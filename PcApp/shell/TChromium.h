@@ -29,4 +29,5 @@ public:
 private:
     QPointer<QWebEngineView> view_;  // gone already when its page went first
     uint32_t id_;
+    bool placeholderTitle_ = false;
 };

@@ -218,7 +218,8 @@ void TFormMain::StartupPhase2() {
     // First pages: an address from the command line, else the offer of the last session.
     if (!context_.arguments.empty()) commandLineUrl_ = context_.arguments.front();
     if (!commandLineUrl_.empty()) {
-        OpenInNewTab(commandLineUrl_, 0);
+        // Every address given opens in a tab of its own, in order.
+        for (const std::string& address : context_.arguments) OpenInNewTab(address, 0);
     } else if (config_->StartupMode == 0 && pageLog_->CountUrls() > 0) {
         panelConfirm_->setGeometry(0, 95, width(), 34);
         panelConfirm_->raise();

@@ -34,6 +34,7 @@ TEngineView* TFormMain::CreateChromiumView(TTabSheet* sheet) {
 
 TEngineView* TFormMain::CreateIeView(TTabSheet* sheet) {
     TEngineView* view = context_.engines->CreateIeView(sheet);
+    if (!view) return nullptr;
     sheet->AddView(view->Widget());
     QPointer<TTabSheet> page(sheet);
     view->OnDocumentComplete = [this, page](const std::string& url) {
@@ -89,19 +90,20 @@ void TFormMain::SwitchEngineOf(TBrowserTab* record) {
         record->WebBrowser->Load("about:blank");
         record->WebBrowser->Widget()->hide();
     } else if (record->Kernel == TBrowserTab::kChromium && record->Browser) {
+        if (!record->WebBrowser) {
+            TEngineView* view = CreateIeView(sheet);
+            if (!view) return;  // the compatibility engine cannot be loaded: stay in Chromium
+            record->WebBrowser.reset(view);
+            record->OtherEngineMissing = 0;
+            view->Load(record->Browser->Url());
+        } else if (record->WebBrowser->Url() != record->Browser->Url()) {
+            record->WebBrowser->Load(record->Browser->Url());
+        }
         record->Kernel = TBrowserTab::kIe;
         const std::string address = record->Browser->Url();
         if (kernels_) kernels_->SetKernel(address, 1);
         record->Browser->Load("about:blank");
         record->Browser->Widget()->hide();
-        if (!record->WebBrowser) {
-            TEngineView* view = CreateIeView(sheet);
-            record->WebBrowser.reset(view);
-            record->OtherEngineMissing = 0;
-            view->Load(address);
-        } else if (record->WebBrowser->Url() != address) {
-            record->WebBrowser->Load(address);
-        }
         record->EngineWindow = record->WebBrowser->Widget();
         sheet->ShowView(record->EngineWindow);
     }

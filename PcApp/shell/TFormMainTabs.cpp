@@ -80,8 +80,10 @@ void TFormMain::OpenInNewTab(const std::string& rawUrl, int engine) {
 
     auto record = std::make_unique<TBrowserTab>();
     record->Sheet = sheet;
+    TEngineView* ieView = engine == 1 ? CreateIeView(sheet) : nullptr;
+    if (engine == 1 && !ieView) engine = 0;  // no compatibility engine here: Chromium shows it
     if (engine == 1) {
-        TEngineView* view = CreateIeView(sheet);
+        TEngineView* view = ieView;
         record->Kernel = TBrowserTab::kIe;
         record->WebBrowser.reset(view);
         record->EngineWindow = view->Widget();

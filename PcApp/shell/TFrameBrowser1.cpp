@@ -156,7 +156,8 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     auto* search = Row(PanelSearch, 2);
     ImageSearch = Button(PanelSearch, "ImageSearch", QStringLiteral("百度"));
     EditSearch = Named(new QLineEdit(PanelSearch), "EditSearch");
-    BitmapButtonSearch = Button(PanelSearch, "BitmapButtonSearch", QStringLiteral("🔍"), QStringLiteral("搜索"));
+    BitmapButtonSearch = Button(PanelSearch, "BitmapButtonSearch", QString(), QStringLiteral("搜索"));
+    BitmapButtonSearch->setIcon(TShellImages::Search());
     search->addWidget(ImageSearch);
     search->addWidget(EditSearch, 1);
     search->addWidget(BitmapButtonSearch);

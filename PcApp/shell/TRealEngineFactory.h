@@ -5,7 +5,6 @@
 
 #include "shell/TEngineView.h"
 
-class QNetworkAccessManager;
 class QWebEngineProfile;
 
 // Binds the real engines: Qt WebEngine for Chromium views, Qt WebKit for IE views. Each engine's
@@ -18,6 +17,7 @@ public:
     ~TRealEngineFactory() override;
 
     TEngineView* CreateChromiumView(QWidget* parent) override;
+    // nullptr when the compatibility engine's module cannot be loaded.
     TEngineView* CreateIeView(QWidget* parent) override;
 
     // Process-level engine settings that must be in place before the application object
@@ -29,5 +29,5 @@ private:
     std::string userDataDir_;
     std::string cacheDir_;
     QWebEngineProfile* profile_ = nullptr;
-    QNetworkAccessManager* network_ = nullptr;
+    void* createIe_ = nullptr;  // the compatibility engine's entry, once its module is loaded
 };

@@ -136,6 +136,17 @@ QPixmap Safe() {
     return p;
 }
 
+QPixmap Search() {
+    QPixmap p = Canvas();
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor("#455a64"), 1.8));
+    g.drawEllipse(QRectF(2, 2, 8.5, 8.5));
+    g.setPen(QPen(QColor("#455a64"), 2.4, Qt::SolidLine, Qt::RoundCap));
+    g.drawLine(QPointF(10, 10), QPointF(14, 14));
+    return p;
+}
+
 QIcon AppIcon() {
     QPixmap p = Canvas(64);
     QPainter g(&p);

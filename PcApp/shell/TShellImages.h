@@ -14,6 +14,7 @@ QPixmap Options();
 QPixmap FavIcon();
 QPixmap TabClose(bool hover);
 QPixmap Safe();
+QPixmap Search();
 QIcon AppIcon();
 
 }  // namespace TShellImages

@@ -37,10 +37,13 @@ bool IsWholeNumber(const std::string& text) {
 
 // The longest run of the pattern text without wildcards: the index only helps when it
 // holds at least one trigram.
+// The longest run of characters (not bytes: trigrams are made of characters) without a
+// wildcard.
 size_t LongestLiteralRun(const std::string& text) {
     size_t best = 0;
     size_t run = 0;
     for (char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
         run = (c == '%' || c == '_') ? 0 : run + 1;
         if (run > best) best = run;
     }

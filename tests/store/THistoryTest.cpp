@@ -113,6 +113,10 @@ TEST_F(THistoryTest, SearchFindsAtMostSixNewestFirst) {
     EXPECT_EQ(Urls(history->Search("under_score")).size(), 1u);
     EXPECT_EQ(Urls(history->Search("s_te.ex")).size(), 6u);
     EXPECT_TRUE(history->Search("no-such-text").empty());
+    // Texts of one or two characters (Chinese ones are several bytes each) still match.
+    Visit("http://site.example/路径/页");
+    EXPECT_EQ(history->Search("路径").size(), 1u);
+    EXPECT_EQ(history->Search("路径/页").size(), 1u);
 }
 
 TEST_F(THistoryTest, SearchIndexStaysInStepWithEveryWrite) {

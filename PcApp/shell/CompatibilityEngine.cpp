@@ -1,0 +1,71 @@
+#include "shell/CompatibilityEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkDiskCache>
+#include <QNetworkRequest>
+#include <QWebSettings>
+
+#include "shell/TWebBrowser.h"
+
+namespace {
+
+// The compatibility engine's cookies, kept in a file of the profile between runs.
+class TCookieJar : public QNetworkCookieJar {
+public:
+    TCookieJar(const QString& file, QObject* parent) : QNetworkCookieJar(parent), file_(file) {
+        QFile in(file_);
+        if (!in.open(QIODevice::ReadOnly)) return;
+        QList<QNetworkCookie> cookies;
+        while (!in.atEnd()) cookies += QNetworkCookie::parseCookies(in.readLine().trimmed());
+        setAllCookies(cookies);
+    }
+    ~TCookieJar() override {
+        QFile out(file_ + ".tmp");
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+        for (const QNetworkCookie& cookie : allCookies())
+            if (!cookie.isSessionCookie()) out.write(cookie.toRawForm() + "\n");
+        out.close();
+        QFile::remove(file_);
+        out.rename(file_);
+    }
+
+private:
+    QString file_;
+};
+
+// Every request of the compatibility engine says the browser's language.
+class TNetworkAccess : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& original, QIODevice* data) override {
+        QNetworkRequest request(original);
+        request.setRawHeader("Accept-Language", "zh-CN");
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+
+}  // namespace
+
+TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir) {
+    // One network access for every view of the engine, with its cache and cookie jar under the
+    // profile; it lives as long as the application and saves the cookies when it goes.
+    static QNetworkAccessManager* network = [cacheDir] {
+        const QString cache = QString::fromUtf8(cacheDir) + "webkit/";
+        QDir().mkpath(cache);
+        auto* manager = new TNetworkAccess(QCoreApplication::instance());
+        auto* disk = new QNetworkDiskCache(manager);
+        disk->setCacheDirectory(cache);
+        manager->setCache(disk);
+        manager->setCookieJar(new TCookieJar(cache + "cookies.txt", manager));
+        QWebSettings::globalSettings()->setAttribute(QWebSettings::PluginsEnabled, false);
+        return manager;
+    }();
+    return new TWebBrowser(network, parent);
+}

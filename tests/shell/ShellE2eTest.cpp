@@ -1,0 +1,144 @@
+// The real main window with both real engines, against pages served on 127.0.0.1. Runs under
+// a (virtual) X display.
+#include <QDir>
+#include <QImage>
+
+#include "ShellFixture.h"
+#include "shell/TFrameBrowser1.h"
+#include "shell/TRealEngineFactory.h"
+#include "shell/TTabSheet.h"
+#include "store/TDomainKernel.h"
+#include "store/THistory.h"
+#include "support/TReferenceService.h"
+#include "support/TTestHttpServer.h"
+
+namespace {
+
+std::string Page(const std::string& title, const std::string& body = "") {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head><body style=\"font-family:sans-serif\"><h1>" + title + "</h1>" + body + "</body></html>";
+}
+
+class ShellE2eTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        auto& r = server.Routes();
+        r.Get("/a", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Page("页面甲", "<p>第一个测试页面。</p>"), "text/html; charset=utf-8");
+        });
+        r.Get("/b", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Page("Page B"), "text/html; charset=utf-8");
+        });
+        r.Get("/redir", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/b"); });
+        r.Get("/go-to", [](const httplib::Request& req, httplib::Response& res) {
+            const std::string target = req.get_param_value("u");
+            res.set_content(Page("Leaving", "<script>setTimeout(function(){location.href='" + target + "';},50);</script>"),
+                            "text/html; charset=utf-8");
+        });
+        r.Get(R"(/(.*))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(Page("中文标题：" + req.matches[1].str()), "text/html; charset=utf-8");
+        });
+        server.Start();
+        base = server.Url("");
+        other = "http://localhost:" + std::to_string(server.Port());
+    }
+    std::unique_ptr<TFormMain> Start(std::vector<std::string> arguments = {}) {
+        auto window = std::make_unique<TFormMain>(Context(&engines, std::move(arguments)));
+        window->show();
+        EXPECT_TRUE(WaitUntil([&] { return window->StartupDone() && window->ServiceConfigApplied(); }));
+        return window;
+    }
+    static bool TitleIs(TFormMain& w, const QString& title) {
+        return WaitUntil([&] { return w.windowTitle() == title + " - Quillmere 1.0"; }, 30000);
+    }
+
+    TTestHttpServer server;
+    std::string base;
+    std::string other;  // the same server under another host name
+    TRealEngineFactory engines{profileDir.Path() + "profile/", profileDir.Path() + "profile/cache/"};
+};
+
+}  // namespace
+
+TEST_F(ShellE2eTest, ChromiumShowsTitlesRedirectsAndRecordsHistory) {
+    auto w = Start({base + "/a"});
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), base + "/a");
+    EXPECT_EQ(w->PageCaption(1), QStringLiteral("页面甲"));
+    ASSERT_TRUE(WaitUntil([&] { return !w->History()->Search("/a").empty(); }));
+    EXPECT_EQ(w->History()->Search("/a")[0].SiteName, "页面甲");
+
+    w->NavigateCurrent(base + "/redir");
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), base + "/b");
+}
+
+TEST_F(ShellE2eTest, NonAsciiTitleAndAddressWithAQuote) {
+    auto w = Start();
+    w->OpenInNewTab(base + "/路径/页?q=it's", 0);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：路径/页")));
+    // The engine reports the quote of the query percent-encoded; that address is kept exactly.
+    const std::string shown = base + "/路径/页?q=it%27s";
+    EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), shown);
+    ASSERT_TRUE(WaitUntil([&] { return !w->History()->Search("q=it%27s").empty(); }));
+    const auto found = w->History()->Search("路径");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].SiteUrl, shown);
+    EXPECT_EQ(w->Slot(w->ActivePageIndex()).Url, shown);
+}
+
+TEST_F(ShellE2eTest, SiteStoredWithIeOpensInTheCompatibilityEngineAndLinksSwitch) {
+    auto w = Start();
+    w->Kernels()->SetKernel(other + "/", 1);
+    w->OpenInNewTab(other + "/b", 0);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    TBrowserTab* ieTab = w->CurrentTab();
+    EXPECT_EQ(ieTab->Kernel, TBrowserTab::kIe);
+    EXPECT_FALSE(ieTab->Browser);
+
+    // A Chromium page that navigates to that site hands the tab to the compatibility engine.
+    w->OpenInNewTab(base + "/go-to?u=" + other + "/a", 0);
+    TBrowserTab* tab = w->CurrentTab();
+    ASSERT_EQ(tab->Kernel, TBrowserTab::kChromium);
+    ASSERT_TRUE(WaitUntil([&] { return tab->Kernel == TBrowserTab::kIe; }, 30000));
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), other + "/a");
+    EXPECT_TRUE(WaitUntil([&] { return tab->Browser->Url() == "about:blank"; }));
+}
+
+TEST_F(ShellE2eTest, ServiceForcedDomainOpensInIeForTheRunOnly) {
+    TReferenceService service;
+    service.Script("GeneralApi/GetConfig",
+                   {{200, TReferenceService::Reply(R"({"3":")" + base + R"(/a","domain":[{"domain":")" + other +
+                                                   R"(/anything"}]})")}});
+    service.Start();
+    serviceUrl = service.BaseUrl();
+    auto w = Start();
+    ASSERT_TRUE(WaitUntil([&] { return w->ServiceConfigApplied(); }));
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));  // the service's start page
+    w->OpenInNewTab(other + "/b", 0);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+}
+
+TEST_F(ShellE2eTest, ScreenshotOfThreeTabs) {
+    auto w = Start();
+    w->resize(1200, 760);
+    w->OpenInNewTab(base + "/a", 0);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    w->OpenInNewTab(other + "/b", 1);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    w->OpenInNewTab(base + "/网页", 0);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：网页")));
+    WaitUntil([] { return false; }, 800);  // let the page paint
+    const QImage shot = w->grab().toImage();
+    const QString folder = QStringLiteral(SKR_TEST_OUTPUT);
+    QDir().mkpath(folder);
+    ASSERT_TRUE(shot.save(folder + "/shell_three_tabs.png"));
+    EXPECT_GE(shot.width(), 1000);
+    // Not a blank picture: the page, the tab strip and the toolbars differ in colour.
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 7)
+        for (int x = 0; x < shot.width(); x += 7) colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 20);
+}
