@@ -10,6 +10,7 @@
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 #include "support/TReferenceService.h"
+#include "support/TTestCertificate.h"
 #include "support/TTestHttpServer.h"
 
 namespace {
@@ -141,4 +142,21 @@ TEST_F(ShellE2eTest, ScreenshotOfThreeTabs) {
     for (int y = 0; y < shot.height(); y += 7)
         for (int x = 0; x < shot.width(); x += 7) colours.insert(shot.pixel(x, y));
     EXPECT_GT(colours.size(), 20);
+}
+
+TEST_F(ShellE2eTest, UntrustedCertificatesAreNotIgnoredByEitherEngine) {
+    const TTestCertificate cert = TTestCertificate::Create(profileDir.Path());
+    TTestHttpServer tls(cert.certFile, cert.keyFile);
+    tls.Routes().Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(Page("机密页面"), "text/html; charset=utf-8");
+    });
+    tls.Start();
+    auto w = Start();
+    w->OpenInNewTab(tls.Url("/"), 1);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("无法访问此网页")));
+    w->OpenInNewTab(tls.Url("/"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return w->CurrentTab()->Loaded == 1; }, 30000));
+    WaitUntil([] { return false; }, 1000);
+    EXPECT_NE(w->windowTitle(), QStringLiteral("机密页面 - Quillmere 1.0"));
+    for (const auto& entry : w->History()->Search("127.0.0.1")) EXPECT_NE(entry.SiteName, "机密页面");
 }

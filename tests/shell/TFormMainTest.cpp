@@ -10,6 +10,7 @@
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 #include "store/TPageLog.h"
+#include "support/TReferenceService.h"
 
 namespace {
 
@@ -241,4 +242,78 @@ TEST_F(TFormMainTest, EnterNavigatesCtrlEnterOpensANewTabAndEscRestores) {
     ASSERT_GE(w->HistoryList()->count(), 1);
     QTest::keyClick(edit, Qt::Key_Down);
     EXPECT_EQ(edit->text(), w->HistoryList()->item(0)->text());
+}
+
+TEST_F(TFormMainTest, TabStripMouseClosesAndReorders) {
+    auto w = Start();
+    w->OpenInNewTab("http://two.test/", 0);
+    w->OpenInNewTab("http://three.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    TTabStrip* strip = w->Frame()->PageControl1Tabs;
+    const auto urlOf = [&](int page) { return w->TabById(w->Page(page)->Tag)->Shown()->Url(); };
+
+    // Dragging the active tab onto the first visible tab makes it the first tab.
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(3).center());
+    QMouseEvent move(QEvent::MouseMove, strip->TabRect(1).center(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(1).center());
+    EXPECT_EQ(w->ActivePageIndex(), 1);
+    EXPECT_EQ(urlOf(1), "http://three.test/");
+    EXPECT_EQ(urlOf(2), "http://nav.test/");
+
+    // A middle click closes the tab under the cursor and leaves the active one open.
+    QTest::qWait(350);
+    QTest::mouseClick(strip, Qt::MiddleButton, Qt::NoModifier, strip->TabRect(2).center());
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
+    EXPECT_EQ(urlOf(1), "http://three.test/");
+    EXPECT_EQ(w->ActivePageIndex(), 1);
+
+    // The close button of the active tab closes it.
+    QTest::qWait(350);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->CloseRect(1).center());
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    EXPECT_EQ(urlOf(1), "http://two.test/");
+}
+
+TEST_F(TFormMainTest, IdentityBadgesFollowTheServiceLists) {
+    TReferenceService service;
+    service.Start();
+    serviceUrl = service.BaseUrl();
+    auto w = Start();
+    ASSERT_TRUE(WaitUntil([&] { return w->ServiceConfigApplied(); }));
+    TFrameBrowser1* f = w->Frame();
+    w->OpenInNewTab("http://shop.safe.example.com/item?id=1", 0);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_TRUE(f->bsSkinPanelSafe->isVisible());
+    EXPECT_TRUE(f->ImageSafe->isVisible());
+    EXPECT_FALSE(f->bsSkinPanelDangerWebsite->isVisible());
+    EXPECT_EQ(f->LabelSafeName->text(), QStringLiteral("安全示例公司"));
+    w->OpenInNewTab("http://www.danger.example.net/", 0);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_TRUE(f->bsSkinPanelDangerWebsite->isVisible());
+    EXPECT_FALSE(f->bsSkinPanelSafe->isVisible());
+    w->OpenInNewTab("about:blank", 0);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_FALSE(f->bsSkinPanelDangerWebsite->isVisible());
+    EXPECT_FALSE(f->bsSkinPanelSafe->isVisible());
+    // The service's configuration reached the window: link, promoted word, forced IE site.
+    EXPECT_EQ(f->LabelAd->toolTip(), QStringLiteral("http://127.0.0.1/sale"));
+    EXPECT_EQ(f->EditSearch->text(), QStringLiteral("示例热词"));
+    w->OpenInNewTab("http://ie-only.example.org/", 0);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+}
+
+TEST_F(TFormMainTest, HomeReusesABlankTabAndOtherwiseOpensANewOne) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    w->OpenInNewTab("", 0);
+    ASSERT_TRUE(Settled(*w));
+    ASSERT_EQ(w->PageCount(), 4);
+    w->GoHome();
+    ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://nav.test/"; }));
+    EXPECT_EQ(w->PageCount(), 4);
+    w->GoHome();
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->PageCount(), 5);
 }
