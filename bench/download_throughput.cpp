@@ -8,7 +8,6 @@
 //     attempts must stay within 1% of the file size.
 //
 //   build/bin/download_throughput [size in MiB, default 1024] [runs, default 3]
-#include <openssl/evp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -32,6 +31,7 @@
 #include "downloads/TDownloadQueue.h"
 #include "store/TDb.h"
 #include "support/TRawHttpServer.h"
+#include "support/TSha256.h"
 #include "support/TTestFileHost.h"
 
 namespace {
@@ -102,23 +102,6 @@ TRun RunChild(const std::vector<std::string>& args, const std::string& watchFile
     return run;
 }
 
-std::string FileSha256(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
-    std::vector<char> block(1 << 20);
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        EVP_DigestUpdate(ctx, block.data(), static_cast<size_t>(in.gcount()));
-    }
-    unsigned char digest[32];
-    EVP_DigestFinal_ex(ctx, digest, nullptr);
-    EVP_MD_CTX_free(ctx);
-    std::string hex;
-    for (unsigned char c : digest) hex += Format("%02x", c);
-    return hex;
-}
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -154,7 +137,7 @@ int main(int argc, char** argv) {
         TRun w = RunChild({self, "--fetch", url, profile + "worker.bin", profile});
         worker.push_back(size / 1048576.0 / w.seconds);
         workerRss = std::max(workerRss, w.peakRssKb);
-        const bool intact = FileSha256(profile + "worker.bin") == source;
+        const bool intact = TSha256::OfFile(profile + "worker.bin") == source;
         std::filesystem::remove(profile + "worker.bin");
         sync();  // the next run should not pay for this one's write-back
         TRun c = RunChild({"curl", "-s", "-o", profile + "curl.bin", url});
@@ -180,7 +163,7 @@ int main(int argc, char** argv) {
     const TRun second = RunChild({self, "--fetch", url, resumed, resumeProfile});
     std::printf("\nresume after SIGKILL at %.0f MiB: exit %d, sha256 %s, %.0f MiB fetched after the restart\n",
                 st.st_size / 1048576.0, WEXITSTATUS(second.status),
-                FileSha256(resumed) == source ? "matches" : "DIFFERS",
+                TSha256::OfFile(resumed) == source ? "matches" : "DIFFERS",
                 (file.bytesServed - servedBefore) / 1048576.0);
     std::filesystem::remove(resumed);
 
@@ -194,7 +177,7 @@ int main(int argc, char** argv) {
     file.bytesServed = 0;
     const TRun faulted = RunChild({self, "--fetch", url, faultProfile + "faults.bin", faultProfile});
     std::printf("\nfault run (drop, reset, 20 s stall): exit %d in %.1f s, sha256 %s\n", WEXITSTATUS(faulted.status),
-                faulted.seconds, FileSha256(faultProfile + "faults.bin") == source ? "matches" : "DIFFERS");
+                faulted.seconds, TSha256::OfFile(faultProfile + "faults.bin") == source ? "matches" : "DIFFERS");
     std::printf("bytes served over all attempts: %lld (%.2f%% of the file)\n",
                 static_cast<long long>(file.bytesServed.load()), 100.0 * file.bytesServed / size);
 

@@ -118,6 +118,8 @@ private:
     // Engines.
     TEngineView* CreateChromiumView(TTabSheet* sheet);
     TEngineView* CreateIeView(TTabSheet* sheet);
+    // The events both kinds of view report alike.
+    void WireView(TTabSheet* sheet, TEngineView* view);
     void SwitchEngineOf(TBrowserTab* record);
     void SetKernelIcon(int engine);
     void ChromiumAddressChange(TTabSheet* sheet, const std::string& url);

@@ -15,19 +15,10 @@
 
 TEngineView* TFormMain::CreateChromiumView(TTabSheet* sheet) {
     TEngineView* view = context_.engines->CreateChromiumView(sheet);
-    sheet->AddView(view->Widget());
+    WireView(sheet, view);
     QPointer<TTabSheet> page(sheet);
     view->OnAddressChange = [this, page](const std::string& url) {
         if (!isClosing_ && page) ChromiumAddressChange(page, url);
-    };
-    view->OnTitleChange = [this, page, view](const std::string& title) {
-        if (!isClosing_ && page) TitleChange(page, view, title);
-    };
-    view->OnLoadingStateChange = [this, page](bool loading) {
-        if (!isClosing_ && page) SetLoadingState(page, !loading);
-    };
-    view->OnStatusMessage = [this](const std::string& text) {
-        frame_->LabelStatus->setText(QString::fromStdString(text));
     };
     return view;
 }
@@ -35,11 +26,17 @@ TEngineView* TFormMain::CreateChromiumView(TTabSheet* sheet) {
 TEngineView* TFormMain::CreateIeView(TTabSheet* sheet) {
     TEngineView* view = context_.engines->CreateIeView(sheet);
     if (!view) return nullptr;
-    sheet->AddView(view->Widget());
+    WireView(sheet, view);
     QPointer<TTabSheet> page(sheet);
     view->OnDocumentComplete = [this, page](const std::string& url) {
         if (!isClosing_ && page) IeDocumentComplete(page, url);
     };
+    return view;
+}
+
+void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
+    sheet->AddView(view->Widget());
+    QPointer<TTabSheet> page(sheet);
     view->OnTitleChange = [this, page, view](const std::string& title) {
         if (!isClosing_ && page) TitleChange(page, view, title);
     };
@@ -49,7 +46,6 @@ TEngineView* TFormMain::CreateIeView(TTabSheet* sheet) {
     view->OnStatusMessage = [this](const std::string& text) {
         frame_->LabelStatus->setText(QString::fromStdString(text));
     };
-    return view;
 }
 
 void TFormMain::SetKernelIcon(int engine) {

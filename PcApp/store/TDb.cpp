@@ -42,11 +42,15 @@ std::unique_ptr<TSQLiteTable> TDb::Query(const std::string& sql, const TSqlParam
 
 bool TDb::Execute(const std::string& sql, const TSqlParams& params) {
     if (sql.empty()) return false;
+    return InTransaction(sql, [&] { database_->ExecSQL(sql, params); });
+}
+
+bool TDb::InTransaction(const std::string& text, const std::function<void()>& work) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (database_) {
         try {
             database_->BeginTransaction();
-            database_->ExecSQL(sql, params);
+            work();
             database_->Commit();
             return true;
         } catch (const ESQLiteException&) {
@@ -56,7 +60,7 @@ bool TDb::Execute(const std::string& sql, const TSqlParams& params) {
             }
         }
     }
-    DebugOutput(sql);
+    DebugOutput(text);
     return false;
 }
 
@@ -76,26 +80,13 @@ bool TDb::ExecuteBatch(const std::string& text) {
     }
     lines.push_back(line);
 
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (database_) {
-        try {
-            database_->BeginTransaction();
-            for (const auto& raw : lines) {
-                const std::string statement = Trim(raw);
-                if (statement.empty() || statement.back() != ';') continue;
-                database_->ExecSQL(statement);
-            }
-            database_->Commit();
-            return true;
-        } catch (const ESQLiteException&) {
-            try {
-                database_->Rollback();
-            } catch (const ESQLiteException&) {
-            }
+    return InTransaction(text, [&] {
+        for (const auto& raw : lines) {
+            const std::string statement = Trim(raw);
+            if (statement.empty() || statement.back() != ';') continue;
+            database_->ExecSQL(statement);
         }
-    }
-    DebugOutput(text);
-    return false;
+    });
 }
 
 int32_t TDb::LastInsertId() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,6 +40,10 @@ public:
     static std::string QuoteText(const std::string& text);
 
 private:
+    // Runs the work in one transaction under the lock; on failure rolls back and puts the text
+    // on the debug output.
+    bool InTransaction(const std::string& text, const std::function<void()>& work);
+
     std::recursive_mutex lock_;
     std::unique_ptr<TSQLiteDatabase> database_;
     std::string dbPath_;

@@ -1,11 +1,10 @@
 #include "support/TTestFileHost.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "common/TextUtils.h"
+#include "support/TSha256.h"
 
 TTestFileHost::TTestFileHost(TRawHttpServer& server, const std::string& path)
     : state_(std::make_shared<TState>()),
@@ -76,20 +75,14 @@ std::string TTestFileHost::Content() const {
 
 std::string TTestFileHost::Sha256() const {
     const int64_t size = Size();
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+    TSha256 sha;
     std::vector<char> block(1 << 20);
     for (int64_t at = 0; at < size; at += static_cast<int64_t>(block.size())) {
         const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), size - at));
         Fill(at, block.data(), n);
-        EVP_DigestUpdate(ctx, block.data(), n);
+        sha.Update(block.data(), n);
     }
-    unsigned char digest[32];
-    EVP_DigestFinal_ex(ctx, digest, nullptr);
-    EVP_MD_CTX_free(ctx);
-    std::string hex;
-    for (unsigned char c : digest) hex += Format("%02x", c);
-    return hex;
+    return sha.HexDigest();
 }
 
 void TTestFileHost::AddFault(const TFault& fault) {
