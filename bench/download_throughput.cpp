@@ -67,7 +67,8 @@ struct TRun {
 };
 
 // Starts a program, optionally kills it once the file reaches a size, and waits.
-TRun RunChild(const std::vector<std::string>& args, const std::string& watchFile = "", int64_t killAtBytes = -1) {
+TRun RunChild(const std::vector<std::string>& args, const std::string& watchFile = "",
+              int64_t killAtBytes = -1) {
     TRun run;
     const auto start = Clock::now();
     const pid_t pid = fork();
@@ -145,11 +146,11 @@ int main(int argc, char** argv) {
         curlRss = std::max(curlRss, c.peakRssKb);
         std::filesystem::remove(profile + "curl.bin");
         sync();
-        std::printf("run %d: worker %.1f MB/s%s, curl %.1f MB/s\n", i + 1, worker.back(), intact ? "" : " (CORRUPT)",
-                    curl.back());
+        std::printf("run %d: worker %.1f MB/s%s, curl %.1f MB/s\n", i + 1, worker.back(),
+                    intact ? "" : " (CORRUPT)", curl.back());
     }
-    std::printf("\nmedian MB/s: worker %.1f, curl %.1f, ratio %.1f%%\n", Median(worker), Median(curl),
-                100.0 * Median(worker) / Median(curl));
+    std::printf("\nmedian MB/s: worker %.1f, curl %.1f, ratio %.1f%%\n", Median(worker),
+                Median(curl), 100.0 * Median(worker) / Median(curl));
     std::printf("peak RSS: worker process %ld KiB, curl %ld KiB\n", workerRss, curlRss);
 
     // 2. Killed halfway, started again.
@@ -161,10 +162,12 @@ int main(int argc, char** argv) {
     stat(resumed.c_str(), &st);
     const int64_t servedBefore = file.bytesServed;
     const TRun second = RunChild({self, "--fetch", url, resumed, resumeProfile});
-    std::printf("\nresume after SIGKILL at %.0f MiB: exit %d, sha256 %s, %.0f MiB fetched after the restart\n",
-                st.st_size / 1048576.0, WEXITSTATUS(second.status),
-                TSha256::OfFile(resumed) == source ? "matches" : "DIFFERS",
-                (file.bytesServed - servedBefore) / 1048576.0);
+    std::printf(
+        "\nresume after SIGKILL at %.0f MiB: exit %d, sha256 %s, %.0f MiB fetched after the "
+        "restart\n",
+        st.st_size / 1048576.0, WEXITSTATUS(second.status),
+        TSha256::OfFile(resumed) == source ? "matches" : "DIFFERS",
+        (file.bytesServed - servedBefore) / 1048576.0);
     std::filesystem::remove(resumed);
 
     // 3. Faults first, then a good server.
@@ -175,9 +178,11 @@ int main(int argc, char** argv) {
     file.AddFault({TTestFileHost::TFault::Kind::Reset, chunk});
     file.AddFault({TTestFileHost::TFault::Kind::Stall, chunk, 20000});
     file.bytesServed = 0;
-    const TRun faulted = RunChild({self, "--fetch", url, faultProfile + "faults.bin", faultProfile});
-    std::printf("\nfault run (drop, reset, 20 s stall): exit %d in %.1f s, sha256 %s\n", WEXITSTATUS(faulted.status),
-                faulted.seconds, TSha256::OfFile(faultProfile + "faults.bin") == source ? "matches" : "DIFFERS");
+    const TRun faulted =
+        RunChild({self, "--fetch", url, faultProfile + "faults.bin", faultProfile});
+    std::printf("\nfault run (drop, reset, 20 s stall): exit %d in %.1f s, sha256 %s\n",
+                WEXITSTATUS(faulted.status), faulted.seconds,
+                TSha256::OfFile(faultProfile + "faults.bin") == source ? "matches" : "DIFFERS");
     std::printf("bytes served over all attempts: %lld (%.2f%% of the file)\n",
                 static_cast<long long>(file.bytesServed.load()), 100.0 * file.bytesServed / size);
 

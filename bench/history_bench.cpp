@@ -23,7 +23,9 @@ double MedianMs(int runs, const std::function<void(int)>& body) {
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         body(i);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -49,29 +51,35 @@ int main(int argc, char** argv) {
     db.Execute(
         "INSERT INTO wb_history (site_name, site_url, create_time, isclose) "
         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
-        "SELECT 'Title ' || x, 'http://www.site' || (x % 5000) || '.example.com/page/' || x || '?ref=' || "
+        "SELECT 'Title ' || x, 'http://www.site' || (x % 5000) || '.example.com/page/' || x || "
+        "'?ref=' || "
         "lower(hex(randomblob(3))), 1600000000 + x * 30, x % 50 = 0 FROM n",
         {rows});
     std::printf("filling the table: %.0f ms\n",
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
 
     start = std::chrono::steady_clock::now();
     THistory history(db);
     std::printf("building the search index (first open only): %.0f ms\n",
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
 
     const std::string rare = "page/" + std::to_string(rows * 7 / 10) + "?";
     const struct {
         const char* name;
         std::string text;
-    } searches[] = {{"common text", "example.com"}, {"rare text", rare}, {"no match", "no-such-site"},
+    } searches[] = {{"common text", "example.com"},
+                    {"rare text", rare},
+                    {"no match", "no-such-site"},
                     {"short text", "zq"}};
     std::printf("\n%-12s %14s %14s\n", "Search", "indexed (ms)", "plain scan (ms)");
     for (const auto& s : searches) {
         size_t found = 0;
         const double indexed = MedianMs(15, [&](int) { found = history.Search(s.text).size(); });
         const double plain = MedianMs(5, [&](int) {
-            db.Query("SELECT * FROM wb_history WHERE site_url LIKE ? ORDER BY id DESC LIMIT 0, 6", {"%" + s.text + "%"});
+            db.Query("SELECT * FROM wb_history WHERE site_url LIKE ? ORDER BY id DESC LIMIT 0, 6",
+                     {"%" + s.text + "%"});
         });
         std::printf("%-12s %14.3f %14.3f   (%zu found)\n", s.name, indexed, plain, found);
     }

@@ -15,11 +15,11 @@ int GetFileTypeIndex(const std::string& extension) {
     static const struct {
         const char* ext;
         int index;
-    } kTable[] = {{".avi", 1}, {".flv", 1}, {".mp4", 1},  {".mpg", 1},  {".mpeg", 1},
-                  {".mp3", 4}, {".wav", 4}, {".jpg", 6},  {".jpeg", 6}, {".bmp", 6},
-                  {".png", 6}, {".gif", 6}, {".doc", 2},  {".docx", 2}, {".rtf", 2},
+    } kTable[] = {{".avi", 1},  {".flv", 1},   {".mp4", 1}, {".mpg", 1},  {".mpeg", 1},
+                  {".mp3", 4},  {".wav", 4},   {".jpg", 6}, {".jpeg", 6}, {".bmp", 6},
+                  {".png", 6},  {".gif", 6},   {".doc", 2}, {".docx", 2}, {".rtf", 2},
                   {".xls", 10}, {".xlsx", 10}, {".ppt", 7}, {".pptx", 7}, {".rar", 8},
-                  {".zip", 8}, {".txt", 9}, {".ini", 9},  {".log", 9},  {".pdf", 5},
+                  {".zip", 8},  {".txt", 9},   {".ini", 9}, {".log", 9},  {".pdf", 5},
                   {".exe", 3}};
     const std::string lower = LowerAscii(extension);
     for (const auto& row : kTable)
@@ -66,14 +66,19 @@ std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
     const char* value = std::getenv(variable);
     if (value && *value == '/') return IncludeTrailingSlash(value);
     const char* home = std::getenv("HOME");
-    return IncludeTrailingSlash(std::string(home && *home ? home : "/tmp") + "/" + fallbackUnderHome);
+    return IncludeTrailingSlash(std::string(home && *home ? home : "/tmp") + "/" +
+                                fallbackUnderHome);
 }
 
 }  // namespace
 
-std::string GetLocalAppDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string GetLocalAppDataFolder() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
-std::string GetLocalCacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+std::string GetLocalCacheFolder() {
+    return XdgFolder("XDG_CACHE_HOME", ".cache");
+}
 
 std::string GetShortPath(const std::string& path) {
     std::error_code ec;

@@ -18,4 +18,6 @@ void DebugOutput(const std::string& text) {
     std::fflush(stderr);
 }
 
-void WriteLog(const std::string& text) { DebugOutput("[Marlowind 1.0]: " + text); }
+void WriteLog(const std::string& text) {
+    DebugOutput("[Marlowind 1.0]: " + text);
+}

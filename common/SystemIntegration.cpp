@@ -17,7 +17,9 @@ const char kDesktopId[] = "marlowind.desktop";
 const char kProgId[] = "Marlowind";
 const char kDefaultsSection[] = "[Default Applications]";
 
-std::string MimeAppsPath() { return GetConfigFolder() + "mimeapps.list"; }
+std::string MimeAppsPath() {
+    return GetConfigFolder() + "mimeapps.list";
+}
 
 bool WriteWhole(const std::string& path, const std::string& content) {
     const std::string temporary = path + ".tmp";
@@ -101,7 +103,8 @@ std::string GetDefaultBrowserProgId() {
         }
         if (!inDefaults) continue;
         const size_t eq = trimmed.find('=');
-        if (eq == std::string::npos || Trim(trimmed.substr(0, eq)) != "x-scheme-handler/http") continue;
+        if (eq == std::string::npos || Trim(trimmed.substr(0, eq)) != "x-scheme-handler/http")
+            continue;
         std::string id = Trim(trimmed.substr(eq + 1));
         const size_t semicolon = id.find(';');
         if (semicolon != std::string::npos) id.erase(semicolon);
@@ -118,7 +121,9 @@ void RegisterAsDefaultBrowser(const std::string& exePath) {
         "Type=Application\n"
         "Name=Quillmere\n"
         "GenericName=网页浏览器\n"
-        "Exec=" + QuoteExecArgument(exePath) + " %u\n"
+        "Exec=" +
+        QuoteExecArgument(exePath) +
+        " %u\n"
         "Terminal=false\n"
         "Categories=Network;WebBrowser;\n"
         "MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n";
@@ -131,8 +136,9 @@ void RegisterAsDefaultBrowser(const std::string& exePath) {
         buffer << in.rdbuf();
         content = buffer.str();
     }
-    WriteWhole(MimeAppsPath(),
-               WithDefaults(content, {"x-scheme-handler/http", "x-scheme-handler/https"}, kDesktopId));
+    WriteWhole(
+        MimeAppsPath(),
+        WithDefaults(content, {"x-scheme-handler/http", "x-scheme-handler/https"}, kDesktopId));
 }
 
 void SetBrowserEmulation(const std::string&) {}
@@ -144,7 +150,8 @@ std::vector<std::string> GetMozillaPluginPaths() {
         for (std::string part; std::getline(in, part, ':');)
             if (!part.empty()) candidates.push_back(part);
     }
-    if (const char* home = std::getenv("HOME")) candidates.push_back(std::string(home) + "/.mozilla/plugins");
+    if (const char* home = std::getenv("HOME"))
+        candidates.push_back(std::string(home) + "/.mozilla/plugins");
     candidates.push_back("/usr/lib/mozilla/plugins");
     std::vector<std::string> result;
     for (const auto& path : candidates)

@@ -31,7 +31,8 @@ void TCommonThread::Stop() {
 
 bool TCommonThread::WaitFor(int timeoutMs) {
     std::unique_lock<std::mutex> guard(lock_);
-    return wake_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return finished_; });
+    return wake_.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                          [this] { return finished_; });
 }
 
 bool TCommonThread::SleepInterval() {

@@ -86,7 +86,8 @@ int OnProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, cur
     // curl's own low-speed check averages over seconds and lets a trickle keep a dead
     // connection alive; the read time-out counts from the last byte instead.
     const long limit = t.request->readTimeoutMs;
-    if (limit > 0 && std::chrono::steady_clock::now() - t.lastByte > std::chrono::milliseconds(limit)) {
+    if (limit > 0 &&
+        std::chrono::steady_clock::now() - t.lastByte > std::chrono::milliseconds(limit)) {
         t.timedOut = true;
         return 1;
     }
@@ -101,7 +102,9 @@ std::string THttpResponse::Header(const std::string& lowerName) const {
     return it == headers.end() ? std::string() : it->second;
 }
 
-THttpClient::THttpClient() { EnsureGlobalInit(); }
+THttpClient::THttpClient() {
+    EnsureGlobalInit();
+}
 
 THttpResponse THttpClient::Perform(const THttpRequest& request, const DataCallback& onData,
                                    const HeadersCallback& onHeaders,
@@ -130,19 +133,23 @@ THttpResponse THttpClient::Perform(const THttpRequest& request, const DataCallba
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-    if (!request.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
+    if (!request.userAgent.empty())
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
     if (request.bufferSize > 0) curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, request.bufferSize);
     if (!request.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
     if (request.method == "POST") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
     }
     curl_slist* headers = nullptr;
     for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
     if (request.rangeFrom >= 0) {
-        headers = curl_slist_append(headers, ("Range: bytes=" + std::to_string(request.rangeFrom) + "-").c_str());
-        if (!request.ifRange.empty()) headers = curl_slist_append(headers, ("If-Range: " + request.ifRange).c_str());
+        headers = curl_slist_append(
+            headers, ("Range: bytes=" + std::to_string(request.rangeFrom) + "-").c_str());
+        if (!request.ifRange.empty())
+            headers = curl_slist_append(headers, ("If-Range: " + request.ifRange).c_str());
     }
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeaderLine);
@@ -167,7 +174,8 @@ THttpResponse THttpClient::Perform(const THttpRequest& request, const DataCallba
             t.response.completed = true;
         }
     } else if (t.timedOut) {
-        t.response.error = "no data received for " + std::to_string(request.readTimeoutMs / 1000) + " s";
+        t.response.error =
+            "no data received for " + std::to_string(request.readTimeoutMs / 1000) + " s";
     } else if (aborted_ || t.stoppedByCallback) {
         t.response.aborted = true;
         t.response.error = aborted_ ? "aborted" : "stopped";

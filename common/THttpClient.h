@@ -11,8 +11,8 @@
 // translator, site icons). The engines do their own networking.
 struct THttpRequest {
     std::string url;
-    std::string method = "GET";  // "GET" or "POST"
-    std::string body;            // sent as is with POST
+    std::string method = "GET";        // "GET" or "POST"
+    std::string body;                  // sent as is with POST
     std::vector<std::string> headers;  // "Name: value"
     std::string userAgent;
     int64_t rangeFrom = -1;  // >= 0 adds "Range: bytes=<n>-"
@@ -34,8 +34,8 @@ struct THttpResponse {
     bool aborted = false;    // Abort() or a callback ended it
     long status = 0;
     std::map<std::string, std::string> headers;  // names in lower case, final response only
-    std::string body;      // only when no data callback was given
-    std::string error;     // why the exchange did not complete
+    std::string body;                            // only when no data callback was given
+    std::string error;                           // why the exchange did not complete
     std::string effectiveUrl;
 
     std::string Header(const std::string& lowerName) const;

@@ -15,7 +15,8 @@ std::string TProfile::TakeProfileOption(std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--profile" && i + 1 < args.size()) {
             std::string folder = args[i + 1];
-            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            args.erase(args.begin() + static_cast<long>(i),
+                       args.begin() + static_cast<long>(i) + 2);
             return folder;
         }
         if (StartsWith(args[i], "--profile=")) {
@@ -49,7 +50,8 @@ bool TProfile::Prepare() const {
     ForceDirectories(userDataDir + "dat/");
     ForceDirectories(cacheDir);
     if (FileExists(DatabasePath())) return true;
-    return FileExists(ShippedDatabasePath()) && CopyFileSafely(ShippedDatabasePath(), DatabasePath());
+    return FileExists(ShippedDatabasePath()) &&
+           CopyFileSafely(ShippedDatabasePath(), DatabasePath());
 }
 
 std::string GetXdgDownloadFolder() {
@@ -62,7 +64,8 @@ std::string GetXdgDownloadFolder() {
     for (std::string line; std::getline(in, line);) {
         if (!StartsWith(line, "XDG_DOWNLOAD_DIR=")) continue;
         std::string value = line.substr(17);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
         if (StartsWith(value, "$HOME")) value = homeDir + value.substr(5);
         if (!value.empty() && value[0] == '/') return IncludeTrailingSlash(value);
     }

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool IsBlankOrControl(unsigned char c) { return c <= ' '; }
+bool IsBlankOrControl(unsigned char c) {
+    return c <= ' ';
+}
 
 std::string Convert(std::string_view bytes, const char* from, const char* to) {
     iconv_t cd = iconv_open(to, from);
@@ -118,9 +120,13 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string Gb18030ToUtf8(std::string_view bytes) { return Convert(bytes, "GB18030", "UTF-8"); }
+std::string Gb18030ToUtf8(std::string_view bytes) {
+    return Convert(bytes, "GB18030", "UTF-8");
+}
 
-std::string Utf8ToGb18030(std::string_view text) { return Convert(text, "UTF-8", "GB18030"); }
+std::string Utf8ToGb18030(std::string_view text) {
+    return Convert(text, "UTF-8", "GB18030");
+}
 
 std::string CharsetToUtf8(std::string_view bytes, const std::string& charset) {
     const std::string cs = LowerAscii(charset);
@@ -142,7 +148,7 @@ size_t Utf16Length(std::string_view text) {
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c & 0xC0) == 0x80) continue;  // continuation byte
-        units += (c >= 0xF0) ? 2 : 1;       // characters beyond U+FFFF take a surrogate pair
+        units += (c >= 0xF0) ? 2 : 1;      // characters beyond U+FFFF take a surrogate pair
     }
     return units;
 }

@@ -34,8 +34,9 @@ constexpr int64_t kDelphiEpochOffset = 25569;  // days from 1899-12-30 to 1970-0
 }  // namespace
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second) {
-    const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                         kDelphiEpochOffset;
+    const int64_t days =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+        kDelphiEpochOffset;
     return static_cast<double>(days) + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
@@ -55,7 +56,9 @@ void DecodeDateTime(TDateTime t, int& year, int& month, int& day, int& hour, int
     second = static_cast<int>(rest % 60);
 }
 
-TDateTime NowLocal() { return UnixToLocalDateTime(static_cast<int64_t>(std::time(nullptr))); }
+TDateTime NowLocal() {
+    return UnixToLocalDateTime(static_cast<int64_t>(std::time(nullptr)));
+}
 
 TDateTime StartOfDay(TDateTime t) {
     int y, m, d, h, n, s;
@@ -79,7 +82,8 @@ int64_t LocalDateTimeToUnix(TDateTime t) {
         std::tm probe = tm;
         probe.tm_isdst = dst;
         const time_t result = std::mktime(&probe);
-        if (probe.tm_hour == h && probe.tm_min == n && probe.tm_mday == d && probe.tm_isdst == dst) {
+        if (probe.tm_hour == h && probe.tm_min == n && probe.tm_mday == d &&
+            probe.tm_isdst == dst) {
             return static_cast<int64_t>(result);
         }
     }

@@ -31,8 +31,10 @@ const psl_ctx_t* PublicSuffixList() {
 bool IsIpAddress(const std::string& host) {
     unsigned char buffer[16];
     std::string bare = host;
-    if (bare.size() > 2 && bare.front() == '[' && bare.back() == ']') bare = bare.substr(1, bare.size() - 2);
-    return inet_pton(AF_INET, bare.c_str(), buffer) == 1 || inet_pton(AF_INET6, bare.c_str(), buffer) == 1;
+    if (bare.size() > 2 && bare.front() == '[' && bare.back() == ']')
+        bare = bare.substr(1, bare.size() - 2);
+    return inet_pton(AF_INET, bare.c_str(), buffer) == 1 ||
+           inet_pton(AF_INET6, bare.c_str(), buffer) == 1;
 }
 
 // A port does not make another site: "example.com:8080" belongs to example.com.
@@ -178,7 +180,9 @@ std::string EncodeLastUrlSegment(std::string_view url) {
     return std::string(url.substr(0, split)) + EncodeQueryText(url.substr(split));
 }
 
-std::string FavIconFileName(std::string_view url) { return Md5Hex(url) + ".ico"; }
+std::string FavIconFileName(std::string_view url) {
+    return Md5Hex(url) + ".ico";
+}
 
 std::string FetchUrlText(const std::string& url) {
     THttpClient client;

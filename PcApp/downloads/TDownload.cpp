@@ -28,7 +28,8 @@ void ParseContentRange(const std::string& value, int64_t& first, int64_t& total)
     const std::string text = Trim(value);
     if (!StartsWithNoCase(text, "bytes")) return;
     const size_t slash = text.find('/');
-    std::string range = Trim(text.substr(5, slash == std::string::npos ? std::string::npos : slash - 5));
+    std::string range =
+        Trim(text.substr(5, slash == std::string::npos ? std::string::npos : slash - 5));
     if (!range.empty() && range != "*") {
         const size_t dash = range.find('-');
         if (dash != std::string::npos && dash > 0) first = LeadingDigits(range.substr(0, dash));
@@ -62,8 +63,8 @@ std::shared_ptr<TDownload> TDownload::Create(IDownloadStore& store, TMessageTarg
     return std::shared_ptr<TDownload>(new TDownload(store, target, fileName, url, serial, options));
 }
 
-TDownload::TDownload(IDownloadStore& store, TMessageTarget& target, std::string fileName, std::string url,
-                     uint64_t serial, TOptions options)
+TDownload::TDownload(IDownloadStore& store, TMessageTarget& target, std::string fileName,
+                     std::string url, uint64_t serial, TOptions options)
     : store_(store),
       target_(target),
       fileName_(std::move(fileName)),
@@ -99,7 +100,8 @@ bool TDownload::Post(int message, TDownloadInfo info) {
 
 bool TDownload::SleepBeforeRetry() {
     std::unique_lock<std::mutex> guard(lock_);
-    wake_.wait_for(guard, std::chrono::milliseconds(options_.retryDelayMs), [this] { return !running_; });
+    wake_.wait_for(guard, std::chrono::milliseconds(options_.retryDelayMs),
+                   [this] { return !running_; });
     return running_;
 }
 
@@ -193,9 +195,11 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
         [&](const char* data, size_t size) {
             size_t done = 0;
             while (done < size) {
-                const ssize_t n = pwrite(file.fd, data + done, size - done, writeAt + static_cast<int64_t>(done));
+                const ssize_t n =
+                    pwrite(file.fd, data + done, size - done, writeAt + static_cast<int64_t>(done));
                 if (n < 0) {
-                    failure = std::string("cannot write ") + fileName_ + ": " + std::strerror(errno);
+                    failure =
+                        std::string("cannot write ") + fileName_ + ": " + std::strerror(errno);
                     return false;
                 }
                 done += static_cast<size_t>(n);
@@ -207,14 +211,16 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
             if (firstReport || now - lastReport >= std::chrono::seconds(1)) {
                 firstReport = false;
                 lastReport = now;
-                double elapsed = std::round(std::chrono::duration<double>(now - transferStart).count());
+                double elapsed =
+                    std::round(std::chrono::duration<double>(now - transferStart).count());
                 if (elapsed < 1) elapsed = 1;
                 const auto speed = static_cast<int64_t>(std::llround(attemptBytes / elapsed));
                 TDownloadInfo info;
                 info.Position = downloaded_;
                 info.TotalSize = totalSize_;
                 info.State = TDownloadInfo::kDownloading;
-                info.Speed = FormatFileSize(speed) + "/S " + FormatFileSize(downloaded_) + "/" + FormatFileSize(totalSize_);
+                info.Speed = FormatFileSize(speed) + "/S " + FormatFileSize(downloaded_) + "/" +
+                             FormatFileSize(totalSize_);
                 Post(WM_DOWNLOAD_PROGRESS, std::move(info));
             }
             return true;
@@ -226,7 +232,8 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
             const std::string served = ValidatorOf(head);
             if (head.status == 206) {
                 if (!validator.empty() && !served.empty() && served != validator && resumeAt > 0) {
-                    mustStartOver = true;  // a server that ignores If-Range sent part of another file
+                    mustStartOver =
+                        true;  // a server that ignores If-Range sent part of another file
                     return false;
                 }
                 if (first < 0 || first > resumeAt) {

@@ -14,10 +14,10 @@ struct TDownloadInfo {
     static constexpr uint8_t kFinished = 1;
     static constexpr uint8_t kDownloading = 2;
 
-    std::string FileName;  // full path of the target file
-    std::string Url;       // the key of the download, exactly as given
-    int64_t Position = 0;  // bytes in the file so far
-    int64_t TotalSize = 0; // 0 when unknown
+    std::string FileName;   // full path of the target file
+    std::string Url;        // the key of the download, exactly as given
+    int64_t Position = 0;   // bytes in the file so far
+    int64_t TotalSize = 0;  // 0 when unknown
     uint8_t State = kPaused;
-    std::string Speed;     // the progress line of a running download
+    std::string Speed;  // the progress line of a running download
 };

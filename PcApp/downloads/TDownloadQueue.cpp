@@ -9,7 +9,8 @@
 
 namespace {
 
-const char kSelectColumns[] = "SELECT file_name, url, position, total_size, finished FROM wb_download";
+const char kSelectColumns[] =
+    "SELECT file_name, url, position, total_size, finished FROM wb_download";
 
 TDownloadInfo RowToInfo(const TSQLiteTable& table) {
     TDownloadInfo info;
@@ -27,7 +28,8 @@ TDownloadQueue::TDownloadQueue(TDb& db, TMessageTarget& inbox, TMessageTarget& o
     : db_(db), inbox_(inbox), owner_(owner) {
     // Resuming needs to know whether the server's file is still the one begun; the validator
     // it gave lives beside the download rows.
-    auto existing = db_.Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'wb_download_validator'");
+    auto existing = db_.Query(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'wb_download_validator'");
     if (existing && existing->RowCount() == 0) {
         db_.Execute(
             "CREATE TABLE wb_download_validator (url varchar (1000) NOT NULL PRIMARY KEY, "
@@ -47,11 +49,12 @@ TDownloadQueue::~TDownloadQueue() {
     PauseAllActive();
 }
 
-TDownloadQueue::TStartResult TDownloadQueue::Start(const std::string& url, const std::string& fileName,
-                                                   int64_t totalSize) {
+TDownloadQueue::TStartResult TDownloadQueue::Start(const std::string& url,
+                                                   const std::string& fileName, int64_t totalSize) {
     if (url.empty() || fileName.empty()) return TStartResult::Invalid;
     if (Utf16Length(url) > TDownloadInfo::kUrlCapacity) return TStartResult::UrlTooLong;
-    if (Utf16Length(fileName) > TDownloadInfo::kFileNameCapacity) return TStartResult::FileNameTooLong;
+    if (Utf16Length(fileName) > TDownloadInfo::kFileNameCapacity)
+        return TStartResult::FileNameTooLong;
     if (!Exists(url)) {
         TDownloadInfo info;
         info.FileName = fileName;
@@ -87,15 +90,18 @@ bool TDownloadQueue::Exists(const std::string& url) {
     return table && table->RowCount() > 0 && table->AsInteger("c") > 0;
 }
 
-bool TDownloadQueue::IsRunning(const std::string& url) const { return registry_.count(Md5Hex(url)) > 0; }
+bool TDownloadQueue::IsRunning(const std::string& url) const {
+    return registry_.count(Md5Hex(url)) > 0;
+}
 
 bool TDownloadQueue::AddRecord(const TDownloadInfo& info) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return db_.Execute(
         "INSERT INTO wb_download (file_name, url, position, total_size, finished, create_time) "
         "VALUES (?, ?, ?, ?, ?, ?)",
-        {info.FileName, info.Url, static_cast<long long>(info.Position), static_cast<long long>(info.TotalSize),
-         int(info.State), static_cast<long long>(std::time(nullptr))});
+        {info.FileName, info.Url, static_cast<long long>(info.Position),
+         static_cast<long long>(info.TotalSize), int(info.State),
+         static_cast<long long>(std::time(nullptr))});
 }
 
 TDownloadInfo TDownloadQueue::ReadRecord(const std::string& url) {
@@ -116,9 +122,10 @@ std::vector<TDownloadInfo> TDownloadQueue::LoadAll() {
 
 bool TDownloadQueue::SaveProgress(const TDownloadInfo& info) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    return db_.Execute("UPDATE wb_download SET position = ?, total_size = ?, finished = ? WHERE url = ?",
-                       {static_cast<long long>(info.Position), static_cast<long long>(info.TotalSize),
-                        int(info.State), info.Url});
+    return db_.Execute(
+        "UPDATE wb_download SET position = ?, total_size = ?, finished = ? WHERE url = ?",
+        {static_cast<long long>(info.Position), static_cast<long long>(info.TotalSize),
+         int(info.State), info.Url});
 }
 
 bool TDownloadQueue::SetState(const std::string& url, uint8_t state) {
@@ -154,7 +161,8 @@ bool TDownloadQueue::IsCurrent(const std::string& url, int64_t serial) const {
 }
 
 bool TDownloadQueue::HandleMessage(const TMessage& message) {
-    if (message.id != WM_DOWNLOAD_PROGRESS && message.id != WM_DOWNLOAD_FINISHED && message.id != WM_DOWNLOAD_ENDED) {
+    if (message.id != WM_DOWNLOAD_PROGRESS && message.id != WM_DOWNLOAD_FINISHED &&
+        message.id != WM_DOWNLOAD_ENDED) {
         return false;
     }
     const TDownloadInfo* payload = message.PayloadAs<TDownloadInfo>();

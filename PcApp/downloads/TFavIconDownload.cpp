@@ -37,7 +37,8 @@ TFavIconDownload::~TFavIconDownload() {
     state_->target = nullptr;
 }
 
-std::vector<std::string> TFavIconDownload::Candidates(const std::string& pageUrl, const std::string& html) {
+std::vector<std::string> TFavIconDownload::Candidates(const std::string& pageUrl,
+                                                      const std::string& html) {
     std::vector<std::string> list;
     auto add = [&list](const std::string& url) {
         for (const auto& known : list)
@@ -62,7 +63,8 @@ bool TFavIconDownload::TryCandidate(const std::string& url, const std::string& i
     request.caFile = CaFile();
     request.maxBodyBytes = kMaxIconBytes;
     const THttpResponse response = client.Perform(request);
-    if (!response.completed || response.status < 200 || response.status >= 300 || response.body.empty()) {
+    if (!response.completed || response.status < 200 || response.status >= 300 ||
+        response.body.empty()) {
         return false;
     }
     {
@@ -81,7 +83,8 @@ bool TFavIconDownload::TryCandidate(const std::string& url, const std::string& i
     return true;
 }
 
-void TFavIconDownload::Request(const std::string& pageUrl, const std::string& iconPath, bool forTab) {
+void TFavIconDownload::Request(const std::string& pageUrl, const std::string& iconPath,
+                               bool forTab) {
     if (LowerAscii(pageUrl) == "about:blank") return;
     std::lock_guard<std::mutex> guard(state_->lock);
     if (!state_->target) return;

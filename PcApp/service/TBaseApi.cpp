@@ -37,7 +37,8 @@ void TBaseApi::Abort() {
     if (client_) client_->Abort();
 }
 
-std::string TBaseApi::Post(const std::string& module, const std::string& action, const TParamList& params) {
+std::string TBaseApi::Post(const std::string& module, const std::string& action,
+                           const TParamList& params) {
     THttpClient client;
     THttpRequest request;
     request.url = BaseUrl + "api/index.php?s=/" + module + "/" + action;
@@ -87,8 +88,10 @@ nlohmann::json TBaseApi::ParseCallReply(const std::string& body) {
     return it == reply.end() ? nlohmann::json() : *it;
 }
 
-std::shared_ptr<TToken> TBaseApi::RequestToken(const std::string& clientId, const std::string& clientSecret,
-                                               const std::string& userName, const std::string& password,
+std::shared_ptr<TToken> TBaseApi::RequestToken(const std::string& clientId,
+                                               const std::string& clientSecret,
+                                               const std::string& userName,
+                                               const std::string& password,
                                                const std::string& userType) {
     const std::string body = Post("Oauth2", "access_token",
                                   {{"client_id", clientId},
@@ -104,7 +107,8 @@ std::shared_ptr<TToken> TBaseApi::RequestToken(const std::string& clientId, cons
     return Token;
 }
 
-nlohmann::json TBaseApi::Call(const std::string& module, const std::string& action, const TParamList& params) {
+nlohmann::json TBaseApi::Call(const std::string& module, const std::string& action,
+                              const TParamList& params) {
     if (!Token) throw ServiceError("No authentication");
     TParamList fields;
     fields.reserve(params.size() + 1);

@@ -21,11 +21,13 @@ public:
     std::string CaFile;  // a certificate to trust instead of the system store (tests)
 
     // Logs in and fills Token (created on first use, refilled after).
-    std::shared_ptr<TToken> RequestToken(const std::string& clientId, const std::string& clientSecret,
+    std::shared_ptr<TToken> RequestToken(const std::string& clientId,
+                                         const std::string& clientSecret,
                                          const std::string& userName, const std::string& password,
                                          const std::string& userType);
     // The "result" of an authenticated call (null when absent). Raises ServiceError.
-    nlohmann::json Call(const std::string& module, const std::string& action, const TParamList& params);
+    nlohmann::json Call(const std::string& module, const std::string& action,
+                        const TParamList& params);
 
     // The reply parsers, apart so that they can be tested and fuzzed on their own.
     static void ParseTokenReply(const std::string& body, TToken& token);
@@ -37,7 +39,8 @@ public:
     void Abort();
 
 protected:
-    std::string Post(const std::string& module, const std::string& action, const TParamList& params);
+    std::string Post(const std::string& module, const std::string& action,
+                     const TParamList& params);
 
 private:
     std::mutex lock_;

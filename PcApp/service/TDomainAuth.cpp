@@ -25,7 +25,8 @@ void TDomainAuth::Load(const nlohmann::json& result) {
     auto unsafe = result.find("UnSafe");
     if (unsafe != result.end() && unsafe->is_array()) {
         for (const auto& element : *unsafe) {
-            if (element.is_string()) unsafeSites_.push_back(LowerAscii(RegistrableDomain(element.get<std::string>())));
+            if (element.is_string())
+                unsafeSites_.push_back(LowerAscii(RegistrableDomain(element.get<std::string>())));
         }
     }
 }

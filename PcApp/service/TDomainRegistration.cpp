@@ -7,8 +7,9 @@
 #include "service/TBaseApi.h"
 
 TDomainRegistration::TCheck TDomainRegistration::Validate(TRegistrationForm& form) {
-    for (std::string* edit : {&form.websiteName, &form.domain, &form.contacts, &form.mobile, &form.phone,
-                              &form.companyAddress, &form.companyName, &form.licenseNum, &form.qq}) {
+    for (std::string* edit :
+         {&form.websiteName, &form.domain, &form.contacts, &form.mobile, &form.phone,
+          &form.companyAddress, &form.companyName, &form.licenseNum, &form.qq}) {
         *edit = Trim(*edit);
     }
     if (form.websiteName.empty()) return {TField::WebsiteName, "请输入显示名！"};
@@ -20,11 +21,16 @@ TDomainRegistration::TCheck TDomainRegistration::Validate(TRegistrationForm& for
 
 std::string TDomainRegistration::RequestJson(const TRegistrationForm& form) {
     nlohmann::json object = {
-        {"website_name", form.websiteName},   {"domain", RegistrableDomain(form.domain)},
-        {"contacts", form.contacts},          {"expire_time", form.expireTime},
-        {"mobile", form.mobile},              {"phone", form.phone},
-        {"company_address", form.companyAddress}, {"company_name", form.companyName},
-        {"license_num", form.licenseNum},     {"qq", form.qq},
+        {"website_name", form.websiteName},
+        {"domain", RegistrableDomain(form.domain)},
+        {"contacts", form.contacts},
+        {"expire_time", form.expireTime},
+        {"mobile", form.mobile},
+        {"phone", form.phone},
+        {"company_address", form.companyAddress},
+        {"company_name", form.companyName},
+        {"license_num", form.licenseNum},
+        {"qq", form.qq},
     };
     return object.dump();
 }

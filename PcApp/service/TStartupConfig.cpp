@@ -60,7 +60,9 @@ TStartupConfig::TStartupConfig(TAppSettings settings) : state_(std::make_shared<
     state_->settings = std::move(settings);
 }
 
-TStartupConfig::~TStartupConfig() { Close(); }
+TStartupConfig::~TStartupConfig() {
+    Close();
+}
 
 void TStartupConfig::Close() {
     std::lock_guard<std::mutex> guard(state_->lock);
@@ -82,9 +84,10 @@ TStartupResult RunService(TStartupConfig::TState& state, int retryPauseMs) {
         if (state.Closing()) return result;
         state.Use(&login);
         try {
-            auto token = login.RequestToken(settings.Value("ServiceClientId"), settings.Value("ServiceClientSecret"),
-                                            settings.Value("ServiceUserName"), settings.Value("ServicePassword"),
-                                            settings.Value("ServiceUserType"));
+            auto token = login.RequestToken(
+                settings.Value("ServiceClientId"), settings.Value("ServiceClientSecret"),
+                settings.Value("ServiceUserName"), settings.Value("ServicePassword"),
+                settings.Value("ServiceUserType"));
             result.token = token;
             loggedIn = token && !token->AccessToken.empty();
         } catch (const ServiceError&) {
@@ -147,10 +150,13 @@ TStartupResult RunService(TStartupConfig::TState& state, int retryPauseMs) {
 
 }  // namespace
 
-TStartupResult TStartupConfig::Run() { return RunService(*state_, retryPauseMs); }
+TStartupResult TStartupConfig::Run() {
+    return RunService(*state_, retryPauseMs);
+}
 
 void TStartupConfig::Begin(const THooks& hooks, TMessageTarget& target) {
-    for (const auto* hook : {&hooks.openDatabase, &hooks.setDownloadFolder, &hooks.loadConfig, &hooks.postPhase2}) {
+    for (const auto* hook :
+         {&hooks.openDatabase, &hooks.setDownloadFolder, &hooks.loadConfig, &hooks.postPhase2}) {
         if (*hook) (*hook)();
     }
     // The worker keeps the state alive; the object may go first (Close() then stops it).

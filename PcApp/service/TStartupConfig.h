@@ -15,15 +15,15 @@ class TMessageTarget;
 struct TStartupResult {
     enum class TOutcome { Stopped, Online, OnlineWithoutConfig, Offline };
     TOutcome outcome = TOutcome::Stopped;
-    std::shared_ptr<TToken> token;           // becomes ServiceToken
+    std::shared_ptr<TToken> token;  // becomes ServiceToken
     bool haveDomainLists = false;
-    nlohmann::json domainLists;              // the GetDomain result, for TDomainAuth
+    nlohmann::json domainLists;  // the GetDomain result, for TDomainAuth
     std::string startPageUrl;
     std::string gamePageUrl;
     nlohmann::json fixedFavorites = nlohmann::json::array();
     nlohmann::json engineDomains = nlohmann::json::array();
-    bool refreshFavBar = false;              // post WM_REFRESH_FAV_BAR
-    std::string configText;                  // WM_SERVICE_CONFIG's text; "" posts none
+    bool refreshFavBar = false;  // post WM_REFRESH_FAV_BAR
+    std::string configText;      // WM_SERVICE_CONFIG's text; "" posts none
 };
 
 // The start-up service configuration: the local preparation on the UI thread, then the login,

@@ -44,7 +44,8 @@ public:
     using QNetworkAccessManager::QNetworkAccessManager;
 
 protected:
-    QNetworkReply* createRequest(Operation op, const QNetworkRequest& original, QIODevice* data) override {
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& original,
+                                 QIODevice* data) override {
         QNetworkRequest request(original);
         request.setRawHeader("Accept-Language", "zh-CN");
         return QNetworkAccessManager::createRequest(op, request, data);

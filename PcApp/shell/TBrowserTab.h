@@ -15,13 +15,13 @@ class TTabSheet;
 struct TBrowserTab {
     enum TKernel : uint8_t { kChromium = 0, kIe = 1, kOptions = 2 };
 
-    uint8_t Loaded = 0;              // 0 while the page loads (Stop shown), 1 when loaded
+    uint8_t Loaded = 0;  // 0 while the page loads (Stop shown), 1 when loaded
     uint8_t Closing = 0;
     uint8_t OtherEngineMissing = 1;  // the second view has not been made yet
     uint8_t Kernel = kChromium;      // the engine shown
     uint8_t IsPopupTab = 0;
     uint32_t BrowserId = 0;
-    QWidget* EngineWindow = nullptr;  // the widget of the view shown
+    QWidget* EngineWindow = nullptr;          // the widget of the view shown
     std::unique_ptr<TEngineView> Browser;     // the Chromium view
     std::unique_ptr<TEngineView> WebBrowser;  // the IE view
     int ZoomStep = 0;

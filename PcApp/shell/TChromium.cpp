@@ -34,7 +34,8 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
     // The engine first names a page after its address and only then after its title; the
     // address stands in as the title only for a page that has none once it has loaded.
     QObject::connect(view_, &QWebEngineView::titleChanged, this, [this](const QString& title) {
-        placeholderTitle_ = title == view_->url().toString(QUrl::RemoveScheme).mid(2) || title == view_->url().toString();
+        placeholderTitle_ = title == view_->url().toString(QUrl::RemoveScheme).mid(2) ||
+                            title == view_->url().toString();
         if (!placeholderTitle_ && OnTitleChange) OnTitleChange(title.toStdString());
     });
     QObject::connect(view_, &QWebEngineView::loadStarted, this, [this] {
@@ -52,9 +53,13 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
     });
 }
 
-TChromium::~TChromium() { delete view_.data(); }
+TChromium::~TChromium() {
+    delete view_.data();
+}
 
-QWidget* TChromium::Widget() { return view_; }
+QWidget* TChromium::Widget() {
+    return view_;
+}
 
 void TChromium::Load(const std::string& url) {
     view_->load(QUrl::fromUserInput(QString::fromStdString(url)));
@@ -65,8 +70,18 @@ std::string TChromium::Url() const {
     return url.isEmpty() ? std::string("about:blank") : url.toString().toStdString();
 }
 
-std::string TChromium::Title() const { return view_->title().toStdString(); }
-void TChromium::GoBack() { view_->back(); }
-void TChromium::GoForward() { view_->forward(); }
-void TChromium::Reload() { view_->reload(); }
-void TChromium::StopLoad() { view_->stop(); }
+std::string TChromium::Title() const {
+    return view_->title().toStdString();
+}
+void TChromium::GoBack() {
+    view_->back();
+}
+void TChromium::GoForward() {
+    view_->forward();
+}
+void TChromium::Reload() {
+    view_->reload();
+}
+void TChromium::StopLoad() {
+    view_->stop();
+}

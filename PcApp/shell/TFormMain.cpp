@@ -74,7 +74,8 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     // Panels over the pages: the session offer and the address suggestions.
     panelConfirm_ = new QFrame(this);
     panelConfirm_->setObjectName(QStringLiteral("PanelConfirm"));
-    panelConfirm_->setStyleSheet(QStringLiteral("#PanelConfirm { background: #fff8e1; border-bottom: 1px solid #ffe082; }"));
+    panelConfirm_->setStyleSheet(
+        QStringLiteral("#PanelConfirm { background: #fff8e1; border-bottom: 1px solid #ffe082; }"));
     auto* confirm = new QHBoxLayout(panelConfirm_);
     confirm->setContentsMargins(10, 4, 10, 4);
     confirm->addWidget(new QLabel(QStringLiteral("是否恢复上次访问记录？"), panelConfirm_), 1);
@@ -104,7 +105,8 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     int screenWidth = 0;
     int screenHeight = 0;
     GetScreenResolution(screenWidth, screenHeight);
-    resize(std::min(1280, std::max(screenWidth, 1024)), std::min(860, std::max(screenHeight - 40, 700)));
+    resize(std::min(1280, std::max(screenWidth, 1024)),
+           std::min(860, std::max(screenHeight - 40, 700)));
     move(std::abs(screenWidth - width()) / 2, std::abs(screenHeight - height()) / 2);
 
     // Page 0 parks engines; page 1 is the first spare page, shown as "新页面" until used.
@@ -144,7 +146,8 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     if (!context_.settings.Value("ServiceRetryPauseMs").empty()) startup_->retryPauseMs = pause;
     TStartupConfig::THooks hooks;
     hooks.openDatabase = [this] {
-        if (!context_.profile.Prepare()) WriteLog("the shipped database is missing: " + context_.profile.ShippedDatabasePath());
+        if (!context_.profile.Prepare())
+            WriteLog("the shipped database is missing: " + context_.profile.ShippedDatabasePath());
         db_->Open(context_.profile.DatabasePath());
     };
     hooks.setDownloadFolder = [this] { ForceDirectories(context_.profile.downloadFolder); };
@@ -225,7 +228,8 @@ void TFormMain::StartupPhase2() {
         panelConfirm_->raise();
         panelConfirm_->show();
     }
-    SetBrowserEmulation(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
+    SetBrowserEmulation(
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
     startupDone_ = true;
     if (GetDefaultBrowserProgId() != "Marlowind" && config_->DefaultBrowserCheck) {
         RegisterAsDefaultBrowser(QCoreApplication::applicationFilePath().toStdString());
@@ -323,6 +327,15 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
     UpdateTabWidths();
     PlaceNewTabButton();
     if (panelConfirm_->isVisible()) panelConfirm_->setGeometry(0, 95, width(), 34);
+}
+
+void TFormMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        // Restore shows while the window is maximised, Max otherwise.
+        frame_->ButtonRestore->setVisible(isMaximized());
+        frame_->ButtonMax->setVisible(!isMaximized());
+    }
 }
 
 void TFormMain::UpdateCaption(const QString& pageTitle) {

@@ -21,7 +21,8 @@ namespace {
 // A label that acts on a click.
 class TClickFilter : public QObject {
 public:
-    TClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+    TClickFilter(QObject* parent, std::function<void()> action)
+        : QObject(parent), action_(std::move(action)) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -44,7 +45,8 @@ void OnClick(QWidget* widget, std::function<void()> action) {
 void TFormMain::ShowAddress(const std::string& address) {
     frame_->EditUrl->setText(QString::fromStdString(address));
     frame_->EditUrl->setCursorPosition(0);
-    frame_->ImageUrl->setPixmap(StartsWithNoCase(address, "https://") ? TShellImages::UrlLock() : TShellImages::UrlEarth());
+    frame_->ImageUrl->setPixmap(StartsWithNoCase(address, "https://") ? TShellImages::UrlLock()
+                                                                      : TShellImages::UrlEarth());
 }
 
 void TFormMain::NavigateCurrent(const std::string& address) {
@@ -54,7 +56,8 @@ void TFormMain::NavigateCurrent(const std::string& address) {
     if (LowerAscii(address) == "about:config") return;
     if (kernels_) {
         const TKernelInfo known = kernels_->LookupKernel(address);
-        if (!known.domain.empty() && known.kernel != record->Kernel && record->Kernel != TBrowserTab::kOptions) {
+        if (!known.domain.empty() && known.kernel != record->Kernel &&
+            record->Kernel != TBrowserTab::kOptions) {
             SwitchEngineOf(record);
         }
     }
@@ -69,12 +72,14 @@ void TFormMain::NavigateCurrent(const std::string& address) {
 void TFormMain::UpdateSiteIdentity(TBrowserTab* record) {
     if (!record) return;
     std::string name;
-    const TDomainStatus status = domainAuth_ ? domainAuth_->Check(AddressOf(record), &name) : TDomainStatus::Unknown;
+    const TDomainStatus status =
+        domainAuth_ ? domainAuth_->Check(AddressOf(record), &name) : TDomainStatus::Unknown;
     frame_->bsSkinPanelDangerWebsite->setVisible(status == TDomainStatus::UnSafe);
     frame_->bsSkinPanelSafe->setVisible(status == TDomainStatus::Safe);
     frame_->ImageSafe->setVisible(status == TDomainStatus::Safe);
     frame_->LabelSafeName->setText(QString::fromStdString(name));
-    const int nameWidth = frame_->LabelSafeName->fontMetrics().horizontalAdvance(frame_->LabelSafeName->text()) + 10;
+    const int nameWidth =
+        frame_->LabelSafeName->fontMetrics().horizontalAdvance(frame_->LabelSafeName->text()) + 10;
     frame_->bsSkinPanelSafe1->setFixedWidth(nameWidth);
     frame_->bsSkinPanelSafe->setFixedWidth(nameWidth + frame_->bsSkinPanelSafe2->width());
 }
@@ -86,9 +91,11 @@ void TFormMain::Suggest(const QString& text) {
             listHistory_->addItem(QString::fromStdString(entry.SiteUrl));
     }
     const QPoint under = frame_->PanelUrl->mapTo(this, QPoint(2, frame_->PanelUrl->height()));
-    const int rowHeight = listHistory_->sizeHintForRow(0) > 0 ? listHistory_->sizeHintForRow(0) : 18;
-    listHistory_->setGeometry(under.x(), under.y(), frame_->PanelUrl->width(),
-                              (rowHeight + 1) * listHistory_->count() + 2 * listHistory_->frameWidth());
+    const int rowHeight =
+        listHistory_->sizeHintForRow(0) > 0 ? listHistory_->sizeHintForRow(0) : 18;
+    listHistory_->setGeometry(
+        under.x(), under.y(), frame_->PanelUrl->width(),
+        (rowHeight + 1) * listHistory_->count() + 2 * listHistory_->frameWidth());
     listHistory_->raise();
     listHistory_->show();
 }
@@ -101,7 +108,8 @@ void TFormMain::EditUrlKeyUp(int key, Qt::KeyboardModifiers modifiers) {
         if (!CurrentTab()) return;
         listHistory_->hide();
         const std::string text = Trim(edit->text().toStdString());
-        if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+        if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+            Qt::ControlModifier) {
             OpenInNewTab(text, 0);
         } else {
             NavigateCurrent(text);
@@ -109,7 +117,8 @@ void TFormMain::EditUrlKeyUp(int key, Qt::KeyboardModifiers modifiers) {
     } else if (key == Qt::Key_Escape) {
         listHistory_->hide();
         if (TBrowserTab* record = CurrentTab()) {
-            edit->setText(QString::fromStdString(record->Kernel == TBrowserTab::kOptions ? "about:config" : AddressOf(record)));
+            edit->setText(QString::fromStdString(
+                record->Kernel == TBrowserTab::kOptions ? "about:config" : AddressOf(record)));
             edit->selectAll();
         }
     } else if (key == Qt::Key_Up && listHistory_->isVisible() && listHistory_->count() > 0) {
@@ -153,7 +162,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
                 // a later click places the caret.
                 if (editUrlClicks_ > 0) break;
                 editUrlClicks_ = 1;
-                const int dx = std::abs(static_cast<QMouseEvent*>(event)->pos().x() - editUrlPress_.x());
+                const int dx =
+                    std::abs(static_cast<QMouseEvent*>(event)->pos().x() - editUrlPress_.x());
                 if (dx < edit->fontMetrics().horizontalAdvance(QLatin1Char('a'))) {
                     QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
                 }
@@ -167,9 +177,11 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
             listHistory_->setCurrentItem(item);
         }
     } else if (watched == frame_->EditSearch) {
-        if (event->type() == QEvent::FocusIn && frame_->EditSearch->text().toStdString() == hotWord_) {
+        if (event->type() == QEvent::FocusIn &&
+            frame_->EditSearch->text().toStdString() == hotWord_) {
             frame_->EditSearch->clear();
-        } else if (event->type() == QEvent::FocusOut && frame_->EditSearch->text().trimmed().isEmpty()) {
+        } else if (event->type() == QEvent::FocusOut &&
+                   frame_->EditSearch->text().trimmed().isEmpty()) {
             frame_->EditSearch->setText(QString::fromStdString(hotWord_));
         } else if (event->type() == QEvent::KeyRelease) {
             const int key = static_cast<QKeyEvent*>(event)->key();
@@ -193,8 +205,8 @@ void TFormMain::GoHome() {
 void TFormMain::Search() {
     if (isClosing_) return;
     const TSearchEngines engines(context_.settings);
-    const std::string target =
-        engines.SearchTarget(searchEngine_, frame_->EditSearch->text().toStdString(), hotWord_, hotWordUrl_);
+    const std::string target = engines.SearchTarget(
+        searchEngine_, frame_->EditSearch->text().toStdString(), hotWord_, hotWordUrl_);
     OpenInNewTab(target, 0);
 }
 
@@ -207,7 +219,8 @@ void TFormMain::ConnectControls() {
         listHistory_->hide();
         if (item) NavigateCurrent(item->text().toStdString());
     });
-    connect(f->bsSkinSpeedButtonNewTab, &QToolButton::clicked, this, [this] { OpenInNewTab(startPageUrl_, 0); });
+    connect(f->bsSkinSpeedButtonNewTab, &QToolButton::clicked, this,
+            [this] { OpenInNewTab(startPageUrl_, 0); });
     connect(f->bsSkinSpeedButtonBack, &QToolButton::clicked, this, [this] {
         if (TBrowserTab* r = CurrentTab(); r && r->Shown()) r->Shown()->GoBack();
     });

@@ -50,13 +50,16 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
 
 void TFormMain::SetKernelIcon(int engine) {
     frame_->ImageKernel->setPixmap(TShellImages::Kernel(engine == 1 ? 1 : 0));
-    frame_->ImageKernel->setToolTip(engine == 1 ? QStringLiteral("ie内核") : QStringLiteral("Chrome内核"));
+    frame_->ImageKernel->setToolTip(engine == 1 ? QStringLiteral("ie内核")
+                                                : QStringLiteral("Chrome内核"));
 }
 
 std::string TFormMain::AddressOf(const TBrowserTab* record) const {
     if (!record) return {};
-    if (record->Kernel == TBrowserTab::kIe) return record->WebBrowser ? record->WebBrowser->Url() : std::string();
-    if (record->Kernel == TBrowserTab::kChromium) return record->Browser ? record->Browser->Url() : "about:blank";
+    if (record->Kernel == TBrowserTab::kIe)
+        return record->WebBrowser ? record->WebBrowser->Url() : std::string();
+    if (record->Kernel == TBrowserTab::kChromium)
+        return record->Browser ? record->Browser->Url() : "about:blank";
     return {};
 }
 
@@ -126,9 +129,11 @@ void TFormMain::TitleChange(TTabSheet* sheet, TEngineView* view, const std::stri
     if (!record || view != record->Shown()) return;
     const std::string address = view->Url();
     const std::string trimmed = Trim(title);
-    if (!trimmed.empty() && trimmed != "about:blank") sheet->Caption = QString::fromStdString(title);
+    if (!trimmed.empty() && trimmed != "about:blank")
+        sheet->Caption = QString::fromStdString(title);
     const int index = PageIndexOf(sheet);
-    if (view->Kind() == TEngineView::TKind::Ie && index >= 0) slots_[static_cast<size_t>(index)].Url = address;
+    if (view->Kind() == TEngineView::TKind::Ie && index >= 0)
+        slots_[static_cast<size_t>(index)].Url = address;
     if (index == activePage_) {
         UpdateCaption(QString::fromStdString(title));
         ShowAddress(address);

@@ -14,9 +14,13 @@
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 
-int TFormMain::PageCount() const { return static_cast<int>(pages_.size()); }
+int TFormMain::PageCount() const {
+    return static_cast<int>(pages_.size());
+}
 
-int TFormMain::ActivePageIndex() const { return activePage_; }
+int TFormMain::ActivePageIndex() const {
+    return activePage_;
+}
 
 TTabSheet* TFormMain::Page(int index) const {
     return index >= 0 && index < PageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
@@ -41,7 +45,8 @@ QPixmap TFormMain::PageIcon(int page) const {
     if (record->Kernel == TBrowserTab::kOptions) return TShellImages::Options();
     if (!record->FavIconFile.empty()) {
         const QPixmap icon(QString::fromStdString(record->FavIconFile));
-        if (!icon.isNull()) return icon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (!icon.isNull())
+            return icon.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     return TShellImages::FavIcon();
 }
@@ -128,8 +133,9 @@ TTabSheet* TFormMain::AddSpareSheet() {
 }
 
 void TFormMain::UpdateTabWidths() {
-    tabWidth_ = TabStripLogic::TabWidth(PageCount(), frame_->PageControl1Tabs->width() + frame_->bsSkinPanelControlBox->width(),
-                                        frame_->bsSkinPanelControlBox->width());
+    tabWidth_ = TabStripLogic::TabWidth(
+        PageCount(), frame_->PageControl1Tabs->width() + frame_->bsSkinPanelControlBox->width(),
+        frame_->bsSkinPanelControlBox->width());
     frame_->PageControl1Tabs->update();
 }
 
@@ -138,8 +144,9 @@ void TFormMain::PlaceNewTabButton() {
     const int tabs = PageCount() - 2;
     const int left = TabStripLogic::NewTabButtonLeft(PageCount(), tabWidth_);
     // Before the first tab is open the spare page shows as a tab of its own.
-    frame_->PanelAdd->move(tabs > 0 ? left : TabStripLogic::NewTabButtonLeft(3, tabWidth_),
-                           (frame_->PageControl1Tabs->height() - frame_->PanelAdd->height()) / 2 + 2);
+    frame_->PanelAdd->move(
+        tabs > 0 ? left : TabStripLogic::NewTabButtonLeft(3, tabWidth_),
+        (frame_->PageControl1Tabs->height() - frame_->PanelAdd->height()) / 2 + 2);
 }
 
 void TFormMain::PageControl1Change() {
@@ -172,12 +179,15 @@ void TFormMain::MoveActivePage(int to) {
     frame_->PageControl1Tabs->update();
 }
 
-void TFormMain::PostCloseTab(int page) { self_->Post(WM_CLOSE_TAB, page); }
+void TFormMain::PostCloseTab(int page) {
+    self_->Post(WM_CLOSE_TAB, page);
+}
 
 void TFormMain::CloseTabStep1(int page) {
     TTabSheet* sheet = Page(page);
     if (!sheet || page == 0 || page == PageCount() - 1 || isClosing_) return;
-    loadingTabs_.erase(std::remove(loadingTabs_.begin(), loadingTabs_.end(), sheet), loadingTabs_.end());
+    loadingTabs_.erase(std::remove(loadingTabs_.begin(), loadingTabs_.end(), sheet),
+                       loadingTabs_.end());
     if (page == 1 && PageCount() == 3) {
         // Closing the last tab ends the program; its page stays in the saved session, so the
         // next start can offer it again.
@@ -194,7 +204,8 @@ void TFormMain::CloseTabStep1(int page) {
 }
 
 void TFormMain::CloseTabStep2() {
-    while (!pendingClose_.empty() && !pendingClose_.front()) pendingClose_.erase(pendingClose_.begin());
+    while (!pendingClose_.empty() && !pendingClose_.front())
+        pendingClose_.erase(pendingClose_.begin());
     if (pendingClose_.empty()) return;
     if (TBrowserTab* record = TabById(pendingClose_.front()->Tag)) {
         record->Closing = 1;
@@ -204,7 +215,8 @@ void TFormMain::CloseTabStep2() {
 }
 
 void TFormMain::CloseTabStep3() {
-    while (!pendingClose_.empty() && !pendingClose_.front()) pendingClose_.erase(pendingClose_.begin());
+    while (!pendingClose_.empty() && !pendingClose_.front())
+        pendingClose_.erase(pendingClose_.begin());
     if (pendingClose_.empty()) return;
     TTabSheet* sheet = pendingClose_.front();
     const int index = PageIndexOf(sheet);

@@ -14,7 +14,8 @@ T* Named(T* widget, const char* name) {
     return widget;
 }
 
-QToolButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint = QString()) {
+QToolButton* Button(QWidget* parent, const char* name, const QString& text,
+                    const QString& hint = QString()) {
     auto* button = Named(new QToolButton(parent), name);
     button->setText(text);
     button->setToolTip(hint.isEmpty() ? text : hint);
@@ -24,7 +25,9 @@ QToolButton* Button(QWidget* parent, const char* name, const QString& text, cons
     return button;
 }
 
-QFrame* MakePanel(QWidget* parent, const char* name) { return Named(new QFrame(parent), name); }
+QFrame* MakePanel(QWidget* parent, const char* name) {
+    return Named(new QFrame(parent), name);
+}
 
 QHBoxLayout* Row(QWidget* owner, int margin = 0, int spacing = 2) {
     auto* row = new QHBoxLayout(owner);
@@ -47,7 +50,8 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
         "#LabelSafeName, #LabelSafe { color: teal; }"
         "#bsSkinPanelDangerWebsite { background: #FEE5E5; border: 1px solid #F7BABA; }"
         "#LabelDanger { color: maroon; }"
-        "#bsSkinPanelExtTool, #bsSkinPanelFav { background: #f3f6f9; border-bottom: 1px solid #dde3ea; }"
+        "#bsSkinPanelExtTool, #bsSkinPanelFav { background: #f3f6f9; border-bottom: 1px solid "
+        "#dde3ea; }"
         "#bsSkinPanelBottom { background: #eef2f6; border-top: 1px solid #d5dde6; }"
         "#LabelAd { color: #c62828; }"));
 
@@ -65,16 +69,23 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     PageControl1Tabs = Named(new TTabStrip(tabRow), "PageControl1Tabs");
     PanelAdd = MakePanel(PageControl1Tabs, "PanelAdd");
     PanelAdd->setFixedSize(20, 20);
-    bsSkinSpeedButtonNewTab = Button(PanelAdd, "bsSkinSpeedButtonNewTab", QStringLiteral("+"), QStringLiteral("打开新的标签页"));
+    bsSkinSpeedButtonNewTab = Button(PanelAdd, "bsSkinSpeedButtonNewTab", QStringLiteral("+"),
+                                     QStringLiteral("打开新的标签页"));
     bsSkinSpeedButtonNewTab->setGeometry(0, 0, 20, 20);
     bsSkinPanelControlBox = MakePanel(tabRow, "bsSkinPanelControlBox");
     auto* box = Row(bsSkinPanelControlBox);
-    ButtonSkin = Button(bsSkinPanelControlBox, "ButtonSkin", QStringLiteral("◐"), QStringLiteral("换肤"));
-    ButtonMin = Button(bsSkinPanelControlBox, "ButtonMin", QStringLiteral("—"), QStringLiteral("最小化"));
-    ButtonMax = Button(bsSkinPanelControlBox, "ButtonMax", QStringLiteral("□"), QStringLiteral("最大化"));
-    ButtonRestore = Button(bsSkinPanelControlBox, "ButtonRestore", QStringLiteral("❐"), QStringLiteral("恢复"));
-    ButtonClose = Button(bsSkinPanelControlBox, "ButtonClose", QStringLiteral("✕"), QStringLiteral("关闭"));
-    for (auto* b : {ButtonSkin, ButtonMin, ButtonMax, ButtonRestore, ButtonClose}) box->addWidget(b);
+    ButtonSkin =
+        Button(bsSkinPanelControlBox, "ButtonSkin", QStringLiteral("◐"), QStringLiteral("换肤"));
+    ButtonMin =
+        Button(bsSkinPanelControlBox, "ButtonMin", QStringLiteral("—"), QStringLiteral("最小化"));
+    ButtonMax =
+        Button(bsSkinPanelControlBox, "ButtonMax", QStringLiteral("□"), QStringLiteral("最大化"));
+    ButtonRestore =
+        Button(bsSkinPanelControlBox, "ButtonRestore", QStringLiteral("❐"), QStringLiteral("恢复"));
+    ButtonClose =
+        Button(bsSkinPanelControlBox, "ButtonClose", QStringLiteral("✕"), QStringLiteral("关闭"));
+    for (auto* b : {ButtonSkin, ButtonMin, ButtonMax, ButtonRestore, ButtonClose})
+        box->addWidget(b);
     ButtonRestore->hide();
     tabLayout->addWidget(bsSkinPanelLogo);
     tabLayout->addWidget(PageControl1Tabs, 1);
@@ -87,13 +98,18 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     auto* address = Row(addressRow, 4, 4);
     bsSkinPanelTool = MakePanel(addressRow, "bsSkinPanelTool");
     auto* tools = Row(bsSkinPanelTool);
-    bsSkinSpeedButtonBack = Button(bsSkinPanelTool, "bsSkinSpeedButtonBack", QStringLiteral("←"), QStringLiteral("后退"));
-    bsSkinSpeedButtonForward = Button(bsSkinPanelTool, "bsSkinSpeedButtonForward", QStringLiteral("→"), QStringLiteral("前进"));
-    bsSkinSpeedButtonRefresh = Button(bsSkinPanelTool, "bsSkinSpeedButtonRefresh", QStringLiteral("↻"), QStringLiteral("刷新"));
-    bsSkinSpeedButtonStop = Button(bsSkinPanelTool, "bsSkinSpeedButtonStop", QStringLiteral("✕"), QStringLiteral("停止"));
-    bsSkinSpeedButtonHome = Button(bsSkinPanelTool, "bsSkinSpeedButtonHome", QStringLiteral("⌂"), QStringLiteral("访问主页"));
-    for (auto* b : {bsSkinSpeedButtonBack, bsSkinSpeedButtonForward, bsSkinSpeedButtonRefresh, bsSkinSpeedButtonStop,
-                    bsSkinSpeedButtonHome})
+    bsSkinSpeedButtonBack = Button(bsSkinPanelTool, "bsSkinSpeedButtonBack", QStringLiteral("←"),
+                                   QStringLiteral("后退"));
+    bsSkinSpeedButtonForward = Button(bsSkinPanelTool, "bsSkinSpeedButtonForward",
+                                      QStringLiteral("→"), QStringLiteral("前进"));
+    bsSkinSpeedButtonRefresh = Button(bsSkinPanelTool, "bsSkinSpeedButtonRefresh",
+                                      QStringLiteral("↻"), QStringLiteral("刷新"));
+    bsSkinSpeedButtonStop = Button(bsSkinPanelTool, "bsSkinSpeedButtonStop", QStringLiteral("✕"),
+                                   QStringLiteral("停止"));
+    bsSkinSpeedButtonHome = Button(bsSkinPanelTool, "bsSkinSpeedButtonHome", QStringLiteral("⌂"),
+                                   QStringLiteral("访问主页"));
+    for (auto* b : {bsSkinSpeedButtonBack, bsSkinSpeedButtonForward, bsSkinSpeedButtonRefresh,
+                    bsSkinSpeedButtonStop, bsSkinSpeedButtonHome})
         tools->addWidget(b);
     bsSkinSpeedButtonStop->hide();
     address->addWidget(bsSkinPanelTool);
@@ -114,8 +130,9 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     ImageSafe->hide();
     ImageFavAdd = Named(new QLabel(QStringLiteral("☆"), PanelUrl), "ImageFavAdd");
     ImageFavAdd->setToolTip(QStringLiteral("添加到收藏夹"));
-    for (QWidget* w : {static_cast<QWidget*>(ImageUrl), static_cast<QWidget*>(ImageKernel), static_cast<QWidget*>(EditUrl),
-                       static_cast<QWidget*>(ImageSafe), static_cast<QWidget*>(ImageFavAdd)})
+    for (QWidget* w : {static_cast<QWidget*>(ImageUrl), static_cast<QWidget*>(ImageKernel),
+                       static_cast<QWidget*>(EditUrl), static_cast<QWidget*>(ImageSafe),
+                       static_cast<QWidget*>(ImageFavAdd)})
         url->addWidget(w);
     url->setStretchFactor(EditUrl, 1);
     address->addWidget(PanelUrl, 1);
@@ -141,13 +158,15 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     address->addWidget(bsSkinPanelSafe);
 
     bsSkinPanelDangerWebsite = MakePanel(addressRow, "bsSkinPanelDangerWebsite");
-    auto* danger = Named(new QLabel(QStringLiteral("危险网站"), bsSkinPanelDangerWebsite), "LabelDanger");
+    auto* danger =
+        Named(new QLabel(QStringLiteral("危险网站"), bsSkinPanelDangerWebsite), "LabelDanger");
     Row(bsSkinPanelDangerWebsite, 6)->addWidget(danger);
     bsSkinPanelDangerWebsite->hide();
     address->addWidget(bsSkinPanelDangerWebsite);
 
     bsSkinPanelOpenUrl = MakePanel(addressRow, "bsSkinPanelOpenUrl");
-    bsSkinSpeedButtonOpenUrl = Button(bsSkinPanelOpenUrl, "bsSkinSpeedButtonOpenUrl", QStringLiteral("➜"), QStringLiteral("打开网址"));
+    bsSkinSpeedButtonOpenUrl = Button(bsSkinPanelOpenUrl, "bsSkinSpeedButtonOpenUrl",
+                                      QStringLiteral("➜"), QStringLiteral("打开网址"));
     Row(bsSkinPanelOpenUrl)->addWidget(bsSkinSpeedButtonOpenUrl);
     address->addWidget(bsSkinPanelOpenUrl);
 
@@ -156,7 +175,8 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     auto* search = Row(PanelSearch, 2);
     ImageSearch = Button(PanelSearch, "ImageSearch", QStringLiteral("百度"));
     EditSearch = Named(new QLineEdit(PanelSearch), "EditSearch");
-    BitmapButtonSearch = Button(PanelSearch, "BitmapButtonSearch", QString(), QStringLiteral("搜索"));
+    BitmapButtonSearch =
+        Button(PanelSearch, "BitmapButtonSearch", QString(), QStringLiteral("搜索"));
     BitmapButtonSearch->setIcon(TShellImages::Search());
     search->addWidget(ImageSearch);
     search->addWidget(EditSearch, 1);
@@ -164,7 +184,8 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     address->addWidget(PanelSearch);
 
     bsSkinPanelMenu = MakePanel(addressRow, "bsSkinPanelMenu");
-    bsSkinSpeedButtonMenu = Button(bsSkinPanelMenu, "bsSkinSpeedButtonMenu", QStringLiteral("≡"), QStringLiteral("菜单"));
+    bsSkinSpeedButtonMenu = Button(bsSkinPanelMenu, "bsSkinSpeedButtonMenu", QStringLiteral("≡"),
+                                   QStringLiteral("菜单"));
     Row(bsSkinPanelMenu)->addWidget(bsSkinSpeedButtonMenu);
     address->addWidget(bsSkinPanelMenu);
     column->addWidget(addressRow);
@@ -176,18 +197,20 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     SpeedButtonNetBank = Button(bsSkinPanelExtTool, "SpeedButtonNetBank", QStringLiteral("网银"));
     SpeedButtonWrite = Button(bsSkinPanelExtTool, "SpeedButtonWrite", QStringLiteral("手写"));
     SpeedButtonCalc = Button(bsSkinPanelExtTool, "SpeedButtonCalc", QStringLiteral("计算"));
-    SpeedButtonTranslate = Button(bsSkinPanelExtTool, "SpeedButtonTranslate", QStringLiteral("翻译"));
+    SpeedButtonTranslate =
+        Button(bsSkinPanelExtTool, "SpeedButtonTranslate", QStringLiteral("翻译"));
     SpeedButtonGame = Button(bsSkinPanelExtTool, "SpeedButtonGame", QStringLiteral("游戏"));
-    SpeedButtonScreenshot = Button(bsSkinPanelExtTool, "SpeedButtonScreenshot", QStringLiteral("截图"));
+    SpeedButtonScreenshot =
+        Button(bsSkinPanelExtTool, "SpeedButtonScreenshot", QStringLiteral("截图"));
     SpeedButtonCourier = Button(bsSkinPanelExtTool, "SpeedButtonCourier", QStringLiteral("快递"));
     bsSkinPanelManageSoftware = MakePanel(bsSkinPanelExtTool, "bsSkinPanelManageSoftware");
-    bsSkinSpeedButtonManageSoftware =
-        Button(bsSkinPanelManageSoftware, "bsSkinSpeedButtonManageSoftware", QStringLiteral("软件市场"));
+    bsSkinSpeedButtonManageSoftware = Button(
+        bsSkinPanelManageSoftware, "bsSkinSpeedButtonManageSoftware", QStringLiteral("软件市场"));
     Row(bsSkinPanelManageSoftware)->addWidget(bsSkinSpeedButtonManageSoftware);
     bsSkinPanelManageSoftware->hide();
     ext->addStretch(1);
-    for (auto* b : {SpeedButtonNetBank, SpeedButtonWrite, SpeedButtonCalc, SpeedButtonTranslate, SpeedButtonGame,
-                    SpeedButtonScreenshot, SpeedButtonCourier})
+    for (auto* b : {SpeedButtonNetBank, SpeedButtonWrite, SpeedButtonCalc, SpeedButtonTranslate,
+                    SpeedButtonGame, SpeedButtonScreenshot, SpeedButtonCourier})
         ext->addWidget(b);
     ext->addWidget(bsSkinPanelManageSoftware);
     column->addWidget(bsSkinPanelExtTool);
@@ -212,8 +235,10 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     bsSkinPanelStatus = MakePanel(bsSkinPanelBottom, "bsSkinPanelStatus");
     LabelStatus = Named(new QLabel(bsSkinPanelStatus), "LabelStatus");
     Row(bsSkinPanelStatus)->addWidget(LabelStatus);
-    bsSkinSpeedButtonDownload = Button(bsSkinPanelBottom, "bsSkinSpeedButtonDownload", QStringLiteral("下载"));
-    bsSkinSpeedButtonSpeed = Button(bsSkinPanelBottom, "bsSkinSpeedButtonSpeed", QStringLiteral("加速"));
+    bsSkinSpeedButtonDownload =
+        Button(bsSkinPanelBottom, "bsSkinSpeedButtonDownload", QStringLiteral("下载"));
+    bsSkinSpeedButtonSpeed =
+        Button(bsSkinPanelBottom, "bsSkinSpeedButtonSpeed", QStringLiteral("加速"));
     LabelScale = Named(new QLabel(QStringLiteral("100%"), bsSkinPanelBottom), "LabelScale");
     bottom->addWidget(LabelAd);
     bottom->addWidget(bsSkinPanelStatus, 1);

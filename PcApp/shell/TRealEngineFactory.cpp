@@ -4,20 +4,21 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QLibrary>
+#include <QLocale>
 #include <QWebEngineProfile>
 
-#include "shell/TChromium.h"
 #include "common/FileUtils.h"
 #include "common/Log.h"
 #include "shell/CompatibilityEngine.h"
-
+#include "shell/TChromium.h"
 
 TRealEngineFactory::TRealEngineFactory(std::string userDataDir, std::string cacheDir)
     : userDataDir_(std::move(userDataDir)), cacheDir_(std::move(cacheDir)) {}
 
-TRealEngineFactory::~TRealEngineFactory() { delete profile_; }
+TRealEngineFactory::~TRealEngineFactory() {
+    delete profile_;
+}
 
 void TRealEngineFactory::PrepareProcess(bool remoteDebugging) {
     if (remoteDebugging) {
@@ -51,7 +52,8 @@ TEngineView* TRealEngineFactory::CreateIeView(QWidget* parent) {
         QLibrary module(QString::fromStdString(GetExecutableDir() + "libskr_webkit.so"));
         createIe_ = reinterpret_cast<void*>(module.resolve("SkrCreateCompatibilityView"));
         if (!createIe_) {
-            WriteLog("the compatibility engine cannot be loaded: " + module.errorString().toStdString());
+            WriteLog("the compatibility engine cannot be loaded: " +
+                     module.errorString().toStdString());
             return nullptr;
         }
     }

@@ -2,7 +2,8 @@
 
 #include <QVariant>
 
-TTabSheet::TTabSheet(int tag, QWidget* parent) : QWidget(parent), Tag(tag), layout_(new QStackedLayout(this)) {
+TTabSheet::TTabSheet(int tag, QWidget* parent)
+    : QWidget(parent), Tag(tag), layout_(new QStackedLayout(this)) {
     // The page that owns an engine's widget is found by walking up to this property.
     setProperty("TabPage", true);
     layout_->setContentsMargins(0, 0, 0, 0);

@@ -9,8 +9,8 @@ class TTabSheet : public QWidget {
 public:
     explicit TTabSheet(int tag, QWidget* parent = nullptr);
 
-    int Tag;               // the page's id (TabMap key)
-    QString Caption;       // shown on the tab
+    int Tag;          // the page's id (TabMap key)
+    QString Caption;  // shown on the tab
     bool TabVisible = false;
 
     // Adds a view to the page (it fills the page when shown).

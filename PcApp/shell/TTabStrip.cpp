@@ -51,9 +51,10 @@ void TTabStrip::paintEvent(QPaintEvent*) {
         QString caption = model_->PageCaption(page);
         if (caption.trimmed().isEmpty()) caption = QStringLiteral("新页面");
         const QFontMetrics metrics = fontMetrics();
-        const QString cut = QString::fromStdString(CutCaption(caption.toStdString(), tab.width(), [&](const std::string& s) {
-            return metrics.horizontalAdvance(QString::fromStdString(s));
-        }));
+        const QString cut = QString::fromStdString(
+            CutCaption(caption.toStdString(), tab.width(), [&](const std::string& s) {
+                return metrics.horizontalAdvance(QString::fromStdString(s));
+            }));
         g.setPen(QColor("#263238"));
         const int y = tab.top() + (kTabHeight - metrics.height()) / 2 + 2;
         g.drawText(QPoint(tab.left() + 25, y + metrics.ascent()), cut);
@@ -83,7 +84,8 @@ void TTabStrip::mousePressEvent(QMouseEvent* event) {
 
 void TTabStrip::mouseMoveEvent(QMouseEvent* event) {
     lastCursor_ = event->pos();
-    if (pressed_ && (event->pos() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+    if (pressed_ &&
+        (event->pos() - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
         dragging_ = true;
         setCursor(Qt::DragMoveCursor);
     }

@@ -15,9 +15,12 @@ class TWebBrowserPage : public QWebPage {
 public:
     using QWebPage::QWebPage;
 
-    bool supportsExtension(Extension extension) const override { return extension == ErrorPageExtension; }
+    bool supportsExtension(Extension extension) const override {
+        return extension == ErrorPageExtension;
+    }
 
-    bool extension(Extension extension, const ExtensionOption* option, ExtensionReturn* output) override {
+    bool extension(Extension extension, const ExtensionOption* option,
+                   ExtensionReturn* output) override {
         if (extension != ErrorPageExtension || !option || !output) return false;
         const auto* error = static_cast<const ErrorPageExtensionOption*>(option);
         auto* page = static_cast<ErrorPageExtensionReturn*>(output);
@@ -25,19 +28,22 @@ public:
         page->baseUrl = error->url;
         page->contentType = QStringLiteral("text/html");
         page->encoding = QStringLiteral("utf-8");
-        page->content = QStringLiteral(
-                            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>无法访问此网页</title></head>"
-                            "<body style=\"font-family:sans-serif;margin:40px\"><h2>无法访问此网页</h2>"
-                            "<p>%1</p><p style=\"color:#666\">%2</p></body></html>")
-                            .arg(url, error->errorString.toHtmlEscaped())
-                            .toUtf8();
+        page->content =
+            QStringLiteral(
+                "<!DOCTYPE html><html><head><meta "
+                "charset=\"utf-8\"><title>无法访问此网页</title></head>"
+                "<body style=\"font-family:sans-serif;margin:40px\"><h2>无法访问此网页</h2>"
+                "<p>%1</p><p style=\"color:#666\">%2</p></body></html>")
+                .arg(url, error->errorString.toHtmlEscaped())
+                .toUtf8();
         return true;
     }
 };
 
 }  // namespace
 
-TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent) : view_(new QWebView(parent)) {
+TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
+    : view_(new QWebView(parent)) {
     auto* page = new TWebBrowserPage(view_);
     page->setNetworkAccessManager(network);
     view_->setPage(page);
@@ -58,24 +64,41 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent) : view
     QObject::connect(page, &QWebPage::statusBarMessage, this, [this](const QString& text) {
         if (OnStatusMessage) OnStatusMessage(text.toStdString());
     });
-    QObject::connect(page, &QWebPage::linkHovered, this, [this](const QString& link, const QString&, const QString&) {
-        if (OnStatusMessage) OnStatusMessage(link.toStdString());
-    });
+    QObject::connect(page, &QWebPage::linkHovered, this,
+                     [this](const QString& link, const QString&, const QString&) {
+                         if (OnStatusMessage) OnStatusMessage(link.toStdString());
+                     });
 }
 
-TWebBrowser::~TWebBrowser() { delete view_.data(); }
+TWebBrowser::~TWebBrowser() {
+    delete view_.data();
+}
 
-QWidget* TWebBrowser::Widget() { return view_; }
+QWidget* TWebBrowser::Widget() {
+    return view_;
+}
 
-void TWebBrowser::Load(const std::string& url) { view_->load(QUrl::fromUserInput(QString::fromStdString(url))); }
+void TWebBrowser::Load(const std::string& url) {
+    view_->load(QUrl::fromUserInput(QString::fromStdString(url)));
+}
 
 std::string TWebBrowser::Url() const {
     const QUrl url = view_->url();
     return url.isEmpty() ? std::string("about:blank") : url.toString().toStdString();
 }
 
-std::string TWebBrowser::Title() const { return view_->title().toStdString(); }
-void TWebBrowser::GoBack() { view_->back(); }
-void TWebBrowser::GoForward() { view_->forward(); }
-void TWebBrowser::Reload() { view_->reload(); }
-void TWebBrowser::StopLoad() { view_->stop(); }
+std::string TWebBrowser::Title() const {
+    return view_->title().toStdString();
+}
+void TWebBrowser::GoBack() {
+    view_->back();
+}
+void TWebBrowser::GoForward() {
+    view_->forward();
+}
+void TWebBrowser::Reload() {
+    view_->reload();
+}
+void TWebBrowser::StopLoad() {
+    view_->stop();
+}

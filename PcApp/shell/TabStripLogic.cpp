@@ -12,9 +12,12 @@ int TabWidth(int pageCount, int controlWidth, int controlBoxWidth) {
     return kMaxTabWidth;
 }
 
-int NewTabButtonLeft(int pageCount, int tabWidth) { return kStripOffset + (pageCount - 2) * tabWidth + 4; }
+int NewTabButtonLeft(int pageCount, int tabWidth) {
+    return kStripOffset + (pageCount - 2) * tabWidth + 4;
+}
 
-std::string CutCaption(const std::string& caption, int tabWidth, const std::function<int(const std::string&)>& width) {
+std::string CutCaption(const std::string& caption, int tabWidth,
+                       const std::function<int(const std::string&)>& width) {
     std::string text = Trim(caption);
     while (!text.empty() && width(text) + 25 > tabWidth - 19) {
         // One whole character at a time, never half of a multi-byte one.

@@ -17,7 +17,8 @@ int TabWidth(int pageCount, int controlWidth, int controlBoxWidth);
 int NewTabButtonLeft(int pageCount, int tabWidth);
 // The caption cut one character at a time from its end, no dots added, until its width plus
 // 25 fits in (tab width - 19).
-std::string CutCaption(const std::string& caption, int tabWidth, const std::function<int(const std::string&)>& width);
+std::string CutCaption(const std::string& caption, int tabWidth,
+                       const std::function<int(const std::string&)>& width);
 // The visible tab under an x position of the strip, or -1.
 int VisibleTabAt(int x, int tabWidth, int visibleTabs);
 

@@ -46,7 +46,8 @@ int main(int argc, char* argv[]) {
     TShellContext context;
     context.profile = TProfile::Resolve(GetExecutableDir(), profileFolder);
     context.settings.LoadFor(context.profile.programDir, context.profile.userDataDir);
-    args.erase(std::remove_if(args.begin(), args.end(), [](const std::string& a) { return a.rfind("-", 0) == 0; }),
+    args.erase(std::remove_if(args.begin(), args.end(),
+                              [](const std::string& a) { return a.rfind("-", 0) == 0; }),
                args.end());
     context.arguments = args;
     TRealEngineFactory engines(context.profile.userDataDir, context.profile.cacheDir);
@@ -55,7 +56,7 @@ int main(int argc, char* argv[]) {
     int result;
     {
         TFormMain window(std::move(context));
-        window.show();
+        window.showMaximized();  // the browser opens maximised
         result = app.exec();
     }
     return result;

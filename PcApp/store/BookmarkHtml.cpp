@@ -14,9 +14,11 @@ std::string DeclaredCharset(const std::string& bytes) {
     const size_t at = head.find("charset=");
     if (at == std::string::npos) return {};
     size_t begin = at + 8;
-    while (begin < head.size() && (head[begin] == '"' || head[begin] == '\'' || head[begin] == ' ')) ++begin;
+    while (begin < head.size() && (head[begin] == '"' || head[begin] == '\'' || head[begin] == ' '))
+        ++begin;
     size_t end = begin;
-    while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '-' || head[end] == '_'))
+    while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) ||
+                                 head[end] == '-' || head[end] == '_'))
         ++end;
     return head.substr(begin, end - begin);
 }
@@ -25,7 +27,8 @@ bool HasScheme(const std::string& href) {
     if (href.empty() || !std::isalpha(static_cast<unsigned char>(href[0]))) return false;
     for (char c : href) {
         if (c == ':') return true;
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
     }
     return false;
 }
@@ -42,16 +45,19 @@ std::string Resolve(const std::string& rawHref, const std::string& filePath) {
 }
 
 void CollectText(const GumboNode* node, std::string& out) {
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
+        node->type == GUMBO_NODE_CDATA) {
         out += node->v.text.text;
         return;
     }
     if (node->type != GUMBO_NODE_ELEMENT) return;
     const GumboVector& children = node->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) CollectText(static_cast<const GumboNode*>(children.data[i]), out);
+    for (unsigned i = 0; i < children.length; ++i)
+        CollectText(static_cast<const GumboNode*>(children.data[i]), out);
 }
 
-void CollectAnchors(const GumboNode* node, const std::string& filePath, std::vector<TBookmarkAnchor>& out) {
+void CollectAnchors(const GumboNode* node, const std::string& filePath,
+                    std::vector<TBookmarkAnchor>& out) {
     if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT) return;
     const GumboVector& children =
         node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
@@ -60,7 +66,8 @@ void CollectAnchors(const GumboNode* node, const std::string& filePath, std::vec
         if (href) {
             TBookmarkAnchor anchor;
             anchor.href = Resolve(href->value, filePath);
-            if (const GumboAttribute* pos = gumbo_get_attribute(&node->v.element.attributes, "fav_pos")) {
+            if (const GumboAttribute* pos =
+                    gumbo_get_attribute(&node->v.element.attributes, "fav_pos")) {
                 anchor.favPos = pos->value;
             }
             CollectText(node, anchor.text);
@@ -74,7 +81,8 @@ void CollectAnchors(const GumboNode* node, const std::string& filePath, std::vec
 
 }  // namespace
 
-std::vector<TBookmarkAnchor> ParseBookmarkHtml(const std::string& bytes, const std::string& filePath) {
+std::vector<TBookmarkAnchor> ParseBookmarkHtml(const std::string& bytes,
+                                               const std::string& filePath) {
     const std::string text = CharsetToUtf8(bytes, DeclaredCharset(bytes));
     GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
     std::vector<TBookmarkAnchor> anchors;
@@ -88,11 +96,20 @@ std::string EscapeHtml(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out.push_back(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     return out;

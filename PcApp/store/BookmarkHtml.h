@@ -13,7 +13,8 @@ struct TBookmarkAnchor {
 // The anchors of a bookmark file (the Netscape format or any HTML page) in document order.
 // The bytes are decoded by the charset the file declares (gb2312, gbk and gb18030 through
 // GB18030), else as UTF-8, else as GB18030.
-std::vector<TBookmarkAnchor> ParseBookmarkHtml(const std::string& bytes, const std::string& filePath);
+std::vector<TBookmarkAnchor> ParseBookmarkHtml(const std::string& bytes,
+                                               const std::string& filePath);
 
 // "&", "<", ">" and double quotes as HTML character references.
 std::string EscapeHtml(const std::string& text);

@@ -6,7 +6,9 @@
 #include "common/Log.h"
 #include "common/TextUtils.h"
 
-TDb::~TDb() { Close(); }
+TDb::~TDb() {
+    Close();
+}
 
 bool TDb::Open(const std::string& path) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -27,7 +29,9 @@ void TDb::Close() {
     database_.reset();
 }
 
-bool TDb::IsOpen() const { return database_ != nullptr; }
+bool TDb::IsOpen() const {
+    return database_ != nullptr;
+}
 
 std::unique_ptr<TSQLiteTable> TDb::Query(const std::string& sql, const TSqlParams& params) {
     if (sql.empty()) return nullptr;

@@ -6,7 +6,9 @@
 #include "common/UrlUtils.h"
 #include "store/TDb.h"
 
-TDomainKernel::TDomainKernel(TDb& db) : db_(db) { LoadTable(); }
+TDomainKernel::TDomainKernel(TDb& db) : db_(db) {
+    LoadTable();
+}
 
 void TDomainKernel::LoadTable() {
     auto table = db_.Query("SELECT * FROM wb_domain_kernel");
@@ -14,7 +16,8 @@ void TDomainKernel::LoadTable() {
     const int domain = table->FieldIndex("domain");
     const int kernel = table->FieldIndex("kernel");
     for (; !table->Eof(); table->Next()) {
-        TKernelInfo info{table->FieldAsString(domain), static_cast<uint8_t>(table->FieldAsInteger(kernel))};
+        TKernelInfo info{table->FieldAsString(domain),
+                         static_cast<uint8_t>(table->FieldAsInteger(kernel))};
         kernels_[Md5Hex(info.domain)] = info;
     }
 }

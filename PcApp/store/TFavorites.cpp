@@ -25,7 +25,8 @@ bool ParseWholeNumber(const std::string& text, long long& value) {
 }  // namespace
 
 void TFavorites::Load() {
-    auto table = db_.Query("SELECT id, fav_name, fav_url, ranking FROM wb_fav ORDER BY ranking, id ASC");
+    auto table =
+        db_.Query("SELECT id, fav_name, fav_url, ranking FROM wb_fav ORDER BY ranking, id ASC");
     if (!table) return;
     FavList.clear();
     if (table->RowCount() == 0) return;
@@ -42,7 +43,8 @@ void TFavorites::Load() {
 bool TFavorites::Add(const std::string& title, const std::string& url, const std::string& ranking) {
     long long rank;
     if (!ParseWholeNumber(ranking, rank)) return false;
-    return db_.Execute("INSERT INTO wb_fav (fav_name, fav_url, ranking) VALUES (?, ?, ?)", {title, url, rank});
+    return db_.Execute("INSERT INTO wb_fav (fav_name, fav_url, ranking) VALUES (?, ?, ?)",
+                       {title, url, rank});
 }
 
 bool TFavorites::DeleteById(const std::string& id) {
@@ -55,14 +57,18 @@ bool TFavorites::DeleteByUrl(const std::string& url) {
     return db_.Execute("DELETE FROM wb_fav WHERE fav_url = ?", {url});
 }
 
-bool TFavorites::UpdateById(const std::string& id, const std::string& title, const std::string& url) {
+bool TFavorites::UpdateById(const std::string& id, const std::string& title,
+                            const std::string& url) {
     long long value;
     if (!ParseWholeNumber(id, value)) return false;
-    return db_.Execute("UPDATE wb_fav SET fav_name = ?, fav_url = ? WHERE id = ?", {title, url, value});
+    return db_.Execute("UPDATE wb_fav SET fav_name = ?, fav_url = ? WHERE id = ?",
+                       {title, url, value});
 }
 
-bool TFavorites::UpdateByUrl(const std::string& title, const std::string& oldUrl, const std::string& newUrl) {
-    return db_.Execute("UPDATE wb_fav SET fav_name = ?, fav_url = ? WHERE fav_url = ?", {title, newUrl, oldUrl});
+bool TFavorites::UpdateByUrl(const std::string& title, const std::string& oldUrl,
+                             const std::string& newUrl) {
+    return db_.Execute("UPDATE wb_fav SET fav_name = ?, fav_url = ? WHERE fav_url = ?",
+                       {title, newUrl, oldUrl});
 }
 
 bool TFavorites::UrlExists(const std::string& url) {
@@ -86,8 +92,8 @@ bool TFavorites::ExportToFile(const std::string& path) {
     };
     for (const char* line : kHead) out << line << "\r\n";
     for (const auto& fav : FavList) {
-        out << "<DT><A HREF=\"" << EscapeHtml(fav.FavUrl) << "\" FAV_POS=\"" << EscapeHtml(fav.Ranking) << "\" >"
-            << EscapeHtml(fav.FavName) << "</A>\r\n";
+        out << "<DT><A HREF=\"" << EscapeHtml(fav.FavUrl) << "\" FAV_POS=\""
+            << EscapeHtml(fav.Ranking) << "\" >" << EscapeHtml(fav.FavName) << "</A>\r\n";
     }
     out << "</DL>\r\n</p>\r\n";
 
@@ -125,7 +131,8 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
             continue;
         }
         long long rank;
-        const std::string ranking = ParseWholeNumber(Trim(anchor.favPos), rank) ? std::to_string(rank) : kUserRanking;
+        const std::string ranking =
+            ParseWholeNumber(Trim(anchor.favPos), rank) ? std::to_string(rank) : kUserRanking;
         if (Add(anchor.text, anchor.href, ranking)) {
             ++result.added;
         } else {

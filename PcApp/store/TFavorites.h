@@ -17,10 +17,10 @@ struct TFavInfo {
 
 // What an import did, so that the import window can tell the user.
 struct TFavImportResult {
-    bool ok = false;   // false only when the file could not be read at all
+    bool ok = false;  // false only when the file could not be read at all
     int added = 0;
-    int skipped = 0;   // already a favorite
-    int failed = 0;    // could not be stored
+    int skipped = 0;  // already a favorite
+    int failed = 0;   // could not be stored
 };
 
 // The user's favorites (wb_fav) with the list in display order, and the bookmark file.
@@ -39,7 +39,8 @@ public:
     bool DeleteById(const std::string& id);
     bool DeleteByUrl(const std::string& url);
     bool UpdateById(const std::string& id, const std::string& title, const std::string& url);
-    bool UpdateByUrl(const std::string& title, const std::string& oldUrl, const std::string& newUrl);
+    bool UpdateByUrl(const std::string& title, const std::string& oldUrl,
+                     const std::string& newUrl);
     bool UrlExists(const std::string& url);
 
     // Writes the favorites as a Netscape bookmark file (UTF-8, CR LF). The file is replaced

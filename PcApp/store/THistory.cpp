@@ -21,9 +21,11 @@ const char* const kIndexScript[] = {
     "CREATE TRIGGER IF NOT EXISTS wb_history_url_ai AFTER INSERT ON wb_history BEGIN "
     "INSERT INTO wb_history_url (rowid, site_url) VALUES (new.id, new.site_url); END;",
     "CREATE TRIGGER IF NOT EXISTS wb_history_url_ad AFTER DELETE ON wb_history BEGIN "
-    "INSERT INTO wb_history_url (wb_history_url, rowid, site_url) VALUES ('delete', old.id, old.site_url); END;",
+    "INSERT INTO wb_history_url (wb_history_url, rowid, site_url) VALUES ('delete', old.id, "
+    "old.site_url); END;",
     "CREATE TRIGGER IF NOT EXISTS wb_history_url_au AFTER UPDATE OF site_url ON wb_history BEGIN "
-    "INSERT INTO wb_history_url (wb_history_url, rowid, site_url) VALUES ('delete', old.id, old.site_url); "
+    "INSERT INTO wb_history_url (wb_history_url, rowid, site_url) VALUES ('delete', old.id, "
+    "old.site_url); "
     "INSERT INTO wb_history_url (rowid, site_url) VALUES (new.id, new.site_url); END;",
     "INSERT INTO wb_history_url (wb_history_url) VALUES ('rebuild');",
 };
@@ -58,7 +60,8 @@ THistory::THistory(TDb& db) : db_(db) {
 }
 
 void THistory::EnsureSearchIndex() {
-    auto existing = db_.Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'wb_history_url'");
+    auto existing = db_.Query(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'wb_history_url'");
     if (!existing) return;  // no database: nothing to index
     if (existing->RowCount() > 0) {
         searchIndex_ = true;
@@ -109,26 +112,32 @@ bool THistory::Add(const THistoryInfo& info) {
         {info.SiteName, info.SiteUrl, now, closed});
 }
 
-void THistory::Clear() { db_.Execute("DELETE FROM wb_history"); }
+void THistory::Clear() {
+    db_.Execute("DELETE FROM wb_history");
+}
 
 bool THistory::DeleteById(const std::string& id) {
     if (!IsWholeNumber(id)) return false;
-    return db_.Execute("DELETE FROM wb_history WHERE id = ?", {static_cast<long long>(std::stoll(id))});
+    return db_.Execute("DELETE FROM wb_history WHERE id = ?",
+                       {static_cast<long long>(std::stoll(id))});
 }
 
 std::vector<THistoryInfo> THistory::Search(const std::string& text) {
     const std::string pattern = "%" + text + "%";
-    const std::string plain = "SELECT * FROM wb_history WHERE site_url LIKE ? ORDER BY id DESC LIMIT 0, 6";
+    const std::string plain =
+        "SELECT * FROM wb_history WHERE site_url LIKE ? ORDER BY id DESC LIMIT 0, 6";
     if (!searchIndex_ || LongestLiteralRun(text) < 3) return Rows(plain, {pattern});
     auto found = Rows(
-        "SELECT * FROM wb_history WHERE id IN (SELECT rowid FROM wb_history_url WHERE site_url LIKE ?1 "
+        "SELECT * FROM wb_history WHERE id IN (SELECT rowid FROM wb_history_url WHERE site_url "
+        "LIKE ?1 "
         "ORDER BY rowid DESC LIMIT ?2) AND site_url LIKE ?1 ORDER BY id DESC LIMIT 0, 6",
         {pattern, kCandidates});
     if (found.size() < kSearchLimit) {
         // Fewer than asked for may mean candidates were dropped by the exact test; only a
         // full answer from the index is final without a look at the table.
         auto candidates = db_.Query(
-            "SELECT COUNT(*) AS n FROM (SELECT rowid FROM wb_history_url WHERE site_url LIKE ? LIMIT ?)",
+            "SELECT COUNT(*) AS n FROM (SELECT rowid FROM wb_history_url WHERE site_url LIKE ? "
+            "LIMIT ?)",
             {pattern, kCandidates});
         if (candidates && candidates->RowCount() > 0 && candidates->AsInteger("n") >= kCandidates) {
             return Rows(plain, {pattern});
@@ -138,10 +147,13 @@ std::vector<THistoryInfo> THistory::Search(const std::string& text) {
 }
 
 std::vector<THistoryInfo> THistory::GetRange(int64_t from, int64_t to) {
-    return Rows("SELECT * FROM wb_history WHERE create_time <= ? AND create_time >= ? ORDER BY create_time DESC",
-                {to, from});
+    return Rows(
+        "SELECT * FROM wb_history WHERE create_time <= ? AND create_time >= ? ORDER BY create_time "
+        "DESC",
+        {to, from});
 }
 
 std::vector<THistoryInfo> THistory::GetClosed() {
-    return Rows("SELECT * FROM wb_history WHERE isclose = 1 ORDER BY create_time DESC LIMIT 0, 10", {});
+    return Rows("SELECT * FROM wb_history WHERE isclose = 1 ORDER BY create_time DESC LIMIT 0, 10",
+                {});
 }

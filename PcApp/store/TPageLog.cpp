@@ -19,7 +19,9 @@ bool TPageLog::ReplaceUrls(const std::vector<TPageInfo>& list) {
     return db_.ExecuteBatch("DELETE FROM wb_page_log;\r\n" + InsertScript(list));
 }
 
-void TPageLog::ClearLog() { db_.Execute("DELETE FROM wb_page_log"); }
+void TPageLog::ClearLog() {
+    db_.Execute("DELETE FROM wb_page_log");
+}
 
 std::vector<TPageInfo> TPageLog::LoadUrls() {
     std::vector<TPageInfo> list;

@@ -17,16 +17,21 @@ struct TStatement {
 TColumnKind KindOfDeclaredType(const char* declared, int storageClass) {
     if (!declared) {
         switch (storageClass) {
-            case SQLITE_INTEGER: return TColumnKind::Integer;
-            case SQLITE_FLOAT: return TColumnKind::Floating;
-            case SQLITE_BLOB: return TColumnKind::Blob;
-            default: return TColumnKind::Text;
+            case SQLITE_INTEGER:
+                return TColumnKind::Integer;
+            case SQLITE_FLOAT:
+                return TColumnKind::Floating;
+            case SQLITE_BLOB:
+                return TColumnKind::Blob;
+            default:
+                return TColumnKind::Text;
         }
     }
     // Compared exactly: "int" or "integer" in lower case are text columns, as they always were.
     const std::string type = declared;
     if (type == "INTEGER" || type == "BOOLEAN") return TColumnKind::Integer;
-    if (type == "NUMERIC" || type == "FLOAT" || type == "DOUBLE" || type == "REAL") return TColumnKind::Floating;
+    if (type == "NUMERIC" || type == "FLOAT" || type == "DOUBLE" || type == "REAL")
+        return TColumnKind::Floating;
     if (type == "BLOB") return TColumnKind::Blob;
     return TColumnKind::Text;
 }
@@ -54,13 +59,15 @@ TSQLiteDatabase::~TSQLiteDatabase() {
 }
 
 void TSQLiteDatabase::Fail(const char* what, int code, const std::string& sql) {
-    throw ESQLiteException(std::string(what) + Format(".\rError [%d]: %s.\r\"%s\": %s", code, sqlite3_errstr(code),
-                                                      sql.c_str(), sqlite3_errmsg(db_)));
+    throw ESQLiteException(std::string(what) + Format(".\rError [%d]: %s.\r\"%s\": %s", code,
+                                                      sqlite3_errstr(code), sql.c_str(),
+                                                      sqlite3_errmsg(db_)));
 }
 
 namespace {
 
-void Prepare(sqlite3* db, const std::string& sql, const TSqlParams& params, TStatement& st, int& rc) {
+void Prepare(sqlite3* db, const std::string& sql, const TSqlParams& params, TStatement& st,
+             int& rc) {
     rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st.stmt, nullptr);
     if (rc != SQLITE_OK || !st.stmt) return;
     for (size_t i = 0; i < params.size() && rc == SQLITE_OK; ++i) {
@@ -71,7 +78,8 @@ void Prepare(sqlite3* db, const std::string& sql, const TSqlParams& params, TSta
         } else if (const auto* d = std::get_if<double>(&v)) {
             rc = sqlite3_bind_double(st.stmt, index, *d);
         } else if (const auto* s = std::get_if<std::string>(&v)) {
-            rc = sqlite3_bind_text(st.stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(st.stmt, index, s->data(), static_cast<int>(s->size()),
+                                   SQLITE_TRANSIENT);
         } else {
             rc = sqlite3_bind_null(st.stmt, index);
         }
@@ -93,7 +101,8 @@ void TSQLiteDatabase::ExecSQL(const std::string& sql, const TSqlParams& params) 
     }
 }
 
-std::unique_ptr<TSQLiteTable> TSQLiteDatabase::GetTable(const std::string& sql, const TSqlParams& params) {
+std::unique_ptr<TSQLiteTable> TSQLiteDatabase::GetTable(const std::string& sql,
+                                                        const TSqlParams& params) {
     TStatement st;
     int rc;
     Prepare(db_, sql, params, st, rc);
@@ -107,7 +116,8 @@ std::unique_ptr<TSQLiteTable> TSQLiteDatabase::GetTable(const std::string& sql, 
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) {
             sqlite3_reset(st.stmt);
-            Fail(rc == SQLITE_BUSY ? "Could not retrieve data (busy)" : "Could not retrieve data", rc, sql);
+            Fail(rc == SQLITE_BUSY ? "Could not retrieve data (busy)" : "Could not retrieve data",
+                 rc, sql);
         }
         if (first) {
             first = false;
@@ -136,13 +146,16 @@ std::unique_ptr<TSQLiteTable> TSQLiteDatabase::GetTable(const std::string& sql, 
                 case TColumnKind::Blob: {
                     const void* data = sqlite3_column_blob(st.stmt, c);
                     const int bytes = sqlite3_column_bytes(st.stmt, c);
-                    if (bytes > 0) cell = DecodeLegacyText(std::string(static_cast<const char*>(data), bytes));
+                    if (bytes > 0)
+                        cell = DecodeLegacyText(std::string(static_cast<const char*>(data), bytes));
                     break;
                 }
                 case TColumnKind::Text: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, c));
+                    const auto* text =
+                        reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, c));
                     const int bytes = sqlite3_column_bytes(st.stmt, c);
-                    cell = DecodeLegacyText(std::string(text ? text : "", static_cast<size_t>(bytes)));
+                    cell =
+                        DecodeLegacyText(std::string(text ? text : "", static_cast<size_t>(bytes)));
                     break;
                 }
             }

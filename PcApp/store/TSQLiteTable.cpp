@@ -22,7 +22,9 @@ const std::optional<TSQLiteTable::TValue>& TSQLiteTable::Cell(int column) const 
     return rows_[current_][static_cast<size_t>(column)];
 }
 
-bool TSQLiteTable::FieldIsNull(int column) const { return !Cell(column).has_value(); }
+bool TSQLiteTable::FieldIsNull(int column) const {
+    return !Cell(column).has_value();
+}
 
 std::string TSQLiteTable::FieldAsString(int column) const {
     const auto& cell = Cell(column);

@@ -16,7 +16,9 @@ void TCalculator::Operator(const std::string& op) {
     if (!EndsWith(Expression, op)) Expression += op;
 }
 
-void TCalculator::Point() { Expression += "."; }
+void TCalculator::Point() {
+    Expression += ".";
+}
 
 void TCalculator::Bracket() {
     Expression += BracketOpen ? ")" : "(";
@@ -46,7 +48,9 @@ void TCalculator::Clear() {
     Result.clear();
 }
 
-void TCalculator::Calculate() { Result = TExpressionEvaluator::ResultText(Expression); }
+void TCalculator::Calculate() {
+    Result = TExpressionEvaluator::ResultText(Expression);
+}
 
 void TCalculator::Key(TKey key, bool shiftAlone) {
     const int k = static_cast<int>(key);
@@ -70,17 +74,33 @@ void TCalculator::Key(TKey key, bool shiftAlone) {
         return;
     }
     switch (key) {
-        case TKey::Backspace: Delete(); break;
-        case TKey::Enter: Calculate(); break;
-        case TKey::Escape: Clear(); break;
-        case TKey::KeypadMultiply: Operator("×"); break;
-        case TKey::KeypadPlus: Operator("+"); break;
+        case TKey::Backspace:
+            Delete();
+            break;
+        case TKey::Enter:
+            Calculate();
+            break;
+        case TKey::Escape:
+            Clear();
+            break;
+        case TKey::KeypadMultiply:
+            Operator("×");
+            break;
+        case TKey::KeypadPlus:
+            Operator("+");
+            break;
         case TKey::KeypadMinus:
-        case TKey::Minus: Operator("-"); break;
+        case TKey::Minus:
+            Operator("-");
+            break;
         case TKey::KeypadPoint:
-        case TKey::Point: Point(); break;
+        case TKey::Point:
+            Point();
+            break;
         case TKey::KeypadDivide:
-        case TKey::Slash: Operator("÷"); break;
+        case TKey::Slash:
+            Operator("÷");
+            break;
         case TKey::EqualsPlus:
             if (shiftAlone) {
                 Operator("+");
@@ -88,6 +108,7 @@ void TCalculator::Key(TKey key, bool shiftAlone) {
                 Calculate();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }

@@ -7,11 +7,38 @@ class TCalculator {
 public:
     // Keys as the window reports them, apart from the toolkit.
     enum class TKey {
-        Backspace, Enter, Escape,
-        Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,  // main keyboard
-        Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,
-        KeypadMultiply, KeypadPlus, KeypadMinus, KeypadPoint, KeypadDivide,
-        EqualsPlus, Minus, Point, Slash,  // main keyboard
+        Backspace,
+        Enter,
+        Escape,
+        Digit0,
+        Digit1,
+        Digit2,
+        Digit3,
+        Digit4,
+        Digit5,
+        Digit6,
+        Digit7,
+        Digit8,
+        Digit9,  // main keyboard
+        Keypad0,
+        Keypad1,
+        Keypad2,
+        Keypad3,
+        Keypad4,
+        Keypad5,
+        Keypad6,
+        Keypad7,
+        Keypad8,
+        Keypad9,
+        KeypadMultiply,
+        KeypadPlus,
+        KeypadMinus,
+        KeypadPoint,
+        KeypadDivide,
+        EqualsPlus,
+        Minus,
+        Point,
+        Slash,  // main keyboard
         Other,
     };
 

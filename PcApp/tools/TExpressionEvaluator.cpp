@@ -110,7 +110,8 @@ private:
         const std::string literal = text_.substr(start, pos_ - start);
         if (!point) {
             // Integer literals past 32 bits are read as doubles, as the script engine does.
-            if (literal.size() <= 10) return TValue::FromWide(std::strtoll(literal.c_str(), nullptr, 10));
+            if (literal.size() <= 10)
+                return TValue::FromWide(std::strtoll(literal.c_str(), nullptr, 10));
             return TValue::FromDouble(std::strtod(literal.c_str(), nullptr));
         }
         return TValue::FromDouble(std::strtod(literal.c_str(), nullptr));

@@ -22,7 +22,8 @@ const TEngine kEngines[TSearchEngines::kEngineCount] = {
 }  // namespace
 
 TSearchEngines::TSearchEngines(const TAppSettings& settings) {
-    for (int i = 0; i < kEngineCount; ++i) hosts_[i] = settings.Value("SearchEngineHost" + std::to_string(i));
+    for (int i = 0; i < kEngineCount; ++i)
+        hosts_[i] = settings.Value("SearchEngineHost" + std::to_string(i));
 }
 
 const char* TSearchEngines::Caption(int engine) {
@@ -35,7 +36,8 @@ std::string TSearchEngines::ResultUrl(int engine, const std::string& text) const
     return hosts_[engine] + "/" + e.path + "?" + e.query + EncodeQueryText(text);
 }
 
-std::string TSearchEngines::SearchTarget(int engine, const std::string& text, const std::string& hotWord,
+std::string TSearchEngines::SearchTarget(int engine, const std::string& text,
+                                         const std::string& hotWord,
                                          const std::string& hotWordUrl) const {
     const std::string trimmed = Trim(text);
     if (trimmed == hotWord) return hotWordUrl;

@@ -26,7 +26,8 @@ std::string TTranslator::ParseReply(const std::string& body) {
     return (*it)[0].get<std::string>();
 }
 
-void TTranslator::Run(const std::string& input, const std::function<void(const std::string&)>& onLine) {
+void TTranslator::Run(const std::string& input,
+                      const std::function<void(const std::string&)>& onLine) {
     std::istringstream lines(input);
     for (std::string raw; std::getline(lines, raw);) {
         const std::string line = Trim(raw);

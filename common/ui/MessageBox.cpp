@@ -18,7 +18,8 @@ struct TButtonSpec {
 QVector<TButtonSpec> ButtonsFor(int buttonSet) {
     switch (buttonSet) {
         case MB_OKCANCEL:
-            return {{"确定", QMessageBox::AcceptRole, IDOK}, {"取消", QMessageBox::RejectRole, IDCANCEL}};
+            return {{"确定", QMessageBox::AcceptRole, IDOK},
+                    {"取消", QMessageBox::RejectRole, IDCANCEL}};
         case MB_ABORTRETRYIGNORE:
             return {{"中止", QMessageBox::RejectRole, IDABORT},
                     {"重试", QMessageBox::AcceptRole, IDRETRY},
@@ -30,7 +31,8 @@ QVector<TButtonSpec> ButtonsFor(int buttonSet) {
         case MB_YESNO:
             return {{"是", QMessageBox::YesRole, IDYES}, {"否", QMessageBox::NoRole, IDNO}};
         case MB_RETRYCANCEL:
-            return {{"重试", QMessageBox::AcceptRole, IDRETRY}, {"取消", QMessageBox::RejectRole, IDCANCEL}};
+            return {{"重试", QMessageBox::AcceptRole, IDRETRY},
+                    {"取消", QMessageBox::RejectRole, IDCANCEL}};
         default:
             return {{"确定", QMessageBox::AcceptRole, IDOK}};
     }
@@ -38,11 +40,16 @@ QVector<TButtonSpec> ButtonsFor(int buttonSet) {
 
 QMessageBox::Icon IconFor(int iconBits) {
     switch (iconBits) {
-        case MB_ICONERROR: return QMessageBox::Critical;
-        case MB_ICONQUESTION: return QMessageBox::Question;
-        case MB_ICONWARNING: return QMessageBox::Warning;
-        case MB_ICONINFORMATION: return QMessageBox::Information;
-        default: return QMessageBox::NoIcon;
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
@@ -67,8 +74,8 @@ int ShowMessageBox(const QString& text, int flags) {
 }
 
 QString BrowseForFolder(QWidget* owner, const QString& preselected) {
-    QString folder = QFileDialog::getExistingDirectory(owner, QStringLiteral("请选择目录..."), preselected,
-                                                       QFileDialog::ShowDirsOnly);
+    QString folder = QFileDialog::getExistingDirectory(owner, QStringLiteral("请选择目录..."),
+                                                       preselected, QFileDialog::ShowDirsOnly);
     if (!folder.isEmpty() && !folder.endsWith('/')) folder += '/';
     return folder;
 }

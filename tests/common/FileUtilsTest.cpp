@@ -9,9 +9,9 @@ TEST(FileUtils, FileTypeIndexTable) {
     const struct {
         const char* ext;
         int index;
-    } cases[] = {{".MP4", 1}, {".mpeg", 1}, {".wav", 4}, {".JPG", 6}, {".gif", 6}, {".docx", 2},
-                 {".xls", 10}, {".pptx", 7}, {".zip", 8}, {".log", 9}, {".pdf", 5}, {".exe", 3},
-                 {"", 0},     {".tar", 0},  {"zip", 0}};
+    } cases[] = {{".MP4", 1},  {".mpeg", 1}, {".wav", 4},  {".JPG", 6}, {".gif", 6},
+                 {".docx", 2}, {".xls", 10}, {".pptx", 7}, {".zip", 8}, {".log", 9},
+                 {".pdf", 5},  {".exe", 3},  {"", 0},      {".tar", 0}, {"zip", 0}};
     for (const auto& c : cases) EXPECT_EQ(GetFileTypeIndex(c.ext), c.index) << c.ext;
 }
 

@@ -73,7 +73,8 @@ TEST(SystemIntegration, PluginPathsListOnlyExistingFolders) {
     EXPECT_TRUE(GetMozillaPluginPaths().empty() ||
                 GetMozillaPluginPaths() == std::vector<std::string>{"/usr/lib/mozilla/plugins"});
     ForceDirectories(home.dir.Path() + "plugins");
-    setenv("MOZ_PLUGIN_PATH", (home.dir.Path() + "plugins:" + home.dir.Path() + "absent").c_str(), 1);
+    setenv("MOZ_PLUGIN_PATH", (home.dir.Path() + "plugins:" + home.dir.Path() + "absent").c_str(),
+           1);
     const auto paths = GetMozillaPluginPaths();
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths[0], home.dir.Path() + "plugins");

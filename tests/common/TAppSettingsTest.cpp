@@ -10,7 +10,8 @@
 TEST(TAppSettings, ProfileFileOverridesProgramFileOverridesDefaults) {
     TTempDir program;
     TTempDir profile;
-    program.WriteFile("skerrow1.conf", "# comment\nServiceBaseUrl = http://program/\nA=1\nB = 2\nbroken line\n");
+    program.WriteFile("skerrow1.conf",
+                      "# comment\nServiceBaseUrl = http://program/\nA=1\nB = 2\nbroken line\n");
     profile.WriteFile("skerrow1.conf", "B=profile value with = sign\n");
     TAppSettings settings;
     EXPECT_EQ(settings.Value("ServiceBaseUrl"), "http://service.quillmere.invalid/");

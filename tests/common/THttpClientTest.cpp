@@ -24,15 +24,17 @@ protected:
         auto& r = server.Routes();
         r.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("ETag", "\"v1\"");
-            res.set_content("ua=" + req.get_header_value("User-Agent") + ";x=" + req.get_header_value("X-Test") +
-                                ";range=" + req.get_header_value("Range") + ";if-range=" +
-                                req.get_header_value("If-Range"),
+            res.set_content("ua=" + req.get_header_value("User-Agent") +
+                                ";x=" + req.get_header_value("X-Test") +
+                                ";range=" + req.get_header_value("Range") +
+                                ";if-range=" + req.get_header_value("If-Range"),
                             "text/plain");
         });
         r.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
         });
-        r.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });
+        r.Get("/moved",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });
         r.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("nope", "text/plain");
@@ -41,15 +43,16 @@ protected:
             res.set_content(std::string(300000, 'b'), "application/octet-stream");
         });
         r.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/plain", [this](size_t offset, httplib::DataSink& sink) {
-                if (offset == 0) {
-                    sink.write("start", 5);
-                    return true;
-                }
-                StallUntil(release);
-                sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider("text/plain",
+                                             [this](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset == 0) {
+                                                     sink.write("start", 5);
+                                                     return true;
+                                                 }
+                                                 StallUntil(release);
+                                                 sink.done();
+                                                 return true;
+                                             });
         });
         r.Get("/gbk", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("\xD6\xD0\xCE\xC4", "text/html; charset=GBK");

@@ -39,10 +39,11 @@ TEST(TimeUtils, EncodeDecodeRoundTrip) {
     EXPECT_DOUBLE_EQ(EncodeDateTime(1970, 1, 1), 25569.0);
     int y, m, d, h, n, s;
     DecodeDateTime(EncodeDateTime(2024, 2, 29, 23, 59, 59), y, m, d, h, n, s);
-    EXPECT_EQ(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) + " " + std::to_string(h) +
-                  ":" + std::to_string(n) + ":" + std::to_string(s),
+    EXPECT_EQ(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) + " " +
+                  std::to_string(h) + ":" + std::to_string(n) + ":" + std::to_string(s),
               "2024-2-29 23:59:59");
-    EXPECT_DOUBLE_EQ(StartOfDay(EncodeDateTime(2026, 5, 6, 13, 14, 15)), EncodeDateTime(2026, 5, 6));
+    EXPECT_DOUBLE_EQ(StartOfDay(EncodeDateTime(2026, 5, 6, 13, 14, 15)),
+                     EncodeDateTime(2026, 5, 6));
 }
 
 TEST(TimeUtils, LocalTimeInZonesWithAndWithoutDaylightSaving) {
@@ -60,12 +61,14 @@ TEST(TimeUtils, LocalTimeInZonesWithAndWithoutDaylightSaving) {
     for (const auto& c : cases) {
         TZoneGuard zone(c.zone);
         EXPECT_EQ(LocalDateTimeToUnix(EncodeDateTime(c.y, c.m, c.d, c.h, c.n)), c.unix) << c.zone;
-        EXPECT_DOUBLE_EQ(UnixToLocalDateTime(c.unix), EncodeDateTime(c.y, c.m, c.d, c.h, c.n)) << c.zone;
+        EXPECT_DOUBLE_EQ(UnixToLocalDateTime(c.unix), EncodeDateTime(c.y, c.m, c.d, c.h, c.n))
+            << c.zone;
     }
 }
 
 TEST(TimeUtils, RoundTripIsExactAcrossAYear) {
-    for (const char* zone : {"Asia/Shanghai", "America/New_York", "Europe/Berlin", "Australia/Lord_Howe"}) {
+    for (const char* zone :
+         {"Asia/Shanghai", "America/New_York", "Europe/Berlin", "Australia/Lord_Howe"}) {
         TZoneGuard guard(zone);
         // Every 7 hours and 13 seconds through 2026, so all hours and both seasons come up.
         for (int64_t t = 1767225600; t < 1767225600 + 366LL * 86400; t += 7 * 3600 + 13) {

@@ -35,10 +35,10 @@ TEST(UrlUtils, RegistrableDomain) {
         {"http://www.a.b.gov.cn/", "b.gov.cn"},
         {"localhost", "localhost"},
         {"HTTPS://WWW.Example.Net/path", "example.net"},
-        {"www.example.de", "example.de"},           // beyond the built-in table
-        {"shop.example.co.uk", "example.co.uk"},     // multi-label public suffix
-        {"example.com:8080/x", "example.com"},      // a port is not another site
-        {"http://127.0.0.1:8000/", "127.0.0.1"},    // addresses stay whole
+        {"www.example.de", "example.de"},         // beyond the built-in table
+        {"shop.example.co.uk", "example.co.uk"},  // multi-label public suffix
+        {"example.com:8080/x", "example.com"},    // a port is not another site
+        {"http://127.0.0.1:8000/", "127.0.0.1"},  // addresses stay whole
         {"sina.cn", "sina.cn"},
     };
     for (const auto& c : cases) EXPECT_EQ(RegistrableDomain(c.url), c.domain) << c.url;
@@ -49,7 +49,8 @@ TEST(UrlUtils, ExtractFavIconUrl) {
     auto html = [](const std::string& href) {
         return "<html><head><LINK REL='shortcut icon' href='" + href + "'></head></html>";
     };
-    EXPECT_EQ(ExtractFavIconUrl(page, html("//cdn.example.com/i.ico")), "http://cdn.example.com/i.ico");
+    EXPECT_EQ(ExtractFavIconUrl(page, html("//cdn.example.com/i.ico")),
+              "http://cdn.example.com/i.ico");
     EXPECT_EQ(ExtractFavIconUrl(page, html("/i.ico")), "http://example.com/i.ico");
     EXPECT_EQ(ExtractFavIconUrl(page, html("i.ico")), "http://example.com/p/i.ico");
     EXPECT_EQ(ExtractFavIconUrl(page, html("https://x.org/f.ico ")), "https://x.org/f.ico");

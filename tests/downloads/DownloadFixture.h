@@ -36,7 +36,8 @@ protected:
 
     // Hands inbox messages to the queue until the condition holds or the time runs out.
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             TMessage message;
@@ -63,8 +64,9 @@ protected:
         if (actual == expected) return ::testing::AssertionSuccess();
         size_t at = 0;
         while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-        return ::testing::AssertionFailure() << path << " holds " << actual.size() << " bytes, expected "
-                                             << expected.size() << "; first difference at byte " << at;
+        return ::testing::AssertionFailure()
+               << path << " holds " << actual.size() << " bytes, expected " << expected.size()
+               << "; first difference at byte " << at;
     }
 
     TTempDir dir;

@@ -19,7 +19,8 @@ TEST_F(DownloadFixture, StartInsertsOnceAndRestartsTheWorker) {
 }
 
 TEST_F(DownloadFixture, StopWithoutAWorkerLeavesTheRowAlone) {
-    ASSERT_TRUE(queue->AddRecord({dir.File("a"), "http://x/a", 10, 20, TDownloadInfo::kFinished, ""}));
+    ASSERT_TRUE(
+        queue->AddRecord({dir.File("a"), "http://x/a", 10, 20, TDownloadInfo::kFinished, ""}));
     queue->Stop("http://x/a");
     EXPECT_EQ(queue->ReadRecord("http://x/a").State, TDownloadInfo::kFinished);
 }
@@ -27,8 +28,10 @@ TEST_F(DownloadFixture, StopWithoutAWorkerLeavesTheRowAlone) {
 TEST_F(DownloadFixture, RowsKeepQuotesAndClearInactiveKeepsRunningOnes) {
     const std::string url = "http://x/it's?name='q'";
     ASSERT_TRUE(queue->AddRecord({dir.File("o'brien.txt"), url, 1, 2, TDownloadInfo::kPaused, ""}));
-    ASSERT_TRUE(queue->AddRecord({dir.File("b"), "http://x/b", 1, 2, TDownloadInfo::kFinished, ""}));
-    ASSERT_TRUE(queue->AddRecord({dir.File("c"), "http://x/c", 1, 2, TDownloadInfo::kDownloading, ""}));
+    ASSERT_TRUE(
+        queue->AddRecord({dir.File("b"), "http://x/b", 1, 2, TDownloadInfo::kFinished, ""}));
+    ASSERT_TRUE(
+        queue->AddRecord({dir.File("c"), "http://x/c", 1, 2, TDownloadInfo::kDownloading, ""}));
     EXPECT_TRUE(queue->Exists(url));
     EXPECT_EQ(queue->ReadRecord(url).FileName, dir.File("o'brien.txt"));
     const auto all = queue->LoadAll();
@@ -47,11 +50,13 @@ TEST_F(DownloadFixture, OverlongAddressesAndPathsAreRefusedNotCut) {
     const std::string longUrl = "http://x/" + std::string(992, 'u');  // 1001 characters
     EXPECT_EQ(queue->Start(longUrl, dir.File("f"), 0), TDownloadQueue::TStartResult::UrlTooLong);
     const std::string fits = "http://x/" + std::string(991, 'u');  // exactly 1000
-    EXPECT_EQ(queue->Start(fits, "/" + std::string(261, 'p'), 0), TDownloadQueue::TStartResult::FileNameTooLong);
+    EXPECT_EQ(queue->Start(fits, "/" + std::string(261, 'p'), 0),
+              TDownloadQueue::TStartResult::FileNameTooLong);
     // Characters, not bytes: 260 Chinese characters fit.
     std::string chinese = "/";
     for (int i = 0; i < 259; ++i) chinese += "中";
-    EXPECT_EQ(queue->Start("http://127.0.0.1:1/x", chinese, 0), TDownloadQueue::TStartResult::Started);
+    EXPECT_EQ(queue->Start("http://127.0.0.1:1/x", chinese, 0),
+              TDownloadQueue::TStartResult::Started);
     EXPECT_EQ(queue->Start("", dir.File("f"), 0), TDownloadQueue::TStartResult::Invalid);
     EXPECT_FALSE(queue->Exists(longUrl));
     queue->Stop("http://127.0.0.1:1/x");
@@ -67,7 +72,8 @@ TEST_F(DownloadFixture, ShutdownPausesRunningDownloadsAndKeepsTheirPositions) {
     queue->Start(server.Url("/a.bin"), dir.File("a.bin"), a.Size());
     queue->Start(server.Url("/b.bin"), dir.File("b.bin"), b.Size());
     ASSERT_TRUE(PumpUntil([this] {
-        return std::count_if(progress.begin(), progress.end(), [](const auto& p) { return p.Position > 0; }) >= 2 &&
+        return std::count_if(progress.begin(), progress.end(),
+                             [](const auto& p) { return p.Position > 0; }) >= 2 &&
                progress.size() >= 2;
     }));
     queue.reset();

@@ -1,5 +1,4 @@
 #include "DownloadFixture.h"
-
 #include "common/FileUtils.h"
 #include "common/TextUtils.h"
 #include "downloads/TDownload.h"
@@ -20,7 +19,8 @@ TEST_F(DownloadFixture, NewDownloadCreatesTheFileAndAsksFromZero) {
     TTestFileHost file(server, "/f.bin");
     file.SetGenerated(3 * 1024 * 1024 + 17, 1);
     const std::string target = dir.File("f.bin");
-    ASSERT_EQ(queue->Start(server.Url("/f.bin"), target, file.Size()), TDownloadQueue::TStartResult::Started);
+    ASSERT_EQ(queue->Start(server.Url("/f.bin"), target, file.Size()),
+              TDownloadQueue::TStartResult::Started);
     ASSERT_TRUE(PumpUntilDone());
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0].Position, file.Size());
@@ -221,7 +221,8 @@ TEST_F(DownloadFixture, RedirectToHttpsIsFollowedWithVerifiedCertificates) {
     });
     tls.Start();
     server.Route("/go", [&](const TRawRequest&, TRawConnection& c) {
-        c.Send("HTTP/1.1 302 Found\r\nLocation: " + tls.Url("/secure.bin") + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        c.Send("HTTP/1.1 302 Found\r\nLocation: " + tls.Url("/secure.bin") +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     });
     queue->Options.caFile = cert.certFile;
     queue->Start(server.Url("/go"), dir.File("secure.bin"), 0);
@@ -235,7 +236,8 @@ TEST_F(DownloadFixture, ErrorStatusIsAFailedAttemptNotAFile) {
     queue->Options.maxAttempts = 2;
     queue->Start(server.Url("/missing"), dir.File("missing.bin"), 0);
     ASSERT_TRUE(PumpUntilDone());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("DownloadThread Error: HTTP status 404"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("DownloadThread Error: HTTP status 404"),
+              std::string::npos);
     EXPECT_TRUE(finished.empty());
     EXPECT_EQ(ended.size(), 1u);
 }

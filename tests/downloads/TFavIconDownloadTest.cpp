@@ -20,7 +20,9 @@ protected:
     void SetUp() override {
         auto& r = server.Routes();
         r.Get("/quoted/page.html", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html><head><link rel='shortcut icon' href='/icons/site.ico'></head></html>", "text/html");
+            res.set_content(
+                "<html><head><link rel='shortcut icon' href='/icons/site.ico'></head></html>",
+                "text/html");
         });
         r.Get("/icons/site.ico", [this](const httplib::Request&, httplib::Response& res) {
             ++iconRequests;
@@ -28,7 +30,8 @@ protected:
         });
         r.Get("/slow/page.html", [this](const httplib::Request&, httplib::Response& res) {
             ++slowPageRequests;
-            for (int i = 0; i < 100 && !releaseSlow; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (int i = 0; i < 100 && !releaseSlow; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             res.set_content("<link rel=\"shortcut icon\" href=\"/icons/site.ico\">", "text/html");
         });
         // Everything else answers with an HTML page, as many sites do for missing files.
@@ -54,12 +57,16 @@ protected:
 
 TEST(TFavIconCandidates, OrderAndLinkForms) {
     const std::string page = "http://www.example.com/p/q.html";
-    EXPECT_EQ(TFavIconDownload::Candidates(page, "<link rel=\"shortcut icon\" href=\"//cdn.example.com/i.ico\">"),
-              (std::vector<std::string>{"http://cdn.example.com/i.ico", "http://www.example.com/favicon.ico",
+    EXPECT_EQ(TFavIconDownload::Candidates(
+                  page, "<link rel=\"shortcut icon\" href=\"//cdn.example.com/i.ico\">"),
+              (std::vector<std::string>{"http://cdn.example.com/i.ico",
+                                        "http://www.example.com/favicon.ico",
                                         "http://www.example.com/p/favicon.ico"}));
     EXPECT_EQ(TFavIconDownload::Candidates(page, "<html>no link</html>"),
-              (std::vector<std::string>{"http://www.example.com/favicon.ico", "http://www.example.com/p/favicon.ico"}));
-    EXPECT_EQ(TFavIconDownload::Candidates("http://news.example.com/", "")[1], "http://www.example.com/favicon.ico");
+              (std::vector<std::string>{"http://www.example.com/favicon.ico",
+                                        "http://www.example.com/p/favicon.ico"}));
+    EXPECT_EQ(TFavIconDownload::Candidates("http://news.example.com/", "")[1],
+              "http://www.example.com/favicon.ico");
 }
 
 TEST_F(TFavIconTest, LinkedIconIsFetchedAndAnnounced) {

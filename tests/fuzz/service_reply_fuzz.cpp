@@ -2,10 +2,9 @@
 // replies of the service, the start-up configuration, the site lists, the translator's
 // reply. A reply may be anything; the parsers must answer with a ServiceError or an empty
 // value, never crash.
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "service/TBaseApi.h"

@@ -36,7 +36,9 @@ TEST_F(TBaseApiTest, TokenRequestSendsThePasswordGrantInOrder) {
     const auto requests = service.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].action, "Oauth2/access_token");
-    EXPECT_EQ(requests[0].body, "client_id=id&client_secret=secret&grant_type=password&username=user&password=pw&usertype=T");
+    EXPECT_EQ(requests[0].body,
+              "client_id=id&client_secret=secret&grant_type=password&username=user&password=pw&"
+              "usertype=T");
     EXPECT_EQ(requests[0].contentType, "application/x-www-form-urlencoded");
 }
 
@@ -58,8 +60,9 @@ TEST_F(TBaseApiTest, CallSendsTheTokenFirstAndTheFieldsInOrder) {
     const TParamList copy = fields;
     service.Script("GeneralApi/AddDomain", {{200, TReferenceService::Reply("true")}});
     EXPECT_EQ(api.Call("GeneralApi", "AddDomain", fields), nlohmann::json(true));
-    EXPECT_EQ(service.Requests().back().body, std::string("access_token=") + TReferenceService::kToken +
-                                                  "&json=%7B%22a%22%3A%22%E4%B8%AD+%E6%96%87%26%3D%22%7D&z=1");
+    EXPECT_EQ(service.Requests().back().body,
+              std::string("access_token=") + TReferenceService::kToken +
+                  "&json=%7B%22a%22%3A%22%E4%B8%AD+%E6%96%87%26%3D%22%7D&z=1");
     EXPECT_EQ(fields.size(), copy.size());
     EXPECT_EQ(fields[0].Name, "json");
 }

@@ -23,7 +23,8 @@ TEST(TDomainAuth, ChecksBySiteSafeFirst) {
     EXPECT_EQ(name, "");
     EXPECT_EQ(auth.Check("about:blank"), TDomainStatus::Unknown);
     EXPECT_EQ(auth.Check("http://other.example/"), TDomainStatus::Unknown);
-    EXPECT_EQ(auth.Check("", &name), TDomainStatus::Safe);  // an entry without "domain" is the empty key
+    EXPECT_EQ(auth.Check("", &name),
+              TDomainStatus::Safe);  // an entry without "domain" is the empty key
     EXPECT_EQ(name, "no domain");
 
     TDomainAuth empty;

@@ -53,7 +53,9 @@ TEST_F(TStartupConfigTest, OnlineWithConfiguration) {
     EXPECT_EQ(config.hotWord, "示例热词");
     const auto requests = service.Requests();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0].body, "client_id=cid&client_secret=csecret&grant_type=password&username=u&password=p&usertype=T");
+    EXPECT_EQ(
+        requests[0].body,
+        "client_id=cid&client_secret=csecret&grant_type=password&username=u&password=p&usertype=T");
     EXPECT_EQ(requests[2].body, std::string("access_token=") + TReferenceService::kToken);
 }
 
@@ -74,7 +76,8 @@ TEST_F(TStartupConfigTest, EmptyTokensAreRetriedThenTheOfflineDefaultsApply) {
 }
 
 TEST_F(TStartupConfigTest, LoginSucceedsOnTheThirdAttempt) {
-    service.Script("Oauth2/access_token", {{500, "down"}, {200, "not json"}, {200, R"({"access_token":"t3"})"}});
+    service.Script("Oauth2/access_token",
+                   {{500, "down"}, {200, "not json"}, {200, R"({"access_token":"t3"})"}});
     const TStartupResult result = Run();
     EXPECT_EQ(result.outcome, TStartupResult::TOutcome::Online);
     EXPECT_EQ(result.token->AccessToken, "t3");
@@ -91,12 +94,15 @@ TEST_F(TStartupConfigTest, GetConfigFailingAfterAGoodLoginPostsNoConfiguration) 
     EXPECT_TRUE(result.configText.empty());
     EXPECT_FALSE(result.refreshFavBar);
     EXPECT_TRUE(result.startPageUrl.empty());
-    EXPECT_EQ(result.token->AccessToken, TReferenceService::kToken);  // registration can still use it
+    EXPECT_EQ(result.token->AccessToken,
+              TReferenceService::kToken);  // registration can still use it
 }
 
 TEST_F(TStartupConfigTest, EmptyStartPageBecomesBlankAndWrongKindsAreEmpty) {
-    service.Script("GeneralApi/GetConfig",
-                   {{200, TReferenceService::Reply(R"({"3":"","fav_fix":"nope","domain":{"domain":"x"},"2":"not json"})")}});
+    service.Script(
+        "GeneralApi/GetConfig",
+        {{200, TReferenceService::Reply(
+                   R"({"3":"","fav_fix":"nope","domain":{"domain":"x"},"2":"not json"})")}});
     const TStartupResult result = Run();
     EXPECT_EQ(result.startPageUrl, "about:blank");
     EXPECT_TRUE(result.fixedFavorites.is_array() && result.fixedFavorites.empty());
@@ -117,10 +123,12 @@ TEST_F(TStartupConfigTest, ResultsArriveInOrderAndNothingAfterClose) {
         TMessage m;
         while (ids.size() < 4 && target.WaitFor(m, std::chrono::seconds(10))) {
             ids.push_back(m.id);
-            if (m.id == WM_SERVICE_CONFIG) EXPECT_NE(m.PayloadAs<std::string>()->find("示例热词"), std::string::npos);
+            if (m.id == WM_SERVICE_CONFIG)
+                EXPECT_NE(m.PayloadAs<std::string>()->find("示例热词"), std::string::npos);
             if (m.id == WM_SERVICE_RESULT) EXPECT_TRUE(m.PayloadAs<TStartupResult>()->token);
         }
-        EXPECT_EQ(ids, (std::vector<int>{WM_STARTUP_PHASE2, WM_SERVICE_RESULT, WM_REFRESH_FAV_BAR, WM_SERVICE_CONFIG}));
+        EXPECT_EQ(ids, (std::vector<int>{WM_STARTUP_PHASE2, WM_SERVICE_RESULT, WM_REFRESH_FAV_BAR,
+                                         WM_SERVICE_CONFIG}));
     }
 
     // Closing while the login waits for a slow service ends it before any further request.
@@ -138,7 +146,8 @@ TEST_F(TStartupConfigTest, ResultsArriveInOrderAndNothingAfterClose) {
 }
 
 TEST(TServiceConfig, ParseNeverThrows) {
-    for (const char* text : {"", "[]", "null", "{\"2\":5,\"4\":[1]}", "{\"2\":\"[1,2]\"}", "{\"2\":\"{\\\"name\\\":1}\"}"}) {
+    for (const char* text : {"", "[]", "null", "{\"2\":5,\"4\":[1]}", "{\"2\":\"[1,2]\"}",
+                             "{\"2\":\"{\\\"name\\\":1}\"}"}) {
         const TServiceConfig config = TServiceConfig::Parse(text);
         EXPECT_TRUE(config.adName.empty()) << text;
         EXPECT_TRUE(config.hotWord.empty()) << text;

@@ -17,7 +17,8 @@ namespace {
 
 std::string Page(const std::string& title, const std::string& body = "") {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-           "</title></head><body style=\"font-family:sans-serif\"><h1>" + title + "</h1>" + body + "</body></html>";
+           "</title></head><body style=\"font-family:sans-serif\"><h1>" + title + "</h1>" + body +
+           "</body></html>";
 }
 
 class ShellE2eTest : public ShellFixture {
@@ -30,10 +31,12 @@ protected:
         r.Get("/b", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Page("Page B"), "text/html; charset=utf-8");
         });
-        r.Get("/redir", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/b"); });
+        r.Get("/redir",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/b"); });
         r.Get("/go-to", [](const httplib::Request& req, httplib::Response& res) {
             const std::string target = req.get_param_value("u");
-            res.set_content(Page("Leaving", "<script>setTimeout(function(){location.href='" + target + "';},50);</script>"),
+            res.set_content(Page("Leaving", "<script>setTimeout(function(){location.href='" +
+                                                target + "';},50);</script>"),
                             "text/html; charset=utf-8");
         });
         r.Get(R"(/(.*))", [](const httplib::Request& req, httplib::Response& res) {
@@ -46,7 +49,8 @@ protected:
     std::unique_ptr<TFormMain> Start(std::vector<std::string> arguments = {}) {
         auto window = std::make_unique<TFormMain>(Context(&engines, std::move(arguments)));
         window->show();
-        EXPECT_TRUE(WaitUntil([&] { return window->StartupDone() && window->ServiceConfigApplied(); }));
+        EXPECT_TRUE(
+            WaitUntil([&] { return window->StartupDone() && window->ServiceConfigApplied(); }));
         return window;
     }
     static bool TitleIs(TFormMain& w, const QString& title) {
@@ -56,7 +60,8 @@ protected:
     TTestHttpServer server;
     std::string base;
     std::string other;  // the same server under another host name
-    TRealEngineFactory engines{profileDir.Path() + "profile/", profileDir.Path() + "profile/cache/"};
+    TRealEngineFactory engines{profileDir.Path() + "profile/",
+                               profileDir.Path() + "profile/cache/"};
 };
 
 }  // namespace
@@ -109,9 +114,10 @@ TEST_F(ShellE2eTest, SiteStoredWithIeOpensInTheCompatibilityEngineAndLinksSwitch
 
 TEST_F(ShellE2eTest, ServiceForcedDomainOpensInIeForTheRunOnly) {
     TReferenceService service;
-    service.Script("GeneralApi/GetConfig",
-                   {{200, TReferenceService::Reply(R"({"3":")" + base + R"(/a","domain":[{"domain":")" + other +
-                                                   R"(/anything"}]})")}});
+    service.Script(
+        "GeneralApi/GetConfig",
+        {{200, TReferenceService::Reply(R"({"3":")" + base + R"(/a","domain":[{"domain":")" +
+                                        other + R"(/anything"}]})")}});
     service.Start();
     serviceUrl = service.BaseUrl();
     auto w = Start();
@@ -158,5 +164,6 @@ TEST_F(ShellE2eTest, UntrustedCertificatesAreNotIgnoredByEitherEngine) {
     ASSERT_TRUE(WaitUntil([&] { return w->CurrentTab()->Loaded == 1; }, 30000));
     WaitUntil([] { return false; }, 1000);
     EXPECT_NE(w->windowTitle(), QStringLiteral("机密页面 - Quillmere 1.0"));
-    for (const auto& entry : w->History()->Search("127.0.0.1")) EXPECT_NE(entry.SiteName, "机密页面");
+    for (const auto& entry : w->History()->Search("127.0.0.1"))
+        EXPECT_NE(entry.SiteName, "机密页面");
 }

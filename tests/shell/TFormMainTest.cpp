@@ -20,7 +20,9 @@ protected:
         auto window = std::make_unique<TFormMain>(Context(&engines, std::move(arguments)));
         window->CtrlDown = [this] { return ctrlHeld; };
         window->show();
-        EXPECT_TRUE(WaitUntil([&] { return window->ServiceConfigApplied() || (window->StartupDone() && !arguments.empty()); }));
+        EXPECT_TRUE(WaitUntil([&] {
+            return window->ServiceConfigApplied() || (window->StartupDone() && !arguments.empty());
+        }));
         return window;
     }
     // Waits until every tab has shown its page.
@@ -33,7 +35,9 @@ protected:
             return true;
         });
     }
-    static TScriptedEngine* Shown(TFormMain& w) { return static_cast<TScriptedEngine*>(w.CurrentTab()->Shown()); }
+    static TScriptedEngine* Shown(TFormMain& w) {
+        return static_cast<TScriptedEngine*>(w.CurrentTab()->Shown());
+    }
     std::vector<std::string> Rows(const std::string& sql) {
         TDb db;
         db.Open(DatabasePath());
@@ -57,7 +61,9 @@ TEST(TabStripLogic, WidthsAndCaptions) {
     EXPECT_EQ(TabStripLogic::NewTabButtonLeft(7, 120), 56 + 5 * 120 + 4);
     auto width = [](const std::string& s) { return static_cast<int>(s.size()) * 10; };
     EXPECT_EQ(TabStripLogic::CutCaption("  abcdefghijklmnop  ", 178, width), "abcdefghijklm");
-    EXPECT_EQ(TabStripLogic::CutCaption("中文标题很长很长很长", 100, [](const std::string& s) { return static_cast<int>(s.size()) * 5; }),
+    EXPECT_EQ(TabStripLogic::CutCaption(
+                  "中文标题很长很长很长", 100,
+                  [](const std::string& s) { return static_cast<int>(s.size()) * 5; }),
               "中文标");
     EXPECT_EQ(TabStripLogic::VisibleTabAt(56 + 130, 120, 3), 1);
     EXPECT_EQ(TabStripLogic::VisibleTabAt(30, 120, 3), -1);
@@ -88,7 +94,8 @@ TEST_F(TFormMainTest, SiteStoredWithIeOpensInIeAndAChromiumTabFollowingALinkSwit
     TBrowserTab* tab = w->CurrentTab();
     ASSERT_EQ(tab->Kernel, TBrowserTab::kChromium);
     static_cast<TScriptedEngine*>(tab->Browser.get())->Navigate("http://legacy.test/other?x=1");
-    ASSERT_TRUE(WaitUntil([&] { return tab->Kernel == TBrowserTab::kIe && tab->WebBrowser && tab->Loaded; }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return tab->Kernel == TBrowserTab::kIe && tab->WebBrowser && tab->Loaded; }));
     EXPECT_EQ(tab->WebBrowser->Url(), "http://legacy.test/other?x=1");
     EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://legacy.test/other?x=1"));
 }
@@ -99,7 +106,8 @@ TEST_F(TFormMainTest, SwitchingToIeAndBackReusesTheChromiumView) {
     TBrowserTab* tab = w->CurrentTab();
     auto* chromium = static_cast<TScriptedEngine*>(tab->Browser.get());
     w->SwitchEngine();
-    ASSERT_TRUE(WaitUntil([&] { return tab->WebBrowser && tab->WebBrowser->Url() == "http://nav.test/"; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return tab->WebBrowser && tab->WebBrowser->Url() == "http://nav.test/"; }));
     EXPECT_EQ(chromium->loads.back(), "about:blank");
     w->SwitchEngine();
     ASSERT_TRUE(WaitUntil([&] { return tab->Browser->Url() == "http://nav.test/"; }));
@@ -109,7 +117,10 @@ TEST_F(TFormMainTest, SwitchingToIeAndBackReusesTheChromiumView) {
     // The engine chosen by hand is remembered for the site.
     EXPECT_EQ(w->Kernels()->LookupKernel("http://nav.test/x").kernel, 0);
     // About:blank never reaches the table.
-    EXPECT_TRUE(Rows("SELECT domain FROM wb_domain_kernel WHERE lower(domain) LIKE '%blank%' OR domain = ''").empty());
+    EXPECT_TRUE(
+        Rows(
+            "SELECT domain FROM wb_domain_kernel WHERE lower(domain) LIKE '%blank%' OR domain = ''")
+            .empty());
 }
 
 TEST_F(TFormMainTest, IeTitleChangeRecordsTheFullAddress) {
@@ -146,7 +157,8 @@ TEST_F(TFormMainTest, ClosingTabsActivatesTheLeftNeighbourAndTheLastOneEndsThePr
 
     w->PostCloseTab(1);
     ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
-    EXPECT_EQ(Rows("SELECT url FROM wb_page_log ORDER BY id"), std::vector<std::string>{"http://nav.test/"});
+    EXPECT_EQ(Rows("SELECT url FROM wb_page_log ORDER BY id"),
+              std::vector<std::string>{"http://nav.test/"});
 }
 
 TEST_F(TFormMainTest, ReopenBringsBackClosedPagesNewestFirst) {
@@ -162,8 +174,10 @@ TEST_F(TFormMainTest, ReopenBringsBackClosedPagesNewestFirst) {
     w->ReopenClosedTab();
     ASSERT_TRUE(Settled(*w));
     ASSERT_EQ(w->PageCount(), 5);
-    EXPECT_EQ(static_cast<TScriptedEngine*>(w->TabById(w->Page(2)->Tag)->Shown())->Url(), "http://b.test/");
-    EXPECT_EQ(static_cast<TScriptedEngine*>(w->TabById(w->Page(3)->Tag)->Shown())->Url(), "http://a.test/");
+    EXPECT_EQ(static_cast<TScriptedEngine*>(w->TabById(w->Page(2)->Tag)->Shown())->Url(),
+              "http://b.test/");
+    EXPECT_EQ(static_cast<TScriptedEngine*>(w->TabById(w->Page(3)->Tag)->Shown())->Url(),
+              "http://a.test/");
 }
 
 TEST_F(TFormMainTest, CtrlHeldKeepsTheCurrentTab) {
@@ -187,7 +201,8 @@ TEST_F(TFormMainTest, ThreeSavedAddressesRestoreIntoTheCurrentTabAndTwoNewOnes) 
     {
         TDb db;
         ASSERT_TRUE(db.Open(DatabasePath()));
-        TPageLog(db).ReplaceUrls({{"http://one.test/"}, {"http://two.test/?q='x'"}, {"http://three.test/"}});
+        TPageLog(db).ReplaceUrls(
+            {{"http://one.test/"}, {"http://two.test/?q='x'"}, {"http://three.test/"}});
         db.Execute("UPDATE wb_config SET cfg_value = '0' WHERE cfg_key = 2");
     }
     auto w = Start();
@@ -254,7 +269,8 @@ TEST_F(TFormMainTest, TabStripMouseClosesAndReorders) {
 
     // Dragging the active tab onto the first visible tab makes it the first tab.
     QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(3).center());
-    QMouseEvent move(QEvent::MouseMove, strip->TabRect(1).center(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, strip->TabRect(1).center(), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(strip, &move);
     QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(1).center());
     EXPECT_EQ(w->ActivePageIndex(), 1);

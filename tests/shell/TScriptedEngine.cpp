@@ -6,8 +6,12 @@ namespace {
 uint32_t nextId = 1;
 }
 
-TScriptedEngine::TScriptedEngine(TKind kind, QWidget* parent, const std::map<std::string, std::string>* titles)
-    : kind_(kind), widget_(new QLabel(parent)), titles_(titles), id_(kind == TKind::Chromium ? nextId++ : 0) {}
+TScriptedEngine::TScriptedEngine(TKind kind, QWidget* parent,
+                                 const std::map<std::string, std::string>* titles)
+    : kind_(kind),
+      widget_(new QLabel(parent)),
+      titles_(titles),
+      id_(kind == TKind::Chromium ? nextId++ : 0) {}
 
 TScriptedEngine::~TScriptedEngine() {
     *alive_ = false;

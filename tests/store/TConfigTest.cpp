@@ -37,10 +37,10 @@ TEST_F(TConfigTest, LoadsTheShippedValues) {
 
 TEST_F(TConfigTest, TextFormsOfTheStoredValues) {
     Store(1, "12abc");
-    Store(2, "257");      // low 8 bits
+    Store(2, "257");  // low 8 bits
     Store(3, "  http://home.example/  ");
-    Store(4, "true");     // only "1" is true
-    Store(6, "65537");    // low 16 bits
+    Store(4, "true");   // only "1" is true
+    Store(6, "65537");  // low 16 bits
     Store(7, "x");
     Store(9, " 1 ");
     TConfig config(db);

@@ -31,29 +31,38 @@ TEST_F(TDbTest, ShippedFileHasTheDeclaredSchemaAndRows) {
 
     auto columns = db.Query("SELECT name, type FROM pragma_table_info('wb_history') ORDER BY cid");
     std::string types;
-    for (; !columns->Eof(); columns->Next()) types += columns->FieldAsString(0) + ":" + columns->FieldAsString(1) + ";";
-    EXPECT_EQ(types, "id:INTEGER;site_name:varchar (255);site_url:varchar (255);create_time:INTEGER;isclose:INTEGER;");
+    for (; !columns->Eof(); columns->Next())
+        types += columns->FieldAsString(0) + ":" + columns->FieldAsString(1) + ";";
+    EXPECT_EQ(types,
+              "id:INTEGER;site_name:varchar (255);site_url:varchar "
+              "(255);create_time:INTEGER;isclose:INTEGER;");
 
-    auto indexes = db.Query("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    auto indexes = db.Query(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' ORDER BY "
+        "name");
     std::string names;
     for (; !indexes->Eof(); indexes->Next()) names += indexes->FieldAsString(0) + " ";
     EXPECT_EQ(names, "Index_1 Index_2 Index_3 Index_4 Index_5 idx_wb_domain_kernel ");
 
     EXPECT_EQ(Count("wb_config"), 14);
     EXPECT_EQ(Count("wb_domain_kernel"), 2);
-    EXPECT_EQ(Count("wb_fav") + Count("wb_history") + Count("wb_download") + Count("wb_page_log"), 0);
+    EXPECT_EQ(Count("wb_fav") + Count("wb_history") + Count("wb_download") + Count("wb_page_log"),
+              0);
     auto seq = db.Query("SELECT name, seq FROM sqlite_sequence ORDER BY name");
     ASSERT_EQ(seq->RowCount(), 2);
     EXPECT_EQ(seq->FieldAsString(0) + "=" + seq->FieldAsString(1), "wb_fav=46");
     seq->Next();
     EXPECT_EQ(seq->FieldAsString(0) + "=" + seq->FieldAsString(1), "wb_page_log=2853");
 
-    ASSERT_TRUE(db.Execute("INSERT INTO wb_fav (fav_name, fav_url, ranking) VALUES ('a', 'b', 65535)"));
+    ASSERT_TRUE(
+        db.Execute("INSERT INTO wb_fav (fav_name, fav_url, ranking) VALUES ('a', 'b', 65535)"));
     EXPECT_EQ(db.LastInsertId(), 47);
 }
 
 TEST_F(TDbTest, ExecuteRunsOnlyTheFirstStatement) {
-    EXPECT_TRUE(db.Execute("INSERT INTO wb_page_log (url) VALUES ('one'); INSERT INTO wb_page_log (url) VALUES ('two');"));
+    EXPECT_TRUE(
+        db.Execute("INSERT INTO wb_page_log (url) VALUES ('one'); INSERT INTO wb_page_log (url) "
+                   "VALUES ('two');"));
     EXPECT_EQ(Count("wb_page_log"), 1);
 }
 
@@ -72,23 +81,27 @@ TEST_F(TDbTest, ExecuteRejectsSelectsEmptyTextAndBadSql) {
 }
 
 TEST_F(TDbTest, BatchSkipsUnterminatedLinesAndIsAllOrNothing) {
-    EXPECT_TRUE(db.ExecuteBatch("INSERT INTO wb_page_log (url) VALUES ('a');\r\n"
-                                "  INSERT INTO wb_page_log (url) VALUES ('skipped')  \r"
-                                "\n\n   INSERT INTO wb_page_log (url) VALUES ('b');   \n"));
+    EXPECT_TRUE(
+        db.ExecuteBatch("INSERT INTO wb_page_log (url) VALUES ('a');\r\n"
+                        "  INSERT INTO wb_page_log (url) VALUES ('skipped')  \r"
+                        "\n\n   INSERT INTO wb_page_log (url) VALUES ('b');   \n"));
     EXPECT_EQ(Count("wb_page_log"), 2);
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(db.ExecuteBatch("INSERT INTO wb_page_log (url) VALUES ('c');\n"
-                                 "INSERT INTO wb_page_log (nope) VALUES ('d');\n"));
+    EXPECT_FALSE(
+        db.ExecuteBatch("INSERT INTO wb_page_log (url) VALUES ('c');\n"
+                        "INSERT INTO wb_page_log (nope) VALUES ('d');\n"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("('d');"), std::string::npos);
     EXPECT_EQ(Count("wb_page_log"), 2);
     EXPECT_FALSE(db.ExecuteBatch(""));
 }
 
 TEST_F(TDbTest, QuotesAndLineBreaksRoundTrip) {
-    const std::string tricky = "it's \"quoted\"; -- not a comment\r\nsecond line '); DROP TABLE wb_fav; --";
+    const std::string tricky =
+        "it's \"quoted\"; -- not a comment\r\nsecond line '); DROP TABLE wb_fav; --";
     ASSERT_TRUE(db.Execute("INSERT INTO wb_page_log (url) VALUES (?)", {tricky}));
-    ASSERT_TRUE(db.ExecuteBatch("INSERT INTO wb_page_log (url) VALUES (" + TDb::QuoteText(tricky) + ");\n"));
+    ASSERT_TRUE(db.ExecuteBatch("INSERT INTO wb_page_log (url) VALUES (" + TDb::QuoteText(tricky) +
+                                ");\n"));
     auto rows = db.Query("SELECT url FROM wb_page_log WHERE url = ? ORDER BY id", {tricky});
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->RowCount(), 2);
@@ -117,7 +130,9 @@ TEST_F(TDbTest, EmptyResultIsATableWithoutColumns) {
 
 TEST_F(TDbTest, ColumnKindsFollowTheExactDeclaredType) {
     ASSERT_TRUE(db.Execute("INSERT INTO wb_fav (fav_name, fav_url, ranking) VALUES ('n', 'u', 3)"));
-    ASSERT_TRUE(db.Execute("INSERT INTO wb_history (site_name, site_url, create_time, isclose) VALUES ('t', 'u', 1700000000, 0)"));
+    ASSERT_TRUE(
+        db.Execute("INSERT INTO wb_history (site_name, site_url, create_time, isclose) VALUES "
+                   "('t', 'u', 1700000000, 0)"));
     auto fav = db.Query("SELECT id, ranking, COUNT(id) AS c, 2.5 AS f, NULL AS z FROM wb_fav");
     ASSERT_TRUE(fav);
     // "int" is not an integer kind; ids read as the same decimal text whatever their kind.
@@ -162,7 +177,9 @@ TEST_F(TDbTest, WritesFromManyThreadsAllLand) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 100; ++i) {
-                if (!db.Execute("INSERT INTO wb_page_log (url) VALUES (?)", {std::to_string(t * 1000 + i)})) ++failures;
+                if (!db.Execute("INSERT INTO wb_page_log (url) VALUES (?)",
+                                {std::to_string(t * 1000 + i)}))
+                    ++failures;
                 if (!db.Query("SELECT COUNT(*) FROM wb_page_log")) ++failures;
             }
         });
@@ -183,7 +200,8 @@ TEST(TDbMissingFile, EverythingFailsQuietlyAndTheProgramGoesOn) {
     EXPECT_FALSE(db.Execute("INSERT INTO wb_page_log (url) VALUES ('x')"));
     EXPECT_FALSE(db.ExecuteBatch("INSERT INTO wb_page_log (url) VALUES ('x');"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "INSERT INTO wb_page_log (url) VALUES ('x')\nINSERT INTO wb_page_log (url) VALUES ('x');\n");
+              "INSERT INTO wb_page_log (url) VALUES ('x')\nINSERT INTO wb_page_log (url) VALUES "
+              "('x');\n");
     EXPECT_EQ(db.LastInsertId(), 0);
     EXPECT_TRUE(dir.ReadFile("absent.dat").empty());  // no file was created
 }

@@ -14,7 +14,8 @@ protected:
     std::vector<std::string> Listing() {
         favorites.Load();
         std::vector<std::string> rows;
-        for (const auto& f : favorites.FavList) rows.push_back(f.FavName + "|" + f.FavUrl + "|" + f.Ranking);
+        for (const auto& f : favorites.FavList)
+            rows.push_back(f.FavName + "|" + f.FavUrl + "|" + f.Ranking);
         return rows;
     }
 
@@ -33,8 +34,9 @@ TEST_F(TFavoritesTest, DisplayOrderIsRankingThenId) {
     ASSERT_TRUE(favorites.Add("second", "http://b/", "2"));
     ASSERT_TRUE(favorites.Add("first", "http://a/", "1"));
     ASSERT_TRUE(favorites.Add("later", "http://d/", TFavorites::kUserRanking));
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"first|http://a/|1", "second|http://b/|2",
-                                                   "late|http://c/|65535", "later|http://d/|65535"}));
+    EXPECT_EQ(Listing(),
+              (std::vector<std::string>{"first|http://a/|1", "second|http://b/|2",
+                                        "late|http://c/|65535", "later|http://d/|65535"}));
     EXPECT_EQ(favorites.FavList[2].Id, "47");
     EXPECT_FALSE(favorites.Add("bad", "http://e/", "1); DELETE FROM wb_fav; --"));
     EXPECT_EQ(Listing().size(), 4u);
@@ -51,8 +53,9 @@ TEST_F(TFavoritesTest, WritesByIdAndByAddress) {
 
     EXPECT_TRUE(favorites.UpdateById(favorites.FavList[2].Id, "renamed", "http://renamed/"));
     EXPECT_TRUE(favorites.UpdateByUrl("Quote's", quoted, "http://new/"));
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"Quote's|http://new/|65535", "Quote's|http://new/|65535",
-                                                   "renamed|http://renamed/|65535"}));
+    EXPECT_EQ(Listing(),
+              (std::vector<std::string>{"Quote's|http://new/|65535", "Quote's|http://new/|65535",
+                                        "renamed|http://renamed/|65535"}));
     EXPECT_TRUE(favorites.DeleteByUrl("http://new/"));  // every favorite with that address
     EXPECT_EQ(Listing().size(), 1u);
     EXPECT_TRUE(favorites.DeleteById(favorites.FavList[0].Id));
@@ -71,11 +74,12 @@ TEST_F(TFavoritesTest, LoadKeepsTheOldListWhenTheQueryFails) {
 
 TEST_F(TFavoritesTest, ExportWritesTheBookmarkFileLineByLine) {
     ASSERT_TRUE(favorites.ExportToFile(dir.File("empty.html")));
-    EXPECT_EQ(dir.ReadFile("empty.html"),
-              "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<!-- This is an automatically generated file.\r\n"
-              "It will be read and overwritten.\r\nDo Not Edit! -->\r\n"
-              "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\r\n"
-              "<TITLE>Bookmarks</TITLE>\r\n<H1>Bookmarks</H1>\r\n<DL>\r\n<p>\r\n</DL>\r\n</p>\r\n");
+    EXPECT_EQ(
+        dir.ReadFile("empty.html"),
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<!-- This is an automatically generated file.\r\n"
+        "It will be read and overwritten.\r\nDo Not Edit! -->\r\n"
+        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\r\n"
+        "<TITLE>Bookmarks</TITLE>\r\n<H1>Bookmarks</H1>\r\n<DL>\r\n<p>\r\n</DL>\r\n</p>\r\n");
 
     ASSERT_TRUE(favorites.Add("A < B & \"C\"", "http://x/?a=1&b=\"2\"", "3"));
     ASSERT_TRUE(favorites.ExportToFile(dir.File("one.html")));
@@ -110,7 +114,8 @@ TEST_F(TFavoritesTest, ExportThenImportRoundTripsExactly) {
     EXPECT_EQ(result.added, 3);
     fresh.Load();
     std::vector<std::string> after;
-    for (const auto& f : fresh.FavList) after.push_back(f.FavName + "|" + f.FavUrl + "|" + f.Ranking);
+    for (const auto& f : fresh.FavList)
+        after.push_back(f.FavName + "|" + f.FavUrl + "|" + f.Ranking);
     EXPECT_EQ(after, before);
 }
 
@@ -135,9 +140,12 @@ TEST_F(TFavoritesTest, ImportDecodesLegacyChineseCharsets) {
         TDb otherDb;
         ASSERT_TRUE(otherDb.Open(other.CopyShippedDatabase()));
         TFavorites store(otherDb);
-        other.WriteFile("gbk.html", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" +
-                                        std::string(charset) + "\">\r\n<DL><p>\r\n<DT><A HREF=\"http://sina.example/\" FAV_POS=\"7\">" +
-                                        Utf8ToGb18030("新浪网") + "</A>\r\n</DL>");
+        other.WriteFile(
+            "gbk.html",
+            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" +
+                std::string(charset) +
+                "\">\r\n<DL><p>\r\n<DT><A HREF=\"http://sina.example/\" FAV_POS=\"7\">" +
+                Utf8ToGb18030("新浪网") + "</A>\r\n</DL>");
         EXPECT_EQ(store.ImportFromFile(other.File("gbk.html")).added, 1) << charset;
         store.Load();
         ASSERT_EQ(store.FavList.size(), 1u);

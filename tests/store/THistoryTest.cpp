@@ -23,11 +23,15 @@ protected:
         unsetenv("TZ");
         tzset();
     }
-    void At(int y, int m, int d, int h, int n, int s) { now = LocalDateTimeToUnix(EncodeDateTime(y, m, d, h, n, s)); }
+    void At(int y, int m, int d, int h, int n, int s) {
+        now = LocalDateTimeToUnix(EncodeDateTime(y, m, d, h, n, s));
+    }
     bool Visit(const std::string& url, const std::string& title = "t", bool closed = false) {
         return history->Add({"", title, url, 0, closed});
     }
-    int Rows() { return static_cast<int>(db.Query("SELECT COUNT(*) AS n FROM wb_history")->AsInteger("n")); }
+    int Rows() {
+        return static_cast<int>(db.Query("SELECT COUNT(*) AS n FROM wb_history")->AsInteger("n"));
+    }
     static std::vector<std::string> Urls(const std::vector<THistoryInfo>& list) {
         std::vector<std::string> urls;
         for (const auto& i : list) urls.push_back(i.SiteUrl);
@@ -102,12 +106,15 @@ TEST_F(THistoryTest, SearchFindsAtMostSixNewestFirst) {
     Visit("http://o'brien.example/it's");
     Visit("http://under_score.example/100%");
     EXPECT_EQ(Urls(history->Search("site.example")),
-              (std::vector<std::string>{"http://site.example/8", "http://site.example/7", "http://site.example/6",
-                                        "http://site.example/5", "http://site.example/4", "http://site.example/3"}));
+              (std::vector<std::string>{"http://site.example/8", "http://site.example/7",
+                                        "http://site.example/6", "http://site.example/5",
+                                        "http://site.example/4", "http://site.example/3"}));
     EXPECT_EQ(Urls(history->Search("")).front(), "http://under_score.example/100%");
     EXPECT_EQ(history->Search("").size(), 6u);
-    EXPECT_EQ(Urls(history->Search("'brien")), (std::vector<std::string>{"http://o'brien.example/it's"}));
-    EXPECT_EQ(Urls(history->Search("SITE.EXAMPLE/2")), (std::vector<std::string>{"http://site.example/2"}));
+    EXPECT_EQ(Urls(history->Search("'brien")),
+              (std::vector<std::string>{"http://o'brien.example/it's"}));
+    EXPECT_EQ(Urls(history->Search("SITE.EXAMPLE/2")),
+              (std::vector<std::string>{"http://site.example/2"}));
     // "%" and "_" in the typed text act as wildcards.
     EXPECT_EQ(history->Search("site%/1").size(), 1u);
     EXPECT_EQ(Urls(history->Search("under_score")).size(), 1u);
@@ -126,7 +133,9 @@ TEST_F(THistoryTest, SearchIndexStaysInStepWithEveryWrite) {
     const std::string goneId = history->Search("gone.example")[0].Id;
     EXPECT_TRUE(history->DeleteById(goneId));
     EXPECT_TRUE(history->Search("gone.example").empty());
-    ASSERT_TRUE(db.Execute("UPDATE wb_history SET site_url = 'http://moved.example/' WHERE site_url = 'http://keep.example/'"));
+    ASSERT_TRUE(
+        db.Execute("UPDATE wb_history SET site_url = 'http://moved.example/' WHERE site_url = "
+                   "'http://keep.example/'"));
     EXPECT_TRUE(history->Search("keep.example").empty());
     EXPECT_EQ(history->Search("moved.example").size(), 1u);
     // A second store on the same file finds the index and does not build it again.
@@ -141,7 +150,9 @@ TEST_F(THistoryTest, IndexIsBuiltFromRowsThatExistedBefore) {
     TTempDir other;
     TDb plain;
     ASSERT_TRUE(plain.Open(other.CopyShippedDatabase()));
-    ASSERT_TRUE(plain.Execute("INSERT INTO wb_history (site_name, site_url, create_time, isclose) VALUES ('x', 'http://older.example/', 1, 0)"));
+    ASSERT_TRUE(
+        plain.Execute("INSERT INTO wb_history (site_name, site_url, create_time, isclose) VALUES "
+                      "('x', 'http://older.example/', 1, 0)"));
     THistory store(plain);
     EXPECT_EQ(store.Search("older.example").size(), 1u);
 }
@@ -154,6 +165,7 @@ TEST_F(THistoryTest, GetRangeIsAClosedIntervalLatestFirst) {
     Visit("http://b/");
     now += 3600;
     Visit("http://c/");
-    EXPECT_EQ(Urls(history->GetRange(start, start + 3600)), (std::vector<std::string>{"http://b/", "http://a/"}));
+    EXPECT_EQ(Urls(history->GetRange(start, start + 3600)),
+              (std::vector<std::string>{"http://b/", "http://a/"}));
     EXPECT_TRUE(history->GetRange(start - 100, start - 1).empty());
 }

@@ -29,7 +29,8 @@ TEST_F(TStoreTest, PageLogSavesAndLoadsInOrder) {
     TPageLog log(db);
     EXPECT_FALSE(log.SaveUrls({}));
     EXPECT_EQ(log.CountUrls(), 0);
-    const std::vector<std::string> urls = {"http://a/", "http://x/?q='it''s'", "http://c/\r\nnext", "http://中文/"};
+    const std::vector<std::string> urls = {"http://a/", "http://x/?q='it''s'", "http://c/\r\nnext",
+                                           "http://中文/"};
     std::vector<TPageInfo> pages;
     for (const auto& u : urls) pages.push_back({u});
     ASSERT_TRUE(log.SaveUrls(pages));
@@ -46,7 +47,9 @@ TEST_F(TStoreTest, ReplacingTheLogKeepsTheOldSessionWhenTheSaveFails) {
     ASSERT_TRUE(log.ReplaceUrls({{"http://new1/"}, {"http://new2/"}}));
     EXPECT_EQ(Urls(log.LoadUrls()), (std::vector<std::string>{"http://new1/", "http://new2/"}));
     // A write that cannot happen (the file is read-only now) leaves the last session in place.
-    ASSERT_TRUE(db.Execute("CREATE TRIGGER no_more BEFORE INSERT ON wb_page_log BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    ASSERT_TRUE(
+        db.Execute("CREATE TRIGGER no_more BEFORE INSERT ON wb_page_log BEGIN SELECT RAISE(ABORT, "
+                   "'full'); END"));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(log.ReplaceUrls({{"http://lost/"}}));
     testing::internal::GetCapturedStderr();
@@ -73,7 +76,8 @@ TEST_F(TStoreTest, DomainKernelRemembersPerHost) {
     EXPECT_EQ(reloaded.LookupKernel("http://it's.example/x").kernel, 1);
     EXPECT_EQ(reloaded.LookupKernel("http://" + longHost + "/page").domain, longHost);
     EXPECT_TRUE(reloaded.LookupKernel("http://" + longHost.substr(1) + "/").domain.empty());
-    auto blank = db.Query("SELECT COUNT(*) AS n FROM wb_domain_kernel WHERE domain LIKE '%blank%' OR domain = ''");
+    auto blank = db.Query(
+        "SELECT COUNT(*) AS n FROM wb_domain_kernel WHERE domain LIKE '%blank%' OR domain = ''");
     EXPECT_EQ(blank->AsInteger("n"), 0);
 }
 

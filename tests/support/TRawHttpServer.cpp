@@ -34,7 +34,9 @@ void TRawConnection::Sleep(int ms) {
 
 TRawHttpServer::TRawHttpServer() = default;
 
-TRawHttpServer::~TRawHttpServer() { Stop(); }
+TRawHttpServer::~TRawHttpServer() {
+    Stop();
+}
 
 void TRawHttpServer::Route(const std::string& path, THandler handler) {
     std::lock_guard<std::mutex> guard(lock_);
@@ -48,7 +50,8 @@ void TRawHttpServer::Start() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listenFd_, 64) != 0) {
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listenFd_, 64) != 0) {
         throw std::runtime_error("the raw test server cannot listen on 127.0.0.1");
     }
     socklen_t length = sizeof address;
@@ -113,7 +116,8 @@ void TRawHttpServer::Serve(int fd) {
             const std::string header = head.substr(pos, end - pos);
             const size_t colon = header.find(':');
             if (colon != std::string::npos) {
-                request.headers[LowerAscii(Trim(header.substr(0, colon)))] = Trim(header.substr(colon + 1));
+                request.headers[LowerAscii(Trim(header.substr(0, colon)))] =
+                    Trim(header.substr(colon + 1));
             }
             pos = end + 2;
         }
@@ -128,7 +132,8 @@ void TRawHttpServer::Serve(int fd) {
     if (handler) {
         handler(request, connection);
     } else {
-        connection.Send("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
+        connection.Send(
+            "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
     }
     ::shutdown(fd, SHUT_WR);
     close(fd);

@@ -12,8 +12,8 @@
 // A request as the raw server read it.
 struct TRawRequest {
     std::string method;
-    std::string target;  // path and query as sent
-    std::string path;    // without the query
+    std::string target;                          // path and query as sent
+    std::string path;                            // without the query
     std::map<std::string, std::string> headers;  // names in lower case
 
     std::string Header(const std::string& lowerName) const {

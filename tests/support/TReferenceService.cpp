@@ -15,7 +15,8 @@ const char kPanelPage[] = R"(<!DOCTYPE html>
 </body></html>)";
 
 std::string Fill(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    for (size_t at = text.find(key); at != std::string::npos;
+         at = text.find(key, at + value.size()))
         text.replace(at, key.size(), value);
     return text;
 }
@@ -28,42 +29,53 @@ std::string TReferenceService::Reply(const std::string& resultJson, const std::s
 
 TReferenceService::TReferenceService() {
     Script("Oauth2/access_token",
-           {{200, std::string("{\"access_token\":\"") + kToken + "\",\"refresh_token\":\"ref-refresh\",\"expires_in\":7200}"}});
-    Script("GeneralApi/GetDomain",
-           {{200, Reply(R"({"Safe":[{"domain":"http://www.safe.example.com/about","name":"安全示例公司"}],)"
-                        R"("UnSafe":["http://danger.example.net/"]})")}});
-    Script("GeneralApi/GetConfig",
-           {{200, Reply(R"({"3":"http://127.0.0.1/start","5":"http://127.0.0.1/game","4":"示例热词",)"
-                        R"("6":"http://127.0.0.1/hot","2":"{\"name\":\"今日特卖\",\"url\":\"http://127.0.0.1/sale\"}",)"
-                        R"("fav_fix":[{"fav_name":"示例","fav_url":"http://127.0.0.1/fav"}],)"
-                        R"("domain":[{"domain":"http://ie-only.example.org/path"}]})")}});
+           {{200, std::string("{\"access_token\":\"") + kToken +
+                      "\",\"refresh_token\":\"ref-refresh\",\"expires_in\":7200}"}});
+    Script(
+        "GeneralApi/GetDomain",
+        {{200,
+          Reply(R"({"Safe":[{"domain":"http://www.safe.example.com/about","name":"安全示例公司"}],)"
+                R"("UnSafe":["http://danger.example.net/"]})")}});
+    Script(
+        "GeneralApi/GetConfig",
+        {{200,
+          Reply(
+              R"({"3":"http://127.0.0.1/start","5":"http://127.0.0.1/game","4":"示例热词",)"
+              R"("6":"http://127.0.0.1/hot","2":"{\"name\":\"今日特卖\",\"url\":\"http://127.0.0.1/sale\"}",)"
+              R"("fav_fix":[{"fav_name":"示例","fav_url":"http://127.0.0.1/fav"}],)"
+              R"("domain":[{"domain":"http://ie-only.example.org/path"}]})")}});
     Script("GeneralApi/AddDomain", {{200, Reply("true")}});
 
-    server_.Routes().Post("/api/index.php", [this](const httplib::Request& req, httplib::Response& res) {
-        std::string action = req.get_param_value("s");
-        if (!action.empty() && action[0] == '/') action.erase(0, 1);
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            requests_.push_back({action, req.body, req.get_header_value("Content-Type")});
-        }
-        const TReply reply = Next(action);
-        if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
-        res.status = reply.status;
-        res.set_content(reply.body, "application/json; charset=utf-8");
-    });
-    server_.Routes().Get("/home/index.php", [](const httplib::Request& req, httplib::Response& res) {
-        const std::string page = req.get_param_value("s");
-        std::string title = "服务页面";
-        if (page.find("/Courier/") != std::string::npos) title = "快递查询";
-        if (page.find("/NetBank/") != std::string::npos) title = "安全网银";
-        if (page.find("/Software/") != std::string::npos) title = "软件市场";
-        const std::string target = "http://" + req.get_header_value("Host") + "/start";
-        res.set_content(Fill(Fill(kPanelPage, "%TITLE%", title), "%TARGET%", target), "text/html; charset=utf-8");
-    });
+    server_.Routes().Post(
+        "/api/index.php", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string action = req.get_param_value("s");
+            if (!action.empty() && action[0] == '/') action.erase(0, 1);
+            {
+                std::lock_guard<std::mutex> guard(lock_);
+                requests_.push_back({action, req.body, req.get_header_value("Content-Type")});
+            }
+            const TReply reply = Next(action);
+            if (reply.delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+            res.status = reply.status;
+            res.set_content(reply.body, "application/json; charset=utf-8");
+        });
+    server_.Routes().Get(
+        "/home/index.php", [](const httplib::Request& req, httplib::Response& res) {
+            const std::string page = req.get_param_value("s");
+            std::string title = "服务页面";
+            if (page.find("/Courier/") != std::string::npos) title = "快递查询";
+            if (page.find("/NetBank/") != std::string::npos) title = "安全网银";
+            if (page.find("/Software/") != std::string::npos) title = "软件市场";
+            const std::string target = "http://" + req.get_header_value("Host") + "/start";
+            res.set_content(Fill(Fill(kPanelPage, "%TITLE%", title), "%TARGET%", target),
+                            "text/html; charset=utf-8");
+        });
     server_.Routes().Get("/start", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>起始页</title></head>"
-                        "<body><h1>起始页</h1><p>参考服务的起始页面。</p></body></html>",
-                        "text/html; charset=utf-8");
+        res.set_content(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>起始页</title></head>"
+            "<body><h1>起始页</h1><p>参考服务的起始页面。</p></body></html>",
+            "text/html; charset=utf-8");
     });
 }
 
@@ -75,7 +87,8 @@ void TReferenceService::Script(const std::string& action, std::vector<TReply> re
 TReferenceService::TReply TReferenceService::Next(const std::string& action) {
     std::lock_guard<std::mutex> guard(lock_);
     auto it = scripts_.find(action);
-    if (it == scripts_.end() || it->second.empty()) return {404, "{\"code\":\"40400\",\"msg\":\"no such action\"}"};
+    if (it == scripts_.end() || it->second.empty())
+        return {404, "{\"code\":\"40400\",\"msg\":\"no such action\"}"};
     TReply reply = it->second.front();
     if (it->second.size() > 1) it->second.pop_front();
     return reply;
@@ -93,6 +106,10 @@ size_t TReferenceService::CountOf(const std::string& action) const {
     return n;
 }
 
-void TReferenceService::Start() { server_.Start(); }
+void TReferenceService::Start() {
+    server_.Start();
+}
 
-bool TReferenceService::StartOn(int port) { return server_.StartOn(port); }
+bool TReferenceService::StartOn(int port) {
+    return server_.StartOn(port);
+}

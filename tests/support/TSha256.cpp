@@ -7,11 +7,17 @@
 
 #include "common/TextUtils.h"
 
-TSha256::TSha256() : ctx_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr); }
+TSha256::TSha256() : ctx_(EVP_MD_CTX_new()) {
+    EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr);
+}
 
-TSha256::~TSha256() { EVP_MD_CTX_free(ctx_); }
+TSha256::~TSha256() {
+    EVP_MD_CTX_free(ctx_);
+}
 
-void TSha256::Update(const char* data, size_t size) { EVP_DigestUpdate(ctx_, data, size); }
+void TSha256::Update(const char* data, size_t size) {
+    EVP_DigestUpdate(ctx_, data, size);
+}
 
 std::string TSha256::HexDigest() {
     unsigned char digest[EVP_MAX_MD_SIZE];

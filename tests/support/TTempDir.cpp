@@ -21,7 +21,8 @@ TTempDir::~TTempDir() {
 
 std::string TTempDir::CopyShippedDatabase(const std::string& name) const {
     const std::string target = File(name);
-    std::filesystem::copy_file(SKR_SHIPPED_DB, target, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(SKR_SHIPPED_DB, target,
+                               std::filesystem::copy_options::overwrite_existing);
     return target;
 }
 

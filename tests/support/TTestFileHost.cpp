@@ -34,7 +34,8 @@ void TTestFileHost::SetGenerated(int64_t size, uint32_t seed) {
 
 int64_t TTestFileHost::Size() const {
     std::lock_guard<std::mutex> guard(state_->lock);
-    return state_->generatedSize >= 0 ? state_->generatedSize : static_cast<int64_t>(state_->text.size());
+    return state_->generatedSize >= 0 ? state_->generatedSize
+                                      : static_cast<int64_t>(state_->text.size());
 }
 
 void TTestFileHost::Fill(int64_t offset, char* out, size_t size) const {
@@ -51,7 +52,8 @@ void TTestFileHost::TState::Fill(int64_t offset, char* out, size_t size) const {
     // cheap enough to serve gigabytes at loopback speed.
     static const std::vector<char> pattern = [] {
         std::vector<char> p(1 << 20);
-        for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<char>(((i * 2654435761u) >> 11) ^ (i >> 7));
+        for (size_t i = 0; i < p.size(); ++i)
+            p[i] = static_cast<char>(((i * 2654435761u) >> 11) ^ (i >> 7));
         return p;
     }();
     const uint64_t mask = pattern.size() - 1;
@@ -78,7 +80,8 @@ std::string TTestFileHost::Sha256() const {
     TSha256 sha;
     std::vector<char> block(1 << 20);
     for (int64_t at = 0; at < size; at += static_cast<int64_t>(block.size())) {
-        const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), size - at));
+        const size_t n =
+            static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), size - at));
         Fill(at, block.data(), n);
         sha.Update(block.data(), n);
     }
@@ -112,9 +115,11 @@ void TTestFileHost::TState::Handle(const TRawRequest& request, TRawConnection& c
         }
     }
     const std::string etag = "\"v" + std::to_string(current) + "\"";
-    const std::string lastModified = "Mon, 0" + std::to_string(current % 10) + " Jan 2024 00:00:00 GMT";
+    const std::string lastModified =
+        "Mon, 0" + std::to_string(current % 10) + " Jan 2024 00:00:00 GMT";
     std::string validators;
-    if (sendValidators) validators = "ETag: " + etag + "\r\nLast-Modified: " + lastModified + "\r\n";
+    if (sendValidators)
+        validators = "ETag: " + etag + "\r\nLast-Modified: " + lastModified + "\r\n";
 
     int64_t from = 0;
     bool partial = false;
@@ -125,8 +130,9 @@ void TTestFileHost::TState::Handle(const TRawRequest& request, TRawConnection& c
         const bool sameFile = ifRange.empty() || ifRange == etag || ifRange == lastModified;
         if (sameFile) {
             if (from >= size && size > 0) {
-                connection.Send("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" + std::to_string(size) +
-                                "\r\n" + validators + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+                connection.Send("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" +
+                                std::to_string(size) + "\r\n" + validators +
+                                "Content-Length: 0\r\nConnection: close\r\n\r\n");
                 return;
             }
             partial = true;
@@ -137,19 +143,20 @@ void TTestFileHost::TState::Handle(const TRawRequest& request, TRawConnection& c
     }
     std::string head;
     if (partial) {
-        head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) + "-" +
-               std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
+        head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) +
+               "-" + std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
     } else {
         head = "HTTP/1.1 200 OK\r\n";
     }
-    head += validators + "Content-Type: application/octet-stream\r\nContent-Length: " + std::to_string(size - from) +
-            "\r\nConnection: close\r\n\r\n";
+    head += validators + "Content-Type: application/octet-stream\r\nContent-Length: " +
+            std::to_string(size - from) + "\r\nConnection: close\r\n\r\n";
     if (!connection.Send(head)) return;
 
     std::vector<char> block(256 * 1024);
     int64_t sent = 0;
     for (int64_t at = from; at < size;) {
-        size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), size - at));
+        size_t n =
+            static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), size - at));
         if (hasFault && sent + static_cast<int64_t>(n) > fault.afterBytes) {
             n = static_cast<size_t>(std::max<int64_t>(0, fault.afterBytes - sent));
         }

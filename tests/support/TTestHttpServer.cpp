@@ -6,10 +6,13 @@ TTestHttpServer::TTestHttpServer() : server_(std::make_unique<httplib::Server>()
 
 TTestHttpServer::TTestHttpServer(const std::string& certFile, const std::string& keyFile)
     : server_(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())), tls_(true) {
-    if (!server_->is_valid()) throw std::runtime_error("the test TLS server cannot load its certificate");
+    if (!server_->is_valid())
+        throw std::runtime_error("the test TLS server cannot load its certificate");
 }
 
-TTestHttpServer::~TTestHttpServer() { Stop(); }
+TTestHttpServer::~TTestHttpServer() {
+    Stop();
+}
 
 void TTestHttpServer::Start() {
     port_ = server_->bind_to_any_port("127.0.0.1");

@@ -14,7 +14,7 @@ TEST(TExpressionEvaluator, ResultTable) {
         {"1÷3", "0.333333333333333"},
         {"2+3×4", "14"},
         {"(2+3)×4", "20"},
-        {"10-4-3", "3"},           // left-associative
+        {"10-4-3", "3"},  // left-associative
         {"100÷10÷5", "2"},
         {"--5", "5"},
         {"-+-5", "5"},
@@ -34,8 +34,8 @@ TEST(TExpressionEvaluator, ResultTable) {
         {"-1÷3", "-0.333333333333333"},
         {"12-3", "9"},
         {"0-0", "0"},
-        {".5+1", "1.5"},              // a leading point is accepted
-        {"5.+1", "6"},                // and a trailing one
+        {".5+1", "1.5"},  // a leading point is accepted
+        {"5.+1", "6"},    // and a trailing one
         {"5+×", ""},
         {"0()(", ""},
         {"(1+2", ""},
@@ -43,11 +43,12 @@ TEST(TExpressionEvaluator, ResultTable) {
         {"1..2", ""},
         {".", ""},
         {"", ""},
-        {"1E5", ""},                  // not in the calculator's alphabet
+        {"1E5", ""},                                // not in the calculator's alphabet
         {"1" + std::string(400, '0') + "×10", ""},  // overflow
         {"10÷0.0", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(TExpressionEvaluator::ResultText(c.expression), c.result) << c.expression;
+    for (const auto& c : cases)
+        EXPECT_EQ(TExpressionEvaluator::ResultText(c.expression), c.result) << c.expression;
 }
 
 TEST(TCalculator, ButtonActions) {
@@ -96,13 +97,13 @@ TEST(TCalculator, KeysActLikeTheirButtons) {
     TCalculator calc;
     using K = TCalculator::TKey;
     calc.Key(K::Digit7, false);
-    calc.Key(K::Digit8, true);   // Shift+8: ×
-    calc.Key(K::Digit9, true);   // Shift+9: (
+    calc.Key(K::Digit8, true);  // Shift+8: ×
+    calc.Key(K::Digit9, true);  // Shift+9: (
     calc.Key(K::Keypad2, false);
     calc.Key(K::KeypadPlus, false);
     calc.Key(K::KeypadPlus, false);
     calc.Key(K::Digit3, false);
-    calc.Key(K::Digit0, true);   // Shift+0: )
+    calc.Key(K::Digit0, true);  // Shift+0: )
     EXPECT_EQ(calc.Expression, "7×(2+3)");
     EXPECT_FALSE(calc.BracketOpen);
     calc.Key(K::EqualsPlus, false);

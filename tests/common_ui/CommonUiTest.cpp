@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstring>
+#include <memory>
+
+#include "common/MessageBoxRules.h"
+#include "common/TMessageQueue.h"
+#include "common/ui/MessageBox.h"
+#include "common/ui/ScreenUtils.h"
+#include "common/ui/TQtMessageTarget.h"
+#include "support/TTempDir.h"
+
+namespace {
+
+// Presses the button with the given text on the next message box that appears.
+void PressLater(const QString& text) {
+    QTimer::singleShot(50, [text] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Quillmere"));
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == text) b->click();
+        }
+    });
+}
+
+}  // namespace
+
+TEST(MessageBox, ButtonsAnswerWithTheStandardResults) {
+    PressLater(QStringLiteral("是"));
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("确定要全部删除吗？"), 36), IDYES);
+    PressLater(QStringLiteral("否"));
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("确定要全部删除吗？"), MB_YESNO), IDNO);
+    PressLater(QStringLiteral("确定"));
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("删除失败！"), MB_OK), IDOK);
+}
+
+TEST(ScreenUtils, ThumbnailKeepsProportionsAndMargin) {
+    TTempDir dir;
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString source = QString::fromStdString(dir.File("p.png"));
+    ASSERT_TRUE(picture.save(source));
+    const QString target = QString::fromStdString(dir.File("t.bmp"));
+    const QImage thumb = MakeThumbnail(source, target, 16, true);
+    ASSERT_FALSE(thumb.isNull());
+    EXPECT_EQ(thumb.size(), QSize(16, 8));
+    EXPECT_EQ(QColor(thumb.pixel(0, 0)), QColor(Qt::white));  // the one-pixel margin
+    EXPECT_EQ(QColor(thumb.pixel(8, 4)), QColor(Qt::red));
+    EXPECT_TRUE(MakeThumbnail(source, target, 16, true).isNull());  // the target exists now
+    EXPECT_TRUE(MakeThumbnail(QString::fromStdString(dir.File("none.png")), QString(), 16, false).isNull());
+}
+
+TEST(ScreenUtils, ControlOfAWindowIsItsTabPage) {
+    QWidget page;
+    page.setProperty("TabPage", true);
+    QWidget inner(&page);
+    QWidget deeper(&inner);
+    QWidget stray;
+    EXPECT_EQ(FindControlByWindow(&deeper), &page);
+    EXPECT_EQ(FindControlByWindow(&stray), nullptr);
+    int width = -1, height = -1;
+    GetScreenResolution(width, height);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+}
+
+TEST(TQtMessageTarget, MessagesArriveAsEventsOnTheReceiversThread) {
+    TQtMainThreadInvoker invoker;
+    TQtMessageTarget target(&invoker);
+    bool ran = false;
+    auto call = std::make_unique<TSyncCall>([&] { ran = true; });
+    TMessage message;
+    message.id = WM_SYNCHRONIZE;
+    message.payload = std::move(call);
+    target.Post(std::move(message));
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+}
+
+int main(int argc, char** argv) {
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) listing |= std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    ::testing::InitGoogleTest(&argc, argv);
+    std::unique_ptr<QApplication> app;
+    if (!listing) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    return RUN_ALL_TESTS();
+}
