@@ -279,9 +279,10 @@ void TFormMain::RestoreSession() {
     const std::vector<TPageInfo> list = pageLog_->LoadUrls();
     for (size_t i = 0; i < list.size(); ++i) {
         TBrowserTab* current = CurrentTab();
-        if (i == 0 && current && current->Browser) {
+        // The first address goes to the current tab when it shows a Chromium view; otherwise
+        // it gets a tab of its own like the others.
+        if (i == 0 && current && current->Kernel == TBrowserTab::kChromium && current->Browser) {
             current->Browser->Load(list[i].Url);
-            if (current->Kernel == TBrowserTab::kIe) SwitchEngineOf(current);
         } else {
             OpenInNewTab(list[i].Url, 0);
         }

@@ -31,6 +31,10 @@ protected:
         r.Get("/b", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Page("Page B"), "text/html; charset=utf-8");
         });
+        r.Get("/lang", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(Page("lang=" + req.get_header_value("Accept-Language")),
+                            "text/html; charset=utf-8");
+        });
         r.Get("/redir",
               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/b"); });
         r.Get("/go-to", [](const httplib::Request& req, httplib::Response& res) {
@@ -148,6 +152,16 @@ TEST_F(ShellE2eTest, ScreenshotOfThreeTabs) {
     for (int y = 0; y < shot.height(); y += 7)
         for (int x = 0; x < shot.width(); x += 7) colours.insert(shot.pixel(x, y));
     EXPECT_GT(colours.size(), 20);
+}
+
+TEST_F(ShellE2eTest, BothEnginesAskForChinese) {
+    auto w = Start();
+    w->OpenInNewTab(base + "/lang", 0);
+    const bool chromium = TitleIs(*w, QStringLiteral("lang=zh-CN"));
+    ASSERT_TRUE(chromium) << w->windowTitle().toStdString();
+    w->OpenInNewTab(base + "/lang", 1);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("lang=zh-CN")));
+    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
 }
 
 TEST_F(ShellE2eTest, UntrustedCertificatesAreNotIgnoredByEitherEngine) {

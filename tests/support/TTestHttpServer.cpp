@@ -15,6 +15,8 @@ TTestHttpServer::~TTestHttpServer() {
 }
 
 void TTestHttpServer::Start() {
+    // Clients that keep their connection open must not hold Stop() for long.
+    server_->set_keep_alive_timeout(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test server cannot bind to 127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -23,6 +25,7 @@ void TTestHttpServer::Start() {
 }
 
 bool TTestHttpServer::StartOn(int port) {
+    server_->set_keep_alive_timeout(1);
     if (!server_->bind_to_port("127.0.0.1", port)) return false;
     port_ = port;
     thread_ = std::thread([this] { server_->listen_after_bind(); });
