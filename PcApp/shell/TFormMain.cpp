@@ -244,6 +244,8 @@ void TFormMain::ApplyServiceResult(TMessage& message) {
     startPageUrl_ = result->startPageUrl;
     gamePageUrl_ = result->gamePageUrl;
     if (kernels_) kernels_->LoadForcedDomains(result->engineDomains);
+    // A page opened before the lists arrived (from the command line) gets its badge now.
+    UpdateSiteIdentity(CurrentTab());
     // The fixed favorites wait for the favorites bar.
 }
 

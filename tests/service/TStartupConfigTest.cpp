@@ -42,14 +42,14 @@ TEST_F(TStartupConfigTest, OnlineWithConfiguration) {
     EXPECT_EQ(result.token->AccessToken, TReferenceService::kToken);
     EXPECT_TRUE(result.haveDomainLists);
     EXPECT_TRUE(result.domainLists.contains("Safe"));
-    EXPECT_EQ(result.startPageUrl, "http://127.0.0.1/start");
-    EXPECT_EQ(result.gamePageUrl, "http://127.0.0.1/game");
+    EXPECT_EQ(result.startPageUrl, service.BaseUrl() + "start");
+    EXPECT_EQ(result.gamePageUrl, service.BaseUrl() + "game");
     EXPECT_EQ(result.fixedFavorites.size(), 1u);
     EXPECT_EQ(result.engineDomains[0]["domain"], "http://ie-only.example.org/path");
     EXPECT_TRUE(result.refreshFavBar);
     const TServiceConfig config = TServiceConfig::Parse(result.configText);
     EXPECT_EQ(config.adName, "今日特卖");
-    EXPECT_EQ(config.adUrl, "http://127.0.0.1/sale");
+    EXPECT_EQ(config.adUrl, service.BaseUrl() + "sale");
     EXPECT_EQ(config.hotWord, "示例热词");
     const auto requests = service.Requests();
     ASSERT_EQ(requests.size(), 3u);

@@ -313,7 +313,7 @@ TEST_F(TFormMainTest, IdentityBadgesFollowTheServiceLists) {
     EXPECT_FALSE(f->bsSkinPanelDangerWebsite->isVisible());
     EXPECT_FALSE(f->bsSkinPanelSafe->isVisible());
     // The service's configuration reached the window: link, promoted word, forced IE site.
-    EXPECT_EQ(f->LabelAd->toolTip(), QStringLiteral("http://127.0.0.1/sale"));
+    EXPECT_EQ(f->LabelAd->toolTip().toStdString(), service.BaseUrl() + "sale");
     EXPECT_EQ(f->EditSearch->text(), QStringLiteral("示例热词"));
     w->OpenInNewTab("http://ie-only.example.org/", 0);
     ASSERT_TRUE(Settled(*w));

@@ -36,14 +36,11 @@ TReferenceService::TReferenceService() {
         {{200,
           Reply(R"({"Safe":[{"domain":"http://www.safe.example.com/about","name":"安全示例公司"}],)"
                 R"("UnSafe":["http://danger.example.net/"]})")}});
-    Script(
-        "GeneralApi/GetConfig",
-        {{200,
-          Reply(
-              R"({"3":"http://127.0.0.1/start","5":"http://127.0.0.1/game","4":"示例热词",)"
-              R"("6":"http://127.0.0.1/hot","2":"{\"name\":\"今日特卖\",\"url\":\"http://127.0.0.1/sale\"}",)"
-              R"("fav_fix":[{"fav_name":"示例","fav_url":"http://127.0.0.1/fav"}],)"
-              R"("domain":[{"domain":"http://ie-only.example.org/path"}]})")}});
+    Script("GeneralApi/GetConfig",
+           {{200, Reply(R"({"3":"%BASE%start","5":"%BASE%game","4":"示例热词",)"
+                        R"("6":"%BASE%hot","2":"{\"name\":\"今日特卖\",\"url\":\"%BASE%sale\"}",)"
+                        R"("fav_fix":[{"fav_name":"示例","fav_url":"%BASE%fav"}],)"
+                        R"("domain":[{"domain":"http://ie-only.example.org/path"}]})")}});
     Script("GeneralApi/AddDomain", {{200, Reply("true")}});
 
     server_.Routes().Post(
@@ -58,7 +55,9 @@ TReferenceService::TReferenceService() {
             if (reply.delayMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
             res.status = reply.status;
-            res.set_content(reply.body, "application/json; charset=utf-8");
+            // Addresses in the replies point back at this service, whatever its port.
+            const std::string base = "http://" + req.get_header_value("Host") + "/";
+            res.set_content(Fill(reply.body, "%BASE%", base), "application/json; charset=utf-8");
         });
     server_.Routes().Get(
         "/home/index.php", [](const httplib::Request& req, httplib::Response& res) {
@@ -71,12 +70,20 @@ TReferenceService::TReferenceService() {
             res.set_content(Fill(Fill(kPanelPage, "%TITLE%", title), "%TARGET%", target),
                             "text/html; charset=utf-8");
         });
-    server_.Routes().Get("/start", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(
-            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>起始页</title></head>"
-            "<body><h1>起始页</h1><p>参考服务的起始页面。</p></body></html>",
-            "text/html; charset=utf-8");
-    });
+    // The pages the default configuration names: start page, game, promoted word, sale, favorite.
+    server_.Routes().Get(
+        R"(/(start|game|hot|sale|fav))", [](const httplib::Request& req, httplib::Response& res) {
+            static const std::map<std::string, std::string> titles = {{"start", "起始页"},
+                                                                      {"game", "游戏大厅"},
+                                                                      {"hot", "热词新闻"},
+                                                                      {"sale", "今日特卖"},
+                                                                      {"fav", "示例收藏"}};
+            const std::string title = titles.at(req.matches[1].str());
+            res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                                "</title></head><body><h1>" + title +
+                                "</h1><p>参考服务的页面。</p></body></html>",
+                            "text/html; charset=utf-8");
+        });
 }
 
 void TReferenceService::Script(const std::string& action, std::vector<TReply> replies) {

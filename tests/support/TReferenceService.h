@@ -27,7 +27,8 @@ public:
     // A service that answers every call well (see the default replies in the source).
     TReferenceService();
 
-    // Replies for the next calls of an action, in order; the last one repeats.
+    // Replies for the next calls of an action, in order; the last one repeats. "%BASE%" in a
+    // reply stands for this service's root address.
     void Script(const std::string& action, std::vector<TReply> replies);
     std::vector<TRequest> Requests() const;
     size_t CountOf(const std::string& action) const;
