@@ -15,19 +15,13 @@ class TTabSheet;
 struct TBrowserTab {
     enum TKernel : uint8_t { kChromium = 0, kIe = 1, kOptions = 2 };
 
-    uint8_t Loaded = 0;  // 0 while the page loads (Stop shown), 1 when loaded
-    uint8_t Closing = 0;
-    uint8_t OtherEngineMissing = 1;  // the second view has not been made yet
-    uint8_t Kernel = kChromium;      // the engine shown
-    uint8_t IsPopupTab = 0;
-    uint32_t BrowserId = 0;
+    uint8_t Loaded = 0;                       // 0 while the page loads (Stop shown), 1 when loaded
+    uint8_t Kernel = kChromium;               // the engine shown
     QWidget* EngineWindow = nullptr;          // the widget of the view shown
     std::unique_ptr<TEngineView> Browser;     // the Chromium view
     std::unique_ptr<TEngineView> WebBrowser;  // the IE view
-    int ZoomStep = 0;
     QPointer<TTabSheet> Sheet;
     std::string FavIconFile;
-    uint8_t NeedsLayout = 0;
 
     // The view that is shown, or nullptr.
     TEngineView* Shown() const {
@@ -38,6 +32,5 @@ struct TBrowserTab {
 // What the page slots keep about each page; a slot moves with its page.
 struct TTabSlot {
     uint8_t IsOptions = 0;
-    uint8_t CloseNotHovered = 1;
     std::string Url;  // the last address reported for the page; saved at exit
 };

@@ -77,8 +77,6 @@ void TFormMain::SwitchEngineOf(TBrowserTab* record) {
         if (!record->Browser) {
             TEngineView* view = CreateChromiumView(sheet);
             record->Browser.reset(view);
-            record->BrowserId = view->BrowserId();
-            record->OtherEngineMissing = 0;
             view->Load(address);
         } else if (address != record->Browser->Url()) {
             record->Browser->Load(address);
@@ -93,7 +91,6 @@ void TFormMain::SwitchEngineOf(TBrowserTab* record) {
             TEngineView* view = CreateIeView(sheet);
             if (!view) return;  // the compatibility engine cannot be loaded: stay in Chromium
             record->WebBrowser.reset(view);
-            record->OtherEngineMissing = 0;
             view->Load(record->Browser->Url());
         } else if (record->WebBrowser->Url() != record->Browser->Url()) {
             record->WebBrowser->Load(record->Browser->Url());

@@ -98,14 +98,12 @@ void TFormMain::OpenInNewTab(const std::string& rawUrl, int engine) {
         TEngineView* view = CreateChromiumView(sheet);
         record->Kernel = TBrowserTab::kChromium;
         record->Browser.reset(view);
-        record->BrowserId = view->BrowserId();
         record->EngineWindow = view->Widget();
         sheet->ShowView(view->Widget());
         view->Load(url);
     }
     TBrowserTab* added = record.get();
     tabMap_.emplace_back(tabCounter_, std::move(record));
-    sheet->TabVisible = true;
     const bool keepCurrent = CtrlDown && CtrlDown() && activePage_ > 0;
     if (kernels_) kernels_->SetKernel(url, static_cast<uint8_t>(engine));
     AddSpareSheet();
@@ -207,8 +205,8 @@ void TFormMain::CloseTabStep2() {
     while (!pendingClose_.empty() && !pendingClose_.front())
         pendingClose_.erase(pendingClose_.begin());
     if (pendingClose_.empty()) return;
+    // The page stops loading before it goes; its views go with its record in the next step.
     if (TBrowserTab* record = TabById(pendingClose_.front()->Tag)) {
-        record->Closing = 1;
         if (TEngineView* view = record->Shown()) view->StopLoad();
     }
     timerCloseTab2_.start();

@@ -11,7 +11,6 @@ public:
 
     int Tag;          // the page's id (TabMap key)
     QString Caption;  // shown on the tab
-    bool TabVisible = false;
 
     // Adds a view to the page (it fills the page when shown).
     void AddView(QWidget* view);

@@ -54,7 +54,8 @@ TEST(ScreenUtils, ThumbnailKeepsProportionsAndMargin) {
     EXPECT_EQ(QColor(thumb.pixel(0, 0)), QColor(Qt::white));  // the one-pixel margin
     EXPECT_EQ(QColor(thumb.pixel(8, 4)), QColor(Qt::red));
     EXPECT_TRUE(MakeThumbnail(source, target, 16, true).isNull());  // the target exists now
-    EXPECT_TRUE(MakeThumbnail(QString::fromStdString(dir.File("none.png")), QString(), 16, false).isNull());
+    EXPECT_TRUE(
+        MakeThumbnail(QString::fromStdString(dir.File("none.png")), QString(), 16, false).isNull());
 }
 
 TEST(ScreenUtils, ControlOfAWindowIsItsTabPage) {
