@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QTimer>
-#include <cstring>
 #include <memory>
 
 #include "common/MessageBoxRules.h"
@@ -84,16 +83,4 @@ TEST(TQtMessageTarget, MessagesArriveAsEventsOnTheReceiversThread) {
     EXPECT_FALSE(ran);
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
-}
-
-int main(int argc, char** argv) {
-    bool listing = false;
-    for (int i = 1; i < argc; ++i) listing |= std::strcmp(argv[i], "--gtest_list_tests") == 0;
-    ::testing::InitGoogleTest(&argc, argv);
-    std::unique_ptr<QApplication> app;
-    if (!listing) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    return RUN_ALL_TESTS();
 }

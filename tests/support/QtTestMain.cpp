@@ -1,11 +1,13 @@
-// The shell tests need a Qt application; listing the tests (at build time) does not.
+// The main of the test programs that need a Qt application. Listing the tests (at build
+// time, without a display) does not create one. With SKR_OFFSCREEN the tests run on Qt's
+// offscreen platform; without it they need a display (the test command provides Xvfb).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <cstring>
 #include <memory>
-
-#include "shell/TRealEngineFactory.h"
 
 int main(int argc, char** argv) {
     bool listing = false;
@@ -16,7 +18,9 @@ int main(int argc, char** argv) {
 #ifdef SKR_OFFSCREEN
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-        TRealEngineFactory::PrepareProcess(false);
+        // As in the browser: Chromium's sandbox cannot run as root, and the locale is Chinese.
+        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         app = std::make_unique<QApplication>(argc, argv);
     }
