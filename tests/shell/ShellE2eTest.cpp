@@ -5,7 +5,7 @@
 
 #include "ShellFixture.h"
 #include "shell/TFrameBrowser1.h"
-
+#include "shell/TRealEngineFactory.h"
 #include "shell/TTabSheet.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
