@@ -63,10 +63,13 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     auto* tabRow = MakePanel(this, "bsSkinPanelTabs");
     tabRow->setFixedHeight(31);
     auto* tabLayout = Row(tabRow);
-    bsSkinPanelLogo = MakePanel(tabRow, "bsSkinPanelLogo");
-    bsSkinPanelLogo->setFixedWidth(0);
-    ImageLogo = Named(new QLabel(bsSkinPanelLogo), "ImageLogo");
     PageControl1Tabs = Named(new TTabStrip(tabRow), "PageControl1Tabs");
+    // The logo sits in the strip's first 56 pixels, before the first tab.
+    bsSkinPanelLogo = MakePanel(PageControl1Tabs, "bsSkinPanelLogo");
+    bsSkinPanelLogo->setGeometry(0, 0, 56, 31);
+    ImageLogo = Named(new QLabel(bsSkinPanelLogo), "ImageLogo");
+    ImageLogo->setPixmap(TShellImages::AppIcon().pixmap(22, 22));
+    ImageLogo->setGeometry(17, 5, 22, 22);
     PanelAdd = MakePanel(PageControl1Tabs, "PanelAdd");
     PanelAdd->setFixedSize(20, 20);
     bsSkinSpeedButtonNewTab = Button(PanelAdd, "bsSkinSpeedButtonNewTab", QStringLiteral("+"),
@@ -87,7 +90,6 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     for (auto* b : {ButtonSkin, ButtonMin, ButtonMax, ButtonRestore, ButtonClose})
         box->addWidget(b);
     ButtonRestore->hide();
-    tabLayout->addWidget(bsSkinPanelLogo);
     tabLayout->addWidget(PageControl1Tabs, 1);
     tabLayout->addWidget(bsSkinPanelControlBox);
     column->addWidget(tabRow);
