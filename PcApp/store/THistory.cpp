@@ -12,22 +12,30 @@ constexpr int kSearchLimit = 6;
 // case beyond ASCII, so a few candidates may fall out.
 constexpr int kCandidates = 64;
 
-// An address search index beside wb_history: a trigram full-text table over site_url that
-// answers '%text%' without scanning every row. Its triggers keep it in step with every
-// insert, delete and address change, whoever writes the table.
+// A search index beside wb_history: a trigram full-text table over the address and the title
+// that answers '%text%' without scanning every row. Its triggers keep it in step with every
+// insert, delete and change, whoever writes the table. An older profile may still hold the
+// address-only index; it goes, replaced by this one.
 const char* const kIndexScript[] = {
-    "CREATE VIRTUAL TABLE IF NOT EXISTS wb_history_url USING fts5("
-    "site_url, content='wb_history', content_rowid='id', tokenize='trigram');",
-    "CREATE TRIGGER IF NOT EXISTS wb_history_url_ai AFTER INSERT ON wb_history BEGIN "
-    "INSERT INTO wb_history_url (rowid, site_url) VALUES (new.id, new.site_url); END;",
-    "CREATE TRIGGER IF NOT EXISTS wb_history_url_ad AFTER DELETE ON wb_history BEGIN "
-    "INSERT INTO wb_history_url (wb_history_url, rowid, site_url) VALUES ('delete', old.id, "
-    "old.site_url); END;",
-    "CREATE TRIGGER IF NOT EXISTS wb_history_url_au AFTER UPDATE OF site_url ON wb_history BEGIN "
-    "INSERT INTO wb_history_url (wb_history_url, rowid, site_url) VALUES ('delete', old.id, "
-    "old.site_url); "
-    "INSERT INTO wb_history_url (rowid, site_url) VALUES (new.id, new.site_url); END;",
-    "INSERT INTO wb_history_url (wb_history_url) VALUES ('rebuild');",
+    "DROP TRIGGER IF EXISTS wb_history_url_ai;",
+    "DROP TRIGGER IF EXISTS wb_history_url_ad;",
+    "DROP TRIGGER IF EXISTS wb_history_url_au;",
+    "DROP TABLE IF EXISTS wb_history_url;",
+    "CREATE VIRTUAL TABLE IF NOT EXISTS wb_history_text USING fts5("
+    "site_url, site_name, content='wb_history', content_rowid='id', tokenize='trigram');",
+    "CREATE TRIGGER IF NOT EXISTS wb_history_text_ai AFTER INSERT ON wb_history BEGIN "
+    "INSERT INTO wb_history_text (rowid, site_url, site_name) "
+    "VALUES (new.id, new.site_url, new.site_name); END;",
+    "CREATE TRIGGER IF NOT EXISTS wb_history_text_ad AFTER DELETE ON wb_history BEGIN "
+    "INSERT INTO wb_history_text (wb_history_text, rowid, site_url, site_name) "
+    "VALUES ('delete', old.id, old.site_url, old.site_name); END;",
+    "CREATE TRIGGER IF NOT EXISTS wb_history_text_au AFTER UPDATE OF site_url, site_name "
+    "ON wb_history BEGIN "
+    "INSERT INTO wb_history_text (wb_history_text, rowid, site_url, site_name) "
+    "VALUES ('delete', old.id, old.site_url, old.site_name); "
+    "INSERT INTO wb_history_text (rowid, site_url, site_name) "
+    "VALUES (new.id, new.site_url, new.site_name); END;",
+    "INSERT INTO wb_history_text (wb_history_text) VALUES ('rebuild');",
 };
 
 bool IsWholeNumber(const std::string& text) {
@@ -61,7 +69,7 @@ THistory::THistory(TDb& db) : db_(db) {
 
 void THistory::EnsureSearchIndex() {
     auto existing = db_.Query(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'wb_history_url'");
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'wb_history_text'");
     if (!existing) return;  // no database: nothing to index
     if (existing->RowCount() > 0) {
         searchIndex_ = true;
@@ -125,21 +133,23 @@ bool THistory::DeleteById(const std::string& id) {
 std::vector<THistoryInfo> THistory::Search(const std::string& text) {
     const std::string pattern = "%" + text + "%";
     const std::string plain =
-        "SELECT * FROM wb_history WHERE site_url LIKE ? ORDER BY id DESC LIMIT 0, 6";
+        "SELECT * FROM wb_history WHERE site_url LIKE ?1 OR site_name LIKE ?1 ORDER BY id DESC "
+        "LIMIT 0, 6";
     if (!searchIndex_ || LongestLiteralRun(text) < 3) return Rows(plain, {pattern});
-    auto found = Rows(
-        "SELECT * FROM wb_history WHERE id IN (SELECT rowid FROM wb_history_url WHERE site_url "
-        "LIKE ?1 "
-        "ORDER BY rowid DESC LIMIT ?2) AND site_url LIKE ?1 ORDER BY id DESC LIMIT 0, 6",
-        {pattern, kCandidates});
+    // Each column's LIKE is answered by the index on its own; a UNION keeps both on it.
+    const std::string candidates =
+        "SELECT rowid FROM wb_history_text WHERE site_url LIKE ?1 UNION "
+        "SELECT rowid FROM wb_history_text WHERE site_name LIKE ?1 ORDER BY 1 DESC LIMIT ?2";
+    auto found = Rows("SELECT * FROM wb_history WHERE id IN (" + candidates +
+                          ") AND (site_url LIKE ?1 OR site_name LIKE ?1) ORDER BY id DESC "
+                          "LIMIT 0, 6",
+                      {pattern, kCandidates});
     if (found.size() < kSearchLimit) {
         // Fewer than asked for may mean candidates were dropped by the exact test; only a
         // full answer from the index is final without a look at the table.
-        auto candidates = db_.Query(
-            "SELECT COUNT(*) AS n FROM (SELECT rowid FROM wb_history_url WHERE site_url LIKE ? "
-            "LIMIT ?)",
-            {pattern, kCandidates});
-        if (candidates && candidates->RowCount() > 0 && candidates->AsInteger("n") >= kCandidates) {
+        auto count =
+            db_.Query("SELECT COUNT(*) AS n FROM (" + candidates + ")", {pattern, kCandidates});
+        if (count && count->RowCount() > 0 && count->AsInteger("n") >= kCandidates) {
             return Rows(plain, {pattern});
         }
     }
@@ -151,6 +161,15 @@ std::vector<THistoryInfo> THistory::GetRange(int64_t from, int64_t to) {
         "SELECT * FROM wb_history WHERE create_time <= ? AND create_time >= ? ORDER BY create_time "
         "DESC",
         {to, from});
+}
+
+std::vector<THistoryInfo> THistory::MostVisited(int limit) {
+    // Rows of closings count as visits too: the page was open that day.
+    return Rows(
+        "SELECT h.* FROM wb_history h JOIN (SELECT MAX(id) AS last, COUNT(*) AS n FROM "
+        "wb_history WHERE create_time >= ? AND site_url LIKE 'http%' GROUP BY site_url) g "
+        "ON h.id = g.last ORDER BY g.n DESC, h.create_time DESC LIMIT ?",
+        {Now() - 30 * 86400, static_cast<long long>(limit)});
 }
 
 std::vector<THistoryInfo> THistory::GetClosed() {

@@ -30,11 +30,14 @@ public:
     bool Add(const THistoryInfo& info);
     void Clear();
     bool DeleteById(const std::string& id);
-    // At most 6 entries whose address contains the text (ASCII case ignored; "%" and "_"
+    // At most 6 entries whose address or title contains the text (ASCII case ignored; "%" and "_"
     // act as wildcards), newest row first.
     std::vector<THistoryInfo> Search(const std::string& text);
     // Entries whose latest visit lies in [from, to], latest first.
     std::vector<THistoryInfo> GetRange(int64_t from, int64_t to);
+    // The addresses visited on most days of the last 30, at most limit of them, each with its
+    // latest title; ties go to the latest visit.
+    std::vector<THistoryInfo> MostVisited(int limit);
     // At most 10 entries whose latest recording was a tab closing, latest first.
     std::vector<THistoryInfo> GetClosed();
 

@@ -169,3 +169,57 @@ TEST_F(THistoryTest, GetRangeIsAClosedIntervalLatestFirst) {
               (std::vector<std::string>{"http://b/", "http://a/"}));
     EXPECT_TRUE(history->GetRange(start - 100, start - 1).empty());
 }
+
+TEST_F(THistoryTest, SearchMatchesTitlesAsWellAsAddresses) {
+    At(2026, 6, 1, 9, 0, 0);
+    Visit("http://news.example/today", "今日新闻");
+    Visit("http://weather.example/", "Weather forecast for Beijing");
+    Visit("http://other.example/", "nothing");
+    // Two characters (plain scan) and a longer text (through the index), any case.
+    EXPECT_EQ(Urls(history->Search("新闻")),
+              (std::vector<std::string>{"http://news.example/today"}));
+    EXPECT_EQ(Urls(history->Search("FORECAST")),
+              (std::vector<std::string>{"http://weather.example/"}));
+    // A title changed by hand is found under its new words only.
+    ASSERT_TRUE(db.Execute(
+        "UPDATE wb_history SET site_name = 'Rain' WHERE site_url = 'http://weather.example/'"));
+    EXPECT_TRUE(history->Search("forecast").empty());
+    EXPECT_EQ(history->Search("rain").size(), 1u);
+}
+
+TEST_F(THistoryTest, AnOlderAddressOnlyIndexIsReplaced) {
+    TTempDir other;
+    TDb older;
+    ASSERT_TRUE(older.Open(other.CopyShippedDatabase()));
+    ASSERT_TRUE(older.ExecuteBatch(
+        "CREATE VIRTUAL TABLE wb_history_url USING fts5(site_url, content='wb_history', "
+        "content_rowid='id', tokenize='trigram');\n"
+        "CREATE TRIGGER wb_history_url_ai AFTER INSERT ON wb_history BEGIN INSERT INTO "
+        "wb_history_url (rowid, site_url) VALUES (new.id, new.site_url); END;\n"
+        "INSERT INTO wb_history (site_name, site_url, create_time, isclose) VALUES "
+        "('标题在这里', 'http://older.example/', 1, 0);"));
+    THistory store(older);
+    EXPECT_EQ(store.Search("标题在这").size(), 1u);
+    EXPECT_EQ(
+        older.Query("SELECT name FROM sqlite_master WHERE name LIKE 'wb_history_url%'")->RowCount(),
+        0);
+    // Writes keep working once the old triggers are gone.
+    EXPECT_TRUE(store.Add({"", "新的", "http://newer.example/", 0, false}));
+    EXPECT_EQ(store.Search("newer.example").size(), 1u);
+}
+
+TEST_F(THistoryTest, MostVisitedCountsDaysOfTheLastMonth) {
+    At(2026, 6, 1, 9, 0, 0);
+    Visit("http://old.example/", "old");  // falls out of the 30 days below
+    for (int day = 0; day < 3; ++day) {
+        now += 86400 * 11;
+        Visit("http://daily.example/", "Daily " + std::to_string(day));
+        if (day > 0) Visit("http://twice.example/", "Twice");
+    }
+    Visit("about:blank", "");
+    const auto top = history->MostVisited(8);
+    ASSERT_EQ(Urls(top),
+              (std::vector<std::string>{"http://daily.example/", "http://twice.example/"}));
+    EXPECT_EQ(top[0].SiteName, "Daily 2");  // the title of the latest visit
+    EXPECT_EQ(history->MostVisited(1).size(), 1u);
+}
