@@ -36,6 +36,7 @@ TProfile TProfile::Resolve(const std::string& programDir, const std::string& pro
         ForceDirectories(profileFolder);
         const std::string root = GetShortPath(profileFolder);
         profile.userDataDir = IncludeTrailingSlash(root);
+        profile.overrideFolder = profile.userDataDir;
         profile.cacheDir = profile.userDataDir + "cache/";
         profile.downloadFolder = profile.userDataDir + "downloads/" + kDownloadSubfolder;
     } else {

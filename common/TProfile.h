@@ -14,6 +14,7 @@ struct TProfile {
     std::string userDataDir;     // ending with "Marlowind/" or the profile folder
     std::string cacheDir;        // the engines' caches and cookie stores
     std::string downloadFolder;  // the default download folder, ending with "Quillmere下载/"
+    std::string overrideFolder;  // the folder the profile was pointed at, "" for XDG
 
     // Removes a "--profile DIR" or "--profile=DIR" option from the arguments and returns DIR,
     // else the environment variable's value, else "".

@@ -212,3 +212,34 @@ std::string FetchUrlText(const std::string& url) {
         });
     return CharsetToUtf8(body, charset);
 }
+
+bool LooksLikeAddress(std::string_view raw) {
+    const std::string text = Trim(raw);
+    if (text.empty()) return true;
+    static const char* const kSchemes[] = {"http",        "https", "ftp",        "file",  "about",
+                                           "view-source", "data",  "javascript", "mailto"};
+    const size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        const std::string scheme = LowerAscii(text.substr(0, colon));
+        for (const char* known : kSchemes)
+            if (scheme == known) return true;
+    }
+    // Words with blanks between them (the ideographic space included) are a search.
+    if (text.find_first_of(" \t") != std::string::npos ||
+        text.find("\xE3\x80\x80") != std::string::npos) {
+        return false;
+    }
+    std::string host = text.substr(0, text.find_first_of("/?#"));
+    if (!host.empty() && host.front() == '[') return true;  // an IPv6 literal
+    const size_t port = host.rfind(':');
+    if (port != std::string::npos) {
+        const std::string digits = host.substr(port + 1);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        host.erase(port);
+    }
+    if (LowerAscii(host) == "localhost") return true;
+    const size_t dot = host.find('.');
+    return dot != std::string::npos && dot > 0 && host.back() != '.' &&
+           host.find("..") == std::string::npos;
+}

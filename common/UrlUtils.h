@@ -26,5 +26,9 @@ std::string EncodeQueryText(std::string_view text);
 std::string EncodeLastUrlSegment(std::string_view url);
 // Md5Hex(url) + ".ico": the cached icon's file name inside the icon folder.
 std::string FavIconFileName(std::string_view url);
+// Whether text typed into the address field names an address (a scheme, a host with a dot,
+// localhost or an IP literal, with or without a path) rather than words to search for. Empty
+// text counts as an address: there is nothing to search.
+bool LooksLikeAddress(std::string_view text);
 // The body of a simple GET as text ("" or what arrived before a failure).
 std::string FetchUrlText(const std::string& url);

@@ -15,13 +15,16 @@ class TTabSheet;
 struct TBrowserTab {
     enum TKernel : uint8_t { kChromium = 0, kIe = 1, kOptions = 2 };
 
-    uint8_t Loaded = 0;                       // 0 while the page loads (Stop shown), 1 when loaded
-    uint8_t Kernel = kChromium;               // the engine shown
+    uint8_t Loaded = 0;          // 0 while the page loads (Stop shown), 1 when loaded
+    uint8_t Kernel = kChromium;  // the engine shown
+    uint8_t IsPopupTab = 0;      // made for a window a page opened
+    uint32_t BrowserId = 0;      // of the tab's own Chromium view; of its opener for a pop-up tab
     QWidget* EngineWindow = nullptr;          // the widget of the view shown
     std::unique_ptr<TEngineView> Browser;     // the Chromium view
     std::unique_ptr<TEngineView> WebBrowser;  // the IE view
     QPointer<TTabSheet> Sheet;
     std::string FavIconFile;
+    QPointer<QWidget> DevTools;  // the docked developer tools, while open
 
     // The view that is shown, or nullptr.
     TEngineView* Shown() const {

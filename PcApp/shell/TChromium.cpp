@@ -1,33 +1,27 @@
 #include "shell/TChromium.h"
 
 #include <QUrl>
-#include <QWebEnginePage>
+#include <QWebEngineContextMenuData>
+#include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <atomic>
 
+#include "shell/TChromiumPage.h"
+
 namespace {
 
 std::atomic<uint32_t> nextBrowserId{1};
-
-// A page that keeps the engine's own handling of certificate errors (the error page shows)
-// and reports status texts (hovered links) like the engine's status event.
-class TChromiumPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool certificateError(const QWebEngineCertificateError&) override { return false; }
-};
 
 }  // namespace
 
 TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
     : view_(new QWebEngineView(parent)), id_(nextBrowserId++) {
-    auto* page = new TChromiumPage(profile, view_);
+    auto* page = new TChromiumPage(profile, this, view_);
     view_->setPage(page);
     page->settings()->setDefaultTextEncoding(QStringLiteral("gb2312"));
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     QObject::connect(view_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
         if (OnAddressChange) OnAddressChange(url.toString().toStdString());
     });
@@ -51,6 +45,22 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
     QObject::connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
         if (OnStatusMessage) OnStatusMessage(url.toStdString());
     });
+    // The shell builds the page menu; the engine's own stays away.
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!OnContextMenu) return;
+        const QWebEngineContextMenuData& data = view_->page()->contextMenuData();
+        TContextMenuData menu;
+        const QPoint global = view_->mapToGlobal(at);
+        menu.globalX = global.x();
+        menu.globalY = global.y();
+        menu.linkUrl = data.linkUrl().toString().toStdString();
+        if (data.mediaType() == QWebEngineContextMenuData::MediaTypeImage)
+            menu.imageUrl = data.mediaUrl().toString().toStdString();
+        menu.selectedText = data.selectedText().toStdString();
+        menu.editable = data.isContentEditable();
+        OnContextMenu(menu);
+    });
 }
 
 TChromium::~TChromium() {
@@ -59,6 +69,10 @@ TChromium::~TChromium() {
 
 QWidget* TChromium::Widget() {
     return view_;
+}
+
+QWebEnginePage* TChromium::Page() const {
+    return view_ ? view_->page() : nullptr;
 }
 
 void TChromium::Load(const std::string& url) {
@@ -73,15 +87,34 @@ std::string TChromium::Url() const {
 std::string TChromium::Title() const {
     return view_->title().toStdString();
 }
+
 void TChromium::GoBack() {
     view_->back();
 }
+
 void TChromium::GoForward() {
     view_->forward();
 }
+
+bool TChromium::CanGoBack() const {
+    return view_ && view_->history()->canGoBack();
+}
+
+bool TChromium::CanGoForward() const {
+    return view_ && view_->history()->canGoForward();
+}
+
 void TChromium::Reload() {
     view_->reload();
 }
+
 void TChromium::StopLoad() {
     view_->stop();
+}
+
+void TChromium::EditCommand(TEditCommand command) {
+    static const QWebEnginePage::WebAction actions[] = {QWebEnginePage::Cut, QWebEnginePage::Copy,
+                                                        QWebEnginePage::Paste,
+                                                        QWebEnginePage::SelectAll};
+    view_->page()->triggerAction(actions[static_cast<int>(command)]);
 }

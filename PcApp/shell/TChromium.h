@@ -7,7 +7,8 @@
 #include "shell/TEngineView.h"
 
 class QWebEngineProfile;
-#include <QWebEngineView>
+class QWebEnginePage;
+class QWebEngineView;
 
 // The Chromium engine's view (Qt WebEngine) behind the shell's engine interface.
 class TChromium : public QObject, public TEngineView {
@@ -22,12 +23,21 @@ public:
     std::string Title() const override;
     void GoBack() override;
     void GoForward() override;
+    bool CanGoBack() const override;
+    bool CanGoForward() const override;
     void Reload() override;
     void StopLoad() override;
+    void EditCommand(TEditCommand command) override;
     uint32_t BrowserId() const override { return id_; }
+    bool OpenedByScript() const override { return openedByScript_; }
+
+    // For the binding: the engine's page, which a new window or the developer tools attach to.
+    QWebEnginePage* Page() const;
+    void MarkOpenedByScript() { openedByScript_ = true; }
 
 private:
     QPointer<QWebEngineView> view_;  // gone already when its page went first
     uint32_t id_;
     bool placeholderTitle_ = false;
+    bool openedByScript_ = false;
 };

@@ -6,6 +6,46 @@
 
 class QWidget;
 
+// A new window that a page asks for (a link target, a script, a modifier click).
+struct TNewWindowRequest {
+    enum class TDisposition { Foreground, Background };
+    TDisposition disposition = TDisposition::Foreground;
+    // The address when the engine knows it before the window exists (a link click); empty
+    // when the engine loads the window itself once it has a view for it.
+    std::string url;
+    // The user clicked a link for it; false for windows a script opened.
+    bool fromLinkClick = false;
+};
+
+// A script dialog (alert, confirm, prompt, the question before leaving a page) and its answer.
+struct TScriptDialog {
+    enum class TKind { Alert, Confirm, Prompt, BeforeUnload };
+    TKind kind = TKind::Alert;
+    std::string message;
+    std::string defaultText;  // prompt only
+    bool accepted = false;    // the answer
+    std::string text;         // prompt: what the user typed
+};
+
+// A server asking for HTTP credentials.
+struct TAuthRequest {
+    std::string host;
+    int port = 0;
+    std::string realm;
+};
+
+// What lies under a right click on a page.
+struct TContextMenuData {
+    int globalX = 0;
+    int globalY = 0;
+    std::string linkUrl;
+    std::string imageUrl;
+    std::string selectedText;
+    bool editable = false;
+};
+
+enum class TEditCommand { Cut, Copy, Paste, SelectAll };
+
 // What the shell needs of a rendering engine's view: operations and events in neutral types.
 // Each engine binding translates its own signals into these in one place; tests stand in a
 // scripted engine.
@@ -24,10 +64,15 @@ public:
     virtual std::string Title() const = 0;
     virtual void GoBack() = 0;
     virtual void GoForward() = 0;
+    virtual bool CanGoBack() const = 0;
+    virtual bool CanGoForward() const = 0;
     virtual void Reload() = 0;
     virtual void StopLoad() = 0;
+    virtual void EditCommand(TEditCommand command) = 0;
     // Tells the views of the program apart (the browser identifier).
     virtual uint32_t BrowserId() const = 0;
+    // The view was made for a window that a script opened (such a page may close itself).
+    virtual bool OpenedByScript() const = 0;
 
     // Events. Address and title changes, loading begin and end, status texts, and for the
     // compatibility engine the completion of a document.
@@ -36,6 +81,21 @@ public:
     std::function<void(bool loading)> OnLoadingStateChange;
     std::function<void(const std::string& text)> OnStatusMessage;
     std::function<void(const std::string& url)> OnDocumentComplete;
+    // A main-frame navigation is about to start.
+    std::function<void()> OnBeforeBrowse;
+
+    // Page interaction. A new window: the shell answers with a view of the same engine that
+    // shows it (the binding hands it to the engine, or loads the request's address in it), or
+    // with nullptr to refuse the window.
+    std::function<TEngineView*(const TNewWindowRequest&)> OnNewWindow;
+    // Answered before the handler returns; without a handler the dialog counts as cancelled.
+    std::function<void(TScriptDialog&)> OnScriptDialog;
+    // True with user and password filled in to answer exactly this request; false cancels it.
+    std::function<bool(const TAuthRequest&, std::string& user, std::string& password)>
+        OnAuthRequired;
+    // The page asked to close its window.
+    std::function<void()> OnCloseRequested;
+    std::function<void(const TContextMenuData&)> OnContextMenu;
 };
 
 // Creates the views of a tab; the program binds the real engines, tests a scripted one.
@@ -44,4 +104,7 @@ public:
     virtual ~TEngineFactory() = default;
     virtual TEngineView* CreateChromiumView(QWidget* parent) = 0;
     virtual TEngineView* CreateIeView(QWidget* parent) = 0;
+    // The developer tools of a view, shown in a widget of their own; nullptr for an engine
+    // that has none. Closing them is deleting the widget.
+    virtual QWidget* CreateDevTools(TEngineView* inspected, QWidget* parent) = 0;
 };

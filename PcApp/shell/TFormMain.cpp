@@ -9,8 +9,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "common/FileUtils.h"
@@ -26,10 +28,15 @@
 #include "service/TDomainAuth.h"
 #include "service/TServiceConfig.h"
 #include "service/TStartupConfig.h"
+#include "shell/TAddressSuggestions.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
+#include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
 #include "shell/TabStripLogic.h"
+#include "shell/page/TPageDialogs.h"
+#include "shell/page/TPageMenu.h"
+#include "shell/page/TPopups.h"
 #include "store/TConfig.h"
 #include "store/TDb.h"
 #include "store/TDomainKernel.h"
@@ -91,12 +98,12 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
         panelConfirm_->hide();
     });
     connect(no, &QPushButton::clicked, panelConfirm_, &QWidget::hide);
-    listHistory_ = new QListWidget(this);
-    listHistory_->setObjectName(QStringLiteral("bsSkinListBoxHistory"));
-    listHistory_->setSortingEnabled(true);
-    listHistory_->setMouseTracking(true);
-    listHistory_->setFocusPolicy(Qt::NoFocus);
-    listHistory_->hide();
+    suggestions_ = std::make_unique<TAddressSuggestions>(this);
+    suggestions_->OnChosen = [this](const std::string& address) { NavigateCurrent(address); };
+    popups_ = std::make_unique<TPopups>(*this);
+    pageDialogs_ = std::make_unique<TPageDialogs>(*this);
+    pageMenu_ = std::make_unique<TPageMenu>(*this);
+    startPage_ = std::make_unique<TStartPage>(context_.profile.userDataDir + "start.html");
 
     // The window's caption, size and place.
     setWindowTitle(QString("%1 %2").arg(kProduct, kVersion));
@@ -133,6 +140,8 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
         if (loadingTabs_.size() <= 1) timerRefreshTab_.stop();
     });
     ConnectControls();
+    connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), this), &QShortcut::activated,
+            this, [this] { NewWindow(); });
 
     // The stores that exist from the start, then the start-up service configuration: the
     // local preparation here, the service talk on a worker.
@@ -177,6 +186,8 @@ bool TFormMain::event(QEvent* e) {
 }
 
 void TFormMain::HandleMessage(TMessage& message) {
+    // Messages still under way when the window began closing find the stores gone.
+    if (isClosing_) return;
     switch (message.id) {
         case WM_STARTUP_PHASE2:
             StartupPhase2();
@@ -242,6 +253,7 @@ void TFormMain::ApplyServiceResult(TMessage& message) {
     ServiceToken = result->token;
     if (result->haveDomainLists) domainAuth_->Load(result->domainLists);
     startPageUrl_ = result->startPageUrl;
+    ShowStartPageIfOffline(result->outcome == TStartupResult::TOutcome::Offline);
     gamePageUrl_ = result->gamePageUrl;
     if (kernels_) kernels_->LoadForcedDomains(result->engineDomains);
     // A page opened before the lists arrived (from the command line) gets its badge now.
@@ -266,11 +278,32 @@ void TFormMain::ApplyServiceConfig(const std::string& text) {
     }
 }
 
+void TFormMain::ShowStartPageIfOffline(bool offline) {
+    // Without the service its start page cannot be reached; the browser's own page stands in,
+    // written now so that it shows what the user visits most.
+    if (!offline) return;
+    std::vector<TFavInfo> favorites;
+    if (favorites_) {
+        favorites_->Load();
+        favorites = favorites_->FavList;
+    }
+    const auto mostVisited = history_ ? history_->MostVisited(12) : std::vector<THistoryInfo>();
+    if (startPage_->Write(mostVisited, favorites)) {
+        startPageUrl_ = startPage_->Url();
+    } else {
+        WriteLog("the start page cannot be written: " + startPage_->Url());
+        startPageUrl_ = "about:blank";
+    }
+}
+
 void TFormMain::SaveSession() {
     std::vector<TPageInfo> list;
     for (size_t i = 0; i < pages_.size(); ++i) {
         const TTabSlot& slot = slots_[i];
-        if (slot.IsOptions || slot.Url.empty() || LowerAscii(slot.Url) == "about:blank") continue;
+        if (slot.IsOptions || slot.Url.empty() || LowerAscii(slot.Url) == "about:blank" ||
+            startPage_->IsStartPage(slot.Url)) {
+            continue;
+        }
         list.push_back({slot.Url});
     }
     // One script replaces the old session, so a failed save keeps it instead of losing both.
@@ -291,6 +324,19 @@ void TFormMain::RestoreSession() {
     }
 }
 
+void TFormMain::NewWindow() {
+    // A second, independent browser; it shares only what is on disk, so it must use the same
+    // profile as this one.
+    QStringList arguments;
+    if (!context_.profile.overrideFolder.empty())
+        arguments << QStringLiteral("--profile")
+                  << QString::fromStdString(context_.profile.overrideFolder);
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments,
+                                 QString::fromStdString(context_.profile.programDir))) {
+        WriteLog("a new window cannot be started");
+    }
+}
+
 void TFormMain::closeEvent(QCloseEvent* event) {
     if (!isClosing_) {
         isClosing_ = true;
@@ -306,6 +352,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::ShutDown() {
     startup_.reset();
+    suggestions_->Hide();
     timerCloseTab1_.stop();
     timerCloseTab2_.stop();
     timerRefreshTab_.stop();

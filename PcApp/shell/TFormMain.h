@@ -16,6 +16,11 @@
 
 class QLabel;
 class QPushButton;
+class TAddressSuggestions;
+class TPageDialogs;
+class TPageMenu;
+class TPopups;
+class TStartPage;
 class TConfig;
 class TDb;
 class TDomainAuth;
@@ -51,6 +56,12 @@ public:
 
     // Tabs.
     void OpenInNewTab(const std::string& url, int engine);
+    // A link the user wants beside the current page: a new tab that does not come to front.
+    void OpenInBackgroundTab(const std::string& url);
+    // A new tab for a window a page opened: a fresh view of the given engine (nothing loaded
+    // yet), or nullptr when that engine cannot be had.
+    TBrowserTab* NewTabForWindow(TEngineView::TKind kind, const std::string& url, bool activate);
+    TBrowserTab* RecordOfView(const TEngineView* view) const;
     TBrowserTab* CurrentTab() const;
     TBrowserTab* TabById(int id) const;
     TTabSheet* Page(int index) const;
@@ -58,10 +69,15 @@ public:
     void PostCloseTab(int page);
     void ReopenClosedTab();
     void SwitchEngine();
+    void ToggleDevTools();
+    // "新建窗口": another browser process with the same profile.
+    void NewWindow();
 
     // Address bar.
     void NavigateCurrent(const std::string& address);
-    void ShowAddress(const std::string& address);
+    // Shows an address in the field, except over text the user is typing there (unless
+    // forced, as on a tab change).
+    void ShowAddress(const std::string& address, bool force = false);
     void Suggest(const QString& text);
     void GoHome();
 
@@ -81,10 +97,13 @@ public:
 
     TFrameBrowser1* Frame() const { return frame_; }
     QWidget* PanelConfirm() const { return panelConfirm_; }
-    QListWidget* HistoryList() const { return listHistory_; }
+    QListWidget* HistoryList() const;
+    TPageMenu* PageMenu() const { return pageMenu_.get(); }
     const TTabSlot& Slot(int page) const { return slots_[static_cast<size_t>(page)]; }
     THistory* History() const { return history_.get(); }
     TDomainKernel* Kernels() const { return kernels_.get(); }
+    TConfig* Config() const { return config_.get(); }
+    bool IsClosing() const { return isClosing_; }
     bool StartupDone() const { return startupDone_; }
     bool ServiceConfigApplied() const { return serviceConfigApplied_; }
     const std::string& StartPageUrl() const { return startPageUrl_; }
@@ -116,12 +135,24 @@ private:
     void CloseTabStep3();
     void RemovePage(int index);
 
+    void OpenTab(const std::string& url, int engine, bool activate);
+    // A tab on the spare page showing a new view of the kind asked for (Chromium when the
+    // compatibility engine cannot be had and fallBack allows it), or nullptr.
+    TBrowserTab* AddTab(TEngineView::TKind kind, const std::string& caption, bool activate,
+                        bool fallBack);
+
     // Engines.
     TEngineView* CreateChromiumView(TTabSheet* sheet);
     TEngineView* CreateIeView(TTabSheet* sheet);
     // The events both kinds of view report alike.
     void WireView(TTabSheet* sheet, TEngineView* view);
-    void SwitchEngineOf(TBrowserTab* record);
+    // The engine an address opens in: its site's stored or forced choice, else Chromium.
+    int EngineFor(const std::string& address) const;
+    // Shows the tab's other engine with the address loaded. Only the user's own switch
+    // (remember) stores the choice for the site. False when the other engine cannot be had.
+    bool SwitchEngineOf(TBrowserTab* record, const std::string& address, bool remember);
+    bool IsShownView(TTabSheet* sheet, const TEngineView* view) const;
+    void UpdateNavigationButtons();
     void SetKernelIcon(int engine);
     void ChromiumAddressChange(TTabSheet* sheet, const std::string& url);
     void TitleChange(TTabSheet* sheet, TEngineView* view, const std::string& title);
@@ -132,15 +163,23 @@ private:
 
     // Address bar and the rest of the window.
     void UpdateSiteIdentity(TBrowserTab* record);
-    void EditUrlKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void EditUrlKeyUp(int key);
+    void EditUrlEnter(Qt::KeyboardModifiers modifiers);
     void Search();
+    // What typed text opens: an address as it stands, other words as a search.
+    std::string TypedTarget(const std::string& text) const;
+    void ShowStartPageIfOffline(bool offline);
     void ConnectControls();
     void UpdateCaption(const QString& pageTitle);
 
     TShellContext context_;
     TFrameBrowser1* frame_;
     QWidget* panelConfirm_;
-    QListWidget* listHistory_;
+    std::unique_ptr<TAddressSuggestions> suggestions_;
+    std::unique_ptr<TPopups> popups_;
+    std::unique_ptr<TPageDialogs> pageDialogs_;
+    std::unique_ptr<TPageMenu> pageMenu_;
+    std::unique_ptr<TStartPage> startPage_;
     std::unique_ptr<TQtMessageTarget> self_;
     std::unique_ptr<TQtMainThreadInvoker> invoker_;
     std::unique_ptr<TQtMessageTarget> invokerTarget_;

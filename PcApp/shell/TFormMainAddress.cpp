@@ -7,10 +7,13 @@
 #include <QMouseEvent>
 
 #include "common/TextUtils.h"
+#include "common/UrlUtils.h"
 #include "service/TDomainAuth.h"
+#include "shell/TAddressSuggestions.h"
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
+#include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
@@ -42,9 +45,12 @@ void OnClick(QWidget* widget, std::function<void()> action) {
 
 }  // namespace
 
-void TFormMain::ShowAddress(const std::string& address) {
-    frame_->EditUrl->setText(QString::fromStdString(address));
-    frame_->EditUrl->setCursorPosition(0);
+void TFormMain::ShowAddress(const std::string& address, bool force) {
+    QLineEdit* edit = frame_->EditUrl;
+    if (!force && edit->hasFocus() && edit->isModified()) return;
+    // The browser's own start page shows an empty field, ready for an address.
+    edit->setText(startPage_->IsStartPage(address) ? QString() : QString::fromStdString(address));
+    edit->setCursorPosition(0);
     frame_->ImageUrl->setPixmap(StartsWithNoCase(address, "https://") ? TShellImages::UrlLock()
                                                                       : TShellImages::UrlEarth());
 }
@@ -54,19 +60,18 @@ void TFormMain::NavigateCurrent(const std::string& address) {
     if (!record || isClosing_) return;
     // "about:config" belongs to the options page, which arrives with the options window.
     if (LowerAscii(address) == "about:config") return;
-    if (kernels_) {
-        const TKernelInfo known = kernels_->LookupKernel(address);
-        if (!known.domain.empty() && known.kernel != record->Kernel &&
-            record->Kernel != TBrowserTab::kOptions) {
-            SwitchEngineOf(record);
-        }
-    }
     if (record->Kernel == TBrowserTab::kOptions) {
         OpenInNewTab(address, 0);
         return;
     }
+    // The address opens in the engine its own site calls for, whatever the tab showed before.
+    if (EngineFor(address) != record->Kernel && SwitchEngineOf(record, address, false)) return;
     if (TEngineView* view = record->Shown()) view->Load(address);
-    if (kernels_) kernels_->SetKernel(address, record->Kernel);
+}
+
+std::string TFormMain::TypedTarget(const std::string& text) const {
+    if (LooksLikeAddress(text)) return text;
+    return TSearchEngines(context_.settings).ResultUrl(searchEngine_, Trim(text));
 }
 
 void TFormMain::UpdateSiteIdentity(TBrowserTab* record) {
@@ -84,54 +89,46 @@ void TFormMain::UpdateSiteIdentity(TBrowserTab* record) {
     frame_->bsSkinPanelSafe->setFixedWidth(nameWidth + frame_->bsSkinPanelSafe2->width());
 }
 
-void TFormMain::Suggest(const QString& text) {
-    listHistory_->clear();
-    if (history_) {
-        for (const auto& entry : history_->Search(text.toStdString()))
-            listHistory_->addItem(QString::fromStdString(entry.SiteUrl));
-    }
-    const QPoint under = frame_->PanelUrl->mapTo(this, QPoint(2, frame_->PanelUrl->height()));
-    const int rowHeight =
-        listHistory_->sizeHintForRow(0) > 0 ? listHistory_->sizeHintForRow(0) : 18;
-    listHistory_->setGeometry(
-        under.x(), under.y(), frame_->PanelUrl->width(),
-        (rowHeight + 1) * listHistory_->count() + 2 * listHistory_->frameWidth());
-    listHistory_->raise();
-    listHistory_->show();
+QListWidget* TFormMain::HistoryList() const {
+    return suggestions_->List();
 }
 
-void TFormMain::EditUrlKeyUp(int key, Qt::KeyboardModifiers modifiers) {
+void TFormMain::Suggest(const QString& text) {
+    if (text.trimmed().isEmpty() || !history_) {
+        suggestions_->Hide();
+        return;
+    }
+    suggestions_->Show(history_->Search(text.toStdString()), frame_->PanelUrl);
+}
+
+void TFormMain::EditUrlKeyUp(int key) {
     QLineEdit* edit = frame_->EditUrl;
     if (key == Qt::Key_F4) {
         Suggest(edit->text());
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (!CurrentTab()) return;
-        listHistory_->hide();
-        const std::string text = Trim(edit->text().toStdString());
-        if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
-            Qt::ControlModifier) {
-            OpenInNewTab(text, 0);
-        } else {
-            NavigateCurrent(text);
-        }
     } else if (key == Qt::Key_Escape) {
-        listHistory_->hide();
+        suggestions_->Hide();
         if (TBrowserTab* record = CurrentTab()) {
-            edit->setText(QString::fromStdString(
-                record->Kernel == TBrowserTab::kOptions ? "about:config" : AddressOf(record)));
+            ShowAddress(
+                record->Kernel == TBrowserTab::kOptions ? "about:config" : AddressOf(record), true);
             edit->selectAll();
         }
-    } else if (key == Qt::Key_Up && listHistory_->isVisible() && listHistory_->count() > 0) {
-        const int row = listHistory_->currentRow();
-        listHistory_->setCurrentRow(row <= 0 ? listHistory_->count() - 1 : row - 1);
-        edit->setText(listHistory_->currentItem()->text());
-    } else if (key == Qt::Key_Down && listHistory_->isVisible() && listHistory_->count() > 0) {
-        const int row = listHistory_->currentRow();
-        listHistory_->setCurrentRow(row < 0 || row >= listHistory_->count() - 1 ? 0 : row + 1);
-        edit->setText(listHistory_->currentItem()->text());
-    } else if (key >= 32 && key <= 126 &&
-               !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
-        Suggest(edit->text());
+    } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        const std::string chosen = suggestions_->Step(key == Qt::Key_Down);
+        if (!chosen.empty()) edit->setText(QString::fromStdString(chosen));
+    }
+}
+
+// Enter acts on the press, as in every browser: which modifiers are held then decides.
+void TFormMain::EditUrlEnter(Qt::KeyboardModifiers modifiers) {
+    if (!CurrentTab()) return;
+    suggestions_->Hide();
+    const std::string text = TypedTarget(Trim(frame_->EditUrl->text().toStdString()));
+    frame_->EditUrl->setModified(false);
+    if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+        Qt::ControlModifier) {
+        OpenInNewTab(text, 0);
+    } else {
+        NavigateCurrent(text);
     }
 }
 
@@ -141,7 +138,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
             case QEvent::KeyRelease: {
                 auto* key = static_cast<QKeyEvent*>(event);
-                if (!key->isAutoRepeat()) EditUrlKeyUp(key->key(), key->modifiers());
+                if (!key->isAutoRepeat()) EditUrlKeyUp(key->key());
                 break;
             }
             case QEvent::KeyPress: {
@@ -149,6 +146,10 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
                 // of Up and Down (history of the line edit) out of the way.
                 auto* key = static_cast<QKeyEvent*>(event);
                 if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) return true;
+                if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                    EditUrlEnter(key->modifiers());
+                    return true;
+                }
                 break;
             }
             case QEvent::Enter:
@@ -171,10 +172,6 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
             }
             default:
                 break;
-        }
-    } else if (watched == listHistory_->viewport() && event->type() == QEvent::MouseMove) {
-        if (QListWidgetItem* item = listHistory_->itemAt(static_cast<QMouseEvent*>(event)->pos())) {
-            listHistory_->setCurrentItem(item);
         }
     } else if (watched == frame_->EditSearch) {
         if (event->type() == QEvent::FocusIn &&
@@ -214,11 +211,10 @@ void TFormMain::ConnectControls() {
     TFrameBrowser1* f = frame_;
     f->EditUrl->installEventFilter(this);
     f->EditSearch->installEventFilter(this);
-    listHistory_->viewport()->installEventFilter(this);
-    connect(listHistory_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        listHistory_->hide();
-        if (item) NavigateCurrent(item->text().toStdString());
-    });
+    // The suggestions follow every change the user makes to the text: keys, Backspace, an
+    // input method's composed characters, a paste.
+    connect(f->EditUrl, &QLineEdit::textEdited, this,
+            [this](const QString& text) { Suggest(text); });
     connect(f->bsSkinSpeedButtonNewTab, &QToolButton::clicked, this,
             [this] { OpenInNewTab(startPageUrl_, 0); });
     connect(f->bsSkinSpeedButtonBack, &QToolButton::clicked, this, [this] {
@@ -238,7 +234,7 @@ void TFormMain::ConnectControls() {
     });
     connect(f->bsSkinSpeedButtonHome, &QToolButton::clicked, this, [this] { GoHome(); });
     connect(f->bsSkinSpeedButtonOpenUrl, &QToolButton::clicked, this,
-            [this] { NavigateCurrent(Trim(frame_->EditUrl->text().toStdString())); });
+            [this] { NavigateCurrent(TypedTarget(Trim(frame_->EditUrl->text().toStdString()))); });
     OnClick(f->ImageKernel, [this] { SwitchEngine(); });
     OnClick(f->LabelAd, [this] {
         if (!adUrl_.empty()) OpenInNewTab(adUrl_, 0);

@@ -9,7 +9,12 @@
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
+#include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
+#include "shell/page/TDevToolsPane.h"
+#include "shell/page/TPageDialogs.h"
+#include "shell/page/TPageMenu.h"
+#include "shell/page/TPopups.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 
@@ -17,9 +22,11 @@ TEngineView* TFormMain::CreateChromiumView(TTabSheet* sheet) {
     TEngineView* view = context_.engines->CreateChromiumView(sheet);
     WireView(sheet, view);
     QPointer<TTabSheet> page(sheet);
-    view->OnAddressChange = [this, page](const std::string& url) {
-        if (!isClosing_ && page) ChromiumAddressChange(page, url);
+    view->OnAddressChange = [this, page, view](const std::string& url) {
+        if (!isClosing_ && page && IsShownView(page, view)) ChromiumAddressChange(page, url);
     };
+    // The pop-up filter lets windows through while a link is under the cursor.
+    view->OnBeforeBrowse = [this] { popups_->SetStatusText(""); };
     return view;
 }
 
@@ -28,24 +35,54 @@ TEngineView* TFormMain::CreateIeView(TTabSheet* sheet) {
     if (!view) return nullptr;
     WireView(sheet, view);
     QPointer<TTabSheet> page(sheet);
-    view->OnDocumentComplete = [this, page](const std::string& url) {
-        if (!isClosing_ && page) IeDocumentComplete(page, url);
+    view->OnDocumentComplete = [this, page, view](const std::string& url) {
+        if (!isClosing_ && page && IsShownView(page, view)) IeDocumentComplete(page, url);
     };
     return view;
+}
+
+bool TFormMain::IsShownView(TTabSheet* sheet, const TEngineView* view) const {
+    const TBrowserTab* record = TabById(sheet->Tag);
+    return record && record->Sheet == sheet && record->Shown() == view;
 }
 
 void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
     sheet->AddView(view->Widget());
     QPointer<TTabSheet> page(sheet);
+    // A view that is not the one its tab shows (the other engine, blanked after a switch)
+    // never speaks for the tab.
     view->OnTitleChange = [this, page, view](const std::string& title) {
-        if (!isClosing_ && page) TitleChange(page, view, title);
+        if (!isClosing_ && page && IsShownView(page, view)) TitleChange(page, view, title);
     };
-    view->OnLoadingStateChange = [this, page](bool loading) {
-        if (!isClosing_ && page) SetLoadingState(page, !loading);
+    view->OnLoadingStateChange = [this, page, view](bool loading) {
+        if (isClosing_ || !page || !IsShownView(page, view)) return;
+        SetLoadingState(page, !loading);
+        if (PageIndexOf(page) == activePage_) UpdateNavigationButtons();
     };
-    view->OnStatusMessage = [this](const std::string& text) {
+    const bool chromium = view->Kind() == TEngineView::TKind::Chromium;
+    view->OnStatusMessage = [this, chromium](const std::string& text) {
         frame_->LabelStatus->setText(QString::fromStdString(text));
+        if (chromium) popups_->SetStatusText(text);
     };
+    view->OnNewWindow = [this, view](const TNewWindowRequest& request) {
+        return popups_->NewWindow(view, request);
+    };
+    view->OnScriptDialog = [this](TScriptDialog& dialog) { pageDialogs_->ScriptDialog(dialog); };
+    view->OnAuthRequired = [this](const TAuthRequest& request, std::string& user,
+                                  std::string& password) {
+        return pageDialogs_->Credentials(request, user, password);
+    };
+    view->OnCloseRequested = [this, view] { pageDialogs_->CloseRequested(view); };
+    view->OnContextMenu = [this, view](const TContextMenuData& data) {
+        pageMenu_->Show(view, data);
+    };
+}
+
+void TFormMain::UpdateNavigationButtons() {
+    const TBrowserTab* record = CurrentTab();
+    const TEngineView* view = record ? record->Shown() : nullptr;
+    frame_->bsSkinSpeedButtonBack->setEnabled(view && view->CanGoBack());
+    frame_->bsSkinSpeedButtonForward->setEnabled(view && view->CanGoForward());
 }
 
 void TFormMain::SetKernelIcon(int engine) {
@@ -63,58 +100,67 @@ std::string TFormMain::AddressOf(const TBrowserTab* record) const {
     return {};
 }
 
-void TFormMain::SwitchEngine() {
-    if (TBrowserTab* record = CurrentTab()) SwitchEngineOf(record);
+int TFormMain::EngineFor(const std::string& address) const {
+    if (!kernels_) return 0;
+    const TKernelInfo known = kernels_->LookupKernel(address);
+    return known.domain.empty() ? 0 : known.kernel;
 }
 
-void TFormMain::SwitchEngineOf(TBrowserTab* record) {
+void TFormMain::SwitchEngine() {
+    TBrowserTab* record = CurrentTab();
+    if (!record || !record->Shown()) return;
+    SwitchEngineOf(record, record->Shown()->Url(), true);
+}
+
+bool TFormMain::SwitchEngineOf(TBrowserTab* record, const std::string& address, bool remember) {
     TTabSheet* sheet = record->Sheet;
-    if (!sheet) return;
-    const bool current = record == CurrentTab();
+    if (!sheet) return false;
+    TEngineView* from = record->Shown();
     if (record->Kernel == TBrowserTab::kIe) {
-        record->Kernel = TBrowserTab::kChromium;
-        const std::string address = record->WebBrowser->Url();
         if (!record->Browser) {
-            TEngineView* view = CreateChromiumView(sheet);
-            record->Browser.reset(view);
-            view->Load(address);
+            record->Browser.reset(CreateChromiumView(sheet));
+            record->BrowserId = record->Browser->BrowserId();
+            record->Browser->Load(address);
         } else if (address != record->Browser->Url()) {
             record->Browser->Load(address);
         }
-        record->EngineWindow = record->Browser->Widget();
-        sheet->ShowView(record->EngineWindow);
-        if (kernels_) kernels_->SetKernel(address, 0);
-        record->WebBrowser->Load("about:blank");
-        record->WebBrowser->Widget()->hide();
+        record->Kernel = TBrowserTab::kChromium;
+        if (remember && kernels_) kernels_->SetKernel(address, 0);
     } else if (record->Kernel == TBrowserTab::kChromium && record->Browser) {
         if (!record->WebBrowser) {
             TEngineView* view = CreateIeView(sheet);
-            if (!view) return;  // the compatibility engine cannot be loaded: stay in Chromium
+            if (!view) return false;  // the compatibility engine cannot be loaded
             record->WebBrowser.reset(view);
-            view->Load(record->Browser->Url());
-        } else if (record->WebBrowser->Url() != record->Browser->Url()) {
-            record->WebBrowser->Load(record->Browser->Url());
+            view->Load(address);
+        } else if (record->WebBrowser->Url() != address) {
+            record->WebBrowser->Load(address);
         }
         record->Kernel = TBrowserTab::kIe;
-        const std::string address = record->Browser->Url();
-        if (kernels_) kernels_->SetKernel(address, 1);
-        record->Browser->Load("about:blank");
-        record->Browser->Widget()->hide();
-        record->EngineWindow = record->WebBrowser->Widget();
-        sheet->ShowView(record->EngineWindow);
+        if (remember && kernels_) kernels_->SetKernel(address, 1);
+        TDevToolsPane::Close(*record);
+    } else {
+        return false;
     }
-    if (current) SetKernelIcon(record->Kernel);
+    // The engine left behind lets its page go; its events no longer reach the tab.
+    from->Load("about:blank");
+    from->Widget()->hide();
+    record->EngineWindow = record->Shown()->Widget();
+    sheet->ShowView(record->EngineWindow);
+    if (record == CurrentTab()) {
+        SetKernelIcon(record->Kernel);
+        UpdateNavigationButtons();
+    }
+    return true;
 }
 
 void TFormMain::ChromiumAddressChange(TTabSheet* sheet, const std::string& url) {
     TBrowserTab* record = TabById(sheet->Tag);
-    if (!record || record->Kernel != TBrowserTab::kChromium) return;
-    if (kernels_ && LowerAscii(url) != "about:blank") {
-        const TKernelInfo known = kernels_->LookupKernel(url);
-        if (!known.domain.empty() && known.kernel == 1) {
-            SwitchEngineOf(record);
-            return;
-        }
+    if (!record) return;
+    // A link or script that leads to a site kept in the compatibility engine takes the tab
+    // there; the site the tab came from keeps its own choice.
+    if (LowerAscii(url) != "about:blank" && EngineFor(url) == 1 &&
+        SwitchEngineOf(record, url, false)) {
+        return;
     }
     const int index = PageIndexOf(sheet);
     if (index == activePage_) ShowAddress(url);
@@ -138,7 +184,8 @@ void TFormMain::TitleChange(TTabSheet* sheet, TEngineView* view, const std::stri
     }
     frame_->PageControl1Tabs->update();
     record->FavIconFile = context_.profile.userDataDir + FavIconFileName(address);
-    if (history_) history_->Add({"", title, address, 0, false});
+    if (history_ && !startPage_->IsStartPage(address))
+        history_->Add({"", title, address, 0, false});
     RequestFavIcon(address, record->FavIconFile, true);
 }
 

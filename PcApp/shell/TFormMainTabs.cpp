@@ -9,8 +9,10 @@
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
+#include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
 #include "shell/TabStripLogic.h"
+#include "shell/page/TDevToolsPane.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 
@@ -69,54 +71,81 @@ void TFormMain::ActivatePage(int page) {
     PageControl1Change();
 }
 
-void TFormMain::OpenInNewTab(const std::string& rawUrl, int engine) {
+void TFormMain::OpenInNewTab(const std::string& url, int engine) {
+    OpenTab(url, engine, !(CtrlDown && CtrlDown()));
+}
+
+void TFormMain::OpenInBackgroundTab(const std::string& url) {
+    OpenTab(url, 0, false);
+}
+
+void TFormMain::OpenTab(const std::string& rawUrl, int engine, bool activate) {
     if (isClosing_) return;
-    frame_->EditUrl->setText(QStringLiteral("about:blank"));
     std::string url = Trim(rawUrl);
     if (url.empty()) url = "about:blank";
-    if (engine == 0 && kernels_) {
-        const TKernelInfo known = kernels_->LookupKernel(url);
-        if (!known.domain.empty() && known.kernel != engine) engine = known.kernel;
+    if (engine == 0) engine = EngineFor(url);
+    // No choice is stored here: only the user's own switch says which engine a site wants.
+    TBrowserTab* tab = AddTab(engine == 1 ? TEngineView::TKind::Ie : TEngineView::TKind::Chromium,
+                              url, activate || activePage_ <= 0, true);
+    tab->Shown()->Load(url);
+    if (tab != CurrentTab()) return;
+    // A blank tab waits for an address: the cursor goes to the address field.
+    if (LowerAscii(url) == "about:blank" || startPage_->IsStartPage(url)) {
+        ShowAddress(url, true);
+        frame_->EditUrl->setFocus();
+        frame_->EditUrl->selectAll();
     }
+}
+
+TBrowserTab* TFormMain::NewTabForWindow(TEngineView::TKind kind, const std::string& url,
+                                        bool activate) {
+    if (isClosing_) return nullptr;
+    return AddTab(kind, url.empty() ? "about:blank" : url, activate, false);
+}
+
+TBrowserTab* TFormMain::AddTab(TEngineView::TKind kind, const std::string& caption, bool activate,
+                               bool fallBack) {
     TTabSheet* sheet = pages_.back();
     const int index = PageCount() - 1;
-    sheet->Caption = QString::fromStdString(url);
+    TEngineView* view = kind == TEngineView::TKind::Ie ? CreateIeView(sheet) : nullptr;
+    if (kind == TEngineView::TKind::Ie && !view) {
+        if (!fallBack) return nullptr;
+        kind = TEngineView::TKind::Chromium;  // no compatibility engine here: Chromium shows it
+    }
+    if (!view) view = CreateChromiumView(sheet);
+    sheet->Caption = QString::fromStdString(caption);
     slots_[static_cast<size_t>(index)] = TTabSlot();
 
     auto record = std::make_unique<TBrowserTab>();
     record->Sheet = sheet;
-    TEngineView* ieView = engine == 1 ? CreateIeView(sheet) : nullptr;
-    if (engine == 1 && !ieView) engine = 0;  // no compatibility engine here: Chromium shows it
-    if (engine == 1) {
-        TEngineView* view = ieView;
+    if (kind == TEngineView::TKind::Ie) {
         record->Kernel = TBrowserTab::kIe;
         record->WebBrowser.reset(view);
-        record->EngineWindow = view->Widget();
-        sheet->ShowView(view->Widget());
-        view->Load(url);
     } else {
-        TEngineView* view = CreateChromiumView(sheet);
         record->Kernel = TBrowserTab::kChromium;
         record->Browser.reset(view);
-        record->EngineWindow = view->Widget();
-        sheet->ShowView(view->Widget());
-        view->Load(url);
+        record->BrowserId = view->BrowserId();
     }
+    record->EngineWindow = view->Widget();
+    sheet->ShowView(view->Widget());
     TBrowserTab* added = record.get();
     tabMap_.emplace_back(tabCounter_, std::move(record));
-    const bool keepCurrent = CtrlDown && CtrlDown() && activePage_ > 0;
-    if (kernels_) kernels_->SetKernel(url, static_cast<uint8_t>(engine));
     AddSpareSheet();
-    if (!keepCurrent) {
+    if (activate) {
         ActivatePage(index);
     } else {
         frame_->PageControl1Tabs->update();
-        if (TBrowserTab* current = CurrentTab()) ShowAddress(AddressOf(current));
     }
-    if (added == CurrentTab()) {
-        SetKernelIcon(added->Kernel);
-        UpdateSiteIdentity(added);
+    return added;
+}
+
+TBrowserTab* TFormMain::RecordOfView(const TEngineView* view) const {
+    if (!view) return nullptr;
+    for (const auto& entry : tabMap_) {
+        const TBrowserTab* tab = entry.second.get();
+        if (tab->Browser.get() == view || tab->WebBrowser.get() == view) return entry.second.get();
     }
+    return nullptr;
 }
 
 TTabSheet* TFormMain::AddSpareSheet() {
@@ -161,7 +190,8 @@ void TFormMain::PageControl1Change() {
     if (record->EngineWindow) record->EngineWindow->setFocus();
     SetKernelIcon(record->Kernel);
     UpdateSiteIdentity(record);
-    ShowAddress(shown->Url());
+    ShowAddress(shown->Url(), true);
+    UpdateNavigationButtons();
 }
 
 void TFormMain::MoveActivePage(int to) {
@@ -207,6 +237,7 @@ void TFormMain::CloseTabStep2() {
     if (pendingClose_.empty()) return;
     // The page stops loading before it goes; its views go with its record in the next step.
     if (TBrowserTab* record = TabById(pendingClose_.front()->Tag)) {
+        TDevToolsPane::Close(*record);
         if (TEngineView* view = record->Shown()) view->StopLoad();
     }
     timerCloseTab2_.start();
@@ -257,6 +288,10 @@ void TFormMain::RemovePage(int index) {
     }
     if (activePage_ < 1 && PageCount() > 2) activePage_ = 1;
     frame_->PageControl1->setCurrentWidget(pages_[static_cast<size_t>(activePage_)]);
+}
+
+void TFormMain::ToggleDevTools() {
+    if (TBrowserTab* record = CurrentTab()) TDevToolsPane::Toggle(*record, *context_.engines);
 }
 
 void TFormMain::ReopenClosedTab() {

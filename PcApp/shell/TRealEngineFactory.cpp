@@ -12,6 +12,7 @@
 #include "common/Log.h"
 #include "shell/CompatibilityEngine.h"
 #include "shell/TChromium.h"
+#include "shell/TChromiumDevTools.h"
 
 TRealEngineFactory::TRealEngineFactory(std::string userDataDir, std::string cacheDir)
     : userDataDir_(std::move(userDataDir)), cacheDir_(std::move(cacheDir)) {}
@@ -58,4 +59,9 @@ TEngineView* TRealEngineFactory::CreateIeView(QWidget* parent) {
         }
     }
     return reinterpret_cast<TCreateCompatibilityView>(createIe_)(parent, cacheDir_.c_str());
+}
+
+QWidget* TRealEngineFactory::CreateDevTools(TEngineView* inspected, QWidget* parent) {
+    auto* chromium = dynamic_cast<TChromium*>(inspected);
+    return chromium ? new TChromiumDevTools(chromium, parent) : nullptr;
 }

@@ -19,6 +19,8 @@ public:
     TEngineView* CreateChromiumView(QWidget* parent) override;
     // nullptr when the compatibility engine's module cannot be loaded.
     TEngineView* CreateIeView(QWidget* parent) override;
+    // The Chromium engine's developer tools (TChromiumDevTools); none for the other engine.
+    QWidget* CreateDevTools(TEngineView* inspected, QWidget* parent) override;
 
     // Process-level engine settings that must be in place before the application object
     // exists: the remote-debugging port only on request and only on 127.0.0.1, the sandbox

@@ -64,21 +64,25 @@ void TTabStrip::paintEvent(QPaintEvent*) {
 }
 
 void TTabStrip::mousePressEvent(QMouseEvent* event) {
-    if (!model_) return;
-    if (event->button() == Qt::LeftButton) {
-        // Two presses within 300 ms close the active tab (the first one has activated it).
-        if (lastPress_.isValid() && lastPress_.elapsed() < 300) {
-            lastPress_.invalidate();
-            model_->RequestCloseTab(model_->ActivePageIndex());
-            return;
-        }
-        lastPress_.start();
-        const int page = PageAt(event->pos());
-        if (page > 0 && !CloseRect(page).contains(event->pos())) {
-            model_->ActivatePage(page);
-            pressed_ = true;
-            pressPoint_ = event->pos();
-        }
+    if (!model_ || event->button() != Qt::LeftButton) return;
+    const int page = PageAt(event->pos());
+    // Two presses on the same tab within 300 ms close it (the first one has activated it);
+    // presses on two tabs, or on the empty strip, are two single clicks.
+    if (page > 0 && page == lastPressPage_ && lastPress_.isValid() && lastPress_.elapsed() < 300) {
+        lastPress_.invalidate();
+        lastPressPage_ = -1;
+        model_->RequestCloseTab(page);
+        return;
+    }
+    lastPress_.start();
+    lastPressPage_ = page;
+    if (page <= 0) return;
+    // A press anywhere on a tab, its close button included, makes it the active tab, so that
+    // the release on the close button closes it.
+    model_->ActivatePage(page);
+    if (!CloseRect(page).contains(event->pos())) {
+        pressed_ = true;
+        pressPoint_ = event->pos();
     }
 }
 

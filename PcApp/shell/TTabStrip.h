@@ -22,7 +22,8 @@ public:
 };
 
 // The owner-drawn tab row: icon, caption cut at the end, close button with hover image;
-// double click, middle click and the close button close; dragging the active tab reorders.
+// a double click on a tab, a middle click and the close button close; dragging the active tab
+// reorders.
 class TTabStrip : public QWidget {
 public:
     explicit TTabStrip(QWidget* parent);
@@ -49,4 +50,5 @@ private:
     bool pressed_ = false;
     bool dragging_ = false;
     QElapsedTimer lastPress_;
+    int lastPressPage_ = -1;
 };

@@ -1,53 +1,26 @@
 #include "shell/TWebBrowser.h"
 
+#include <QAuthenticator>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrl>
 #include <QWebFrame>
-#include <QWebPage>
+#include <QWebHistory>
 #include <QWebSettings>
 #include <QWebView>
 
-namespace {
-
-// The compatibility engine shows nothing of its own for a page that cannot be loaded (a
-// refused certificate included); this page supplies a readable error page instead.
-class TWebBrowserPage : public QWebPage {
-public:
-    using QWebPage::QWebPage;
-
-    bool supportsExtension(Extension extension) const override {
-        return extension == ErrorPageExtension;
-    }
-
-    bool extension(Extension extension, const ExtensionOption* option,
-                   ExtensionReturn* output) override {
-        if (extension != ErrorPageExtension || !option || !output) return false;
-        const auto* error = static_cast<const ErrorPageExtensionOption*>(option);
-        auto* page = static_cast<ErrorPageExtensionReturn*>(output);
-        const QString url = error->url.toString().toHtmlEscaped();
-        page->baseUrl = error->url;
-        page->contentType = QStringLiteral("text/html");
-        page->encoding = QStringLiteral("utf-8");
-        page->content =
-            QStringLiteral(
-                "<!DOCTYPE html><html><head><meta "
-                "charset=\"utf-8\"><title>无法访问此网页</title></head>"
-                "<body style=\"font-family:sans-serif;margin:40px\"><h2>无法访问此网页</h2>"
-                "<p>%1</p><p style=\"color:#666\">%2</p></body></html>")
-                .arg(url, error->errorString.toHtmlEscaped())
-                .toUtf8();
-        return true;
-    }
-};
-
-}  // namespace
+#include "shell/TWebBrowserPage.h"
 
 TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
     : view_(new QWebView(parent)) {
-    auto* page = new TWebBrowserPage(view_);
+    auto* page = new TWebBrowserPage(this, view_);
     page->setNetworkAccessManager(network);
     view_->setPage(page);
     page->settings()->setDefaultTextEncoding(QStringLiteral("gb2312"));
+    // The shell decides about every new window and every page that closes itself.
+    page->settings()->setAttribute(QWebSettings::JavascriptCanOpenWindows, true);
+    page->settings()->setAttribute(QWebSettings::JavascriptCanCloseWindows, true);
     QObject::connect(view_, &QWebView::urlChanged, this, [this](const QUrl& url) {
         if (OnAddressChange) OnAddressChange(url.toString().toStdString());
     });
@@ -68,14 +41,83 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
                      [this](const QString& link, const QString&, const QString&) {
                          if (OnStatusMessage) OnStatusMessage(link.toStdString());
                      });
+    QObject::connect(page, &QWebPage::windowCloseRequested, this, [this] {
+        if (OnCloseRequested) OnCloseRequested();
+    });
+    // The engine's views share one network access; each answers the requests of its own page.
+    QObject::connect(network, &QNetworkAccessManager::authenticationRequired, this,
+                     [this](QNetworkReply* reply, QAuthenticator* authenticator) {
+                         auto* frame =
+                             qobject_cast<QWebFrame*>(reply->request().originatingObject());
+                         if (!view_ || !frame || frame->page() != view_->page() || !OnAuthRequired)
+                             return;
+                         const QUrl url = reply->url();
+                         const TAuthRequest request{url.host().toStdString(),
+                                                    url.port(url.scheme() == "https" ? 443 : 80),
+                                                    authenticator->realm().toStdString()};
+                         std::string user;
+                         std::string password;
+                         if (OnAuthRequired(request, user, password)) {
+                             authenticator->setUser(QString::fromStdString(user));
+                             authenticator->setPassword(QString::fromStdString(password));
+                         }
+                     });
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!OnContextMenu) return;
+        const QWebHitTestResult hit = view_->page()->mainFrame()->hitTestContent(at);
+        TContextMenuData menu;
+        const QPoint global = view_->mapToGlobal(at);
+        menu.globalX = global.x();
+        menu.globalY = global.y();
+        menu.linkUrl = hit.linkUrl().toString().toStdString();
+        menu.imageUrl = hit.imageUrl().toString().toStdString();
+        menu.selectedText = view_->page()->selectedText().toStdString();
+        menu.editable = hit.isContentEditable();
+        OnContextMenu(menu);
+    });
+    view_->installEventFilter(this);
 }
 
 TWebBrowser::~TWebBrowser() {
     delete view_.data();
 }
 
+bool TWebBrowser::eventFilter(QObject* watched, QEvent* event) {
+    // A middle click or a Ctrl+click on a link opens it in a background tab, as in the
+    // Chromium engine; the engine itself would follow it in this tab.
+    if (watched != view_ || (event->type() != QEvent::MouseButtonPress &&
+                             event->type() != QEvent::MouseButtonRelease)) {
+        return false;
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool modified =
+        mouse->button() == Qt::MiddleButton ||
+        (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier));
+    if (!modified) return false;
+    const QUrl link = view_->page()->mainFrame()->hitTestContent(mouse->pos()).linkUrl();
+    if (link.isEmpty()) return false;
+    if (event->type() == QEvent::MouseButtonRelease)
+        RequestLinkWindow(link.toString().toStdString(), true);
+    return true;
+}
+
+void TWebBrowser::RequestLinkWindow(const std::string& url, bool background) {
+    if (!OnNewWindow) return;
+    TNewWindowRequest request;
+    request.disposition = background ? TNewWindowRequest::TDisposition::Background
+                                     : TNewWindowRequest::TDisposition::Foreground;
+    request.url = url;
+    request.fromLinkClick = true;
+    if (TEngineView* view = OnNewWindow(request)) view->Load(url);
+}
+
 QWidget* TWebBrowser::Widget() {
     return view_;
+}
+
+QWebPage* TWebBrowser::Page() const {
+    return view_ ? view_->page() : nullptr;
 }
 
 void TWebBrowser::Load(const std::string& url) {
@@ -90,15 +132,33 @@ std::string TWebBrowser::Url() const {
 std::string TWebBrowser::Title() const {
     return view_->title().toStdString();
 }
+
 void TWebBrowser::GoBack() {
     view_->back();
 }
+
 void TWebBrowser::GoForward() {
     view_->forward();
 }
+
+bool TWebBrowser::CanGoBack() const {
+    return view_ && view_->history()->canGoBack();
+}
+
+bool TWebBrowser::CanGoForward() const {
+    return view_ && view_->history()->canGoForward();
+}
+
 void TWebBrowser::Reload() {
     view_->reload();
 }
+
 void TWebBrowser::StopLoad() {
     view_->stop();
+}
+
+void TWebBrowser::EditCommand(TEditCommand command) {
+    static const QWebPage::WebAction actions[] = {QWebPage::Cut, QWebPage::Copy, QWebPage::Paste,
+                                                  QWebPage::SelectAll};
+    view_->page()->triggerAction(actions[static_cast<int>(command)]);
 }

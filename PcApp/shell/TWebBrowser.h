@@ -6,7 +6,8 @@
 #include "shell/TEngineView.h"
 
 class QNetworkAccessManager;
-#include <QWebView>
+class QWebPage;
+class QWebView;
 
 // The compatibility engine's view (Qt WebKit) behind the shell's engine interface.
 class TWebBrowser : public QObject, public TEngineView {
@@ -21,10 +22,24 @@ public:
     std::string Title() const override;
     void GoBack() override;
     void GoForward() override;
+    bool CanGoBack() const override;
+    bool CanGoForward() const override;
     void Reload() override;
     void StopLoad() override;
+    void EditCommand(TEditCommand command) override;
     uint32_t BrowserId() const override { return 0; }
+    bool OpenedByScript() const override { return openedByScript_; }
+
+    // For the binding.
+    QWebPage* Page() const;
+    void MarkOpenedByScript() { openedByScript_ = true; }
+    // A link asks for a new window: the shell's view for it loads the link.
+    void RequestLinkWindow(const std::string& url, bool background);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QWebView> view_;  // gone already when its page went first
+    bool openedByScript_ = false;
 };

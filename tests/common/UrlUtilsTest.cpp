@@ -80,3 +80,35 @@ TEST(UrlUtils, MultiByteAndIconName) {
     EXPECT_TRUE(HasMultiByteChars("a中"));
     EXPECT_EQ(FavIconFileName("http://e.com/"), Md5Hex("http://e.com/") + ".ico");
 }
+
+TEST(UrlUtils, LooksLikeAddress) {
+    const struct {
+        const char* text;
+        bool address;
+    } cases[] = {
+        {"http://example.com/a b", true},  // a scheme decides, blanks or not
+        {"HTTPS://x", true},
+        {"about:blank", true},
+        {"view-source:http://a.b/", true},
+        {"example.com", true},
+        {"  news.example.com.cn/路径?q=1  ", true},
+        {"例子.中国", true},
+        {"localhost", true},
+        {"localhost:8080/x", true},
+        {"127.0.0.1:9000", true},
+        {"[::1]:80/", true},
+        {"", true},
+        {"hello world", false},
+        {"天气 北京", false},
+        {"天气\xE3\x80\x80北京", false},  // an ideographic space
+        {"hello", false},
+        {"新闻", false},
+        {"c++", false},
+        {"what:is this", false},
+        {"host:port", false},
+        {".com", false},
+        {"a..b", false},
+        {"end.", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LooksLikeAddress(c.text), c.address) << c.text;
+}

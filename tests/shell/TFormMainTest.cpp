@@ -1,8 +1,9 @@
+#include <QFile>
 #include <QKeyEvent>
 #include <QTest>
+#include <QUrl>
 
-#include "ShellFixture.h"
-#include "TScriptedEngine.h"
+#include "ScriptedShellFixture.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TTabSheet.h"
 #include "shell/TabStripLogic.h"
@@ -11,47 +12,6 @@
 #include "store/THistory.h"
 #include "store/TPageLog.h"
 #include "support/TReferenceService.h"
-
-namespace {
-
-class TFormMainTest : public ShellFixture {
-protected:
-    std::unique_ptr<TFormMain> Start(std::vector<std::string> arguments = {}) {
-        auto window = std::make_unique<TFormMain>(Context(&engines, std::move(arguments)));
-        window->CtrlDown = [this] { return ctrlHeld; };
-        window->show();
-        EXPECT_TRUE(WaitUntil([&] {
-            return window->ServiceConfigApplied() || (window->StartupDone() && !arguments.empty());
-        }));
-        return window;
-    }
-    // Waits until every tab has shown its page.
-    static bool Settled(TFormMain& w) {
-        return WaitUntil([&] {
-            for (int i = 1; i < w.PageCount() - 1; ++i) {
-                const TBrowserTab* r = w.TabById(w.Page(i)->Tag);
-                if (!r || !r->Loaded) return false;
-            }
-            return true;
-        });
-    }
-    static TScriptedEngine* Shown(TFormMain& w) {
-        return static_cast<TScriptedEngine*>(w.CurrentTab()->Shown());
-    }
-    std::vector<std::string> Rows(const std::string& sql) {
-        TDb db;
-        db.Open(DatabasePath());
-        std::vector<std::string> rows;
-        auto table = db.Query(sql);
-        for (; table && !table->Eof(); table->Next()) rows.push_back(table->FieldAsString(0));
-        return rows;
-    }
-
-    TScriptedEngineFactory engines;
-    bool ctrlHeld = false;
-};
-
-}  // namespace
 
 TEST(TabStripLogic, WidthsAndCaptions) {
     // 5 visible tabs (7 pages) with 600 pixels of room: 120 each; 3 visible tabs: 178.
@@ -70,15 +30,36 @@ TEST(TabStripLogic, WidthsAndCaptions) {
     EXPECT_EQ(TabStripLogic::VisibleTabAt(56 + 400, 120, 3), -1);
 }
 
-TEST_F(TFormMainTest, OfflineStartOpensTheNavigationPageInChromium) {
+TEST_F(TFormMainTest, OfflineStartOpensTheBrowsersOwnStartPageInChromium) {
+    {
+        TDb db;
+        TProfile::Resolve(SKR_PROGRAM_DIR, profileDir.Path() + "profile").Prepare();
+        ASSERT_TRUE(db.Open(DatabasePath()));
+        THistory(db).Add({"", "常去的网站", "http://often.test/", 0, false});
+    }
+    engines.titles["http://often.test/"] = "常去的网站";
     auto w = Start();
     ASSERT_EQ(w->PageCount(), 3);
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kChromium);
-    EXPECT_EQ(Shown(*w)->Url(), "http://nav.test/");
+    // A page of the browser's own, on disk, offering what the user visits.
+    const std::string home = w->StartPageUrl();
+    ASSERT_EQ(home.rfind("file://", 0), 0u) << home;
+    EXPECT_EQ(Shown(*w)->Url(), home);
+    QFile page(QUrl(QString::fromStdString(home)).toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("http://often.test/")));
+    EXPECT_TRUE(html.contains(QStringLiteral("常去的网站")));
+    // The field is empty and has the cursor, ready for an address.
+    EXPECT_EQ(w->Frame()->EditUrl->text(), QString());
+    EXPECT_TRUE(w->Frame()->EditUrl->hasFocus());
     EXPECT_EQ(w->Frame()->LabelAd->text(), QStringLiteral("今日特卖"));
     EXPECT_EQ(w->Frame()->EditSearch->text(), QStringLiteral("里约奥运会"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("http://nav.test/ - Quillmere 1.0"));
+    // Neither history nor the saved session keep it.
+    w->close();
+    EXPECT_TRUE(Rows("SELECT url FROM wb_page_log").empty());
+    EXPECT_TRUE(Rows("SELECT site_url FROM wb_history WHERE site_url LIKE 'file:%'").empty());
 }
 
 TEST_F(TFormMainTest, SiteStoredWithIeOpensInIeAndAChromiumTabFollowingALinkSwitches) {
@@ -102,20 +83,27 @@ TEST_F(TFormMainTest, SiteStoredWithIeOpensInIeAndAChromiumTabFollowingALinkSwit
 
 TEST_F(TFormMainTest, SwitchingToIeAndBackReusesTheChromiumView) {
     auto w = Start();
+    w->OpenInNewTab("http://site.test/", 0);
     ASSERT_TRUE(Settled(*w));
     TBrowserTab* tab = w->CurrentTab();
     auto* chromium = static_cast<TScriptedEngine*>(tab->Browser.get());
     w->SwitchEngine();
-    ASSERT_TRUE(
-        WaitUntil([&] { return tab->WebBrowser && tab->WebBrowser->Url() == "http://nav.test/"; }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return tab->WebBrowser && tab->WebBrowser->Url() == "http://site.test/"; }));
     EXPECT_EQ(chromium->loads.back(), "about:blank");
+    EXPECT_EQ(w->Kernels()->LookupKernel("http://site.test/x").kernel, 1);
     w->SwitchEngine();
-    ASSERT_TRUE(WaitUntil([&] { return tab->Browser->Url() == "http://nav.test/"; }));
+    ASSERT_TRUE(WaitUntil([&] { return tab->Browser->Url() == "http://site.test/"; }));
     EXPECT_EQ(tab->Browser.get(), chromium);
-    EXPECT_EQ(engines.chromiumViews, 1);
+    EXPECT_EQ(engines.chromiumViews, 2);
     EXPECT_EQ(engines.ieViews, 1);
+    // The hidden view's blank page never becomes the tab's address, shown or saved.
+    ASSERT_TRUE(WaitUntil([&] { return tab->WebBrowser->Url() == "about:blank"; }));
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://site.test/"));
+    EXPECT_EQ(w->Slot(w->ActivePageIndex()).Url, "http://site.test/");
     // The engine chosen by hand is remembered for the site.
-    EXPECT_EQ(w->Kernels()->LookupKernel("http://nav.test/x").kernel, 0);
+    EXPECT_EQ(w->Kernels()->LookupKernel("http://site.test/x").kernel, 0);
     // About:blank never reaches the table.
     EXPECT_TRUE(
         Rows(
@@ -138,6 +126,8 @@ TEST_F(TFormMainTest, IeTitleChangeRecordsTheFullAddress) {
 
 TEST_F(TFormMainTest, ClosingTabsActivatesTheLeftNeighbourAndTheLastOneEndsTheProgram) {
     auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    w->NavigateCurrent("http://one.test/");
     w->OpenInNewTab("http://two.test/", 0);
     w->OpenInNewTab("http://three.test/", 0);
     ASSERT_TRUE(Settled(*w));
@@ -153,12 +143,12 @@ TEST_F(TFormMainTest, ClosingTabsActivatesTheLeftNeighbourAndTheLastOneEndsThePr
     w->ActivatePage(1);
     w->PostCloseTab(2);
     ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
-    EXPECT_EQ(Shown(*w)->Url(), "http://nav.test/");
+    EXPECT_EQ(Shown(*w)->Url(), "http://one.test/");
 
     w->PostCloseTab(1);
     ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
     EXPECT_EQ(Rows("SELECT url FROM wb_page_log ORDER BY id"),
-              std::vector<std::string>{"http://nav.test/"});
+              std::vector<std::string>{"http://one.test/"});
 }
 
 TEST_F(TFormMainTest, ReopenBringsBackClosedPagesNewestFirst) {
@@ -183,12 +173,14 @@ TEST_F(TFormMainTest, ReopenBringsBackClosedPagesNewestFirst) {
 TEST_F(TFormMainTest, CtrlHeldKeepsTheCurrentTab) {
     auto w = Start();
     ASSERT_TRUE(Settled(*w));
+    w->NavigateCurrent("http://first.test/");
+    ASSERT_TRUE(WaitUntil([&] { return w->Frame()->EditUrl->text() == "http://first.test/"; }));
     ctrlHeld = true;
     w->OpenInNewTab("http://background.test/", 0);
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(w->PageCount(), 4);
     EXPECT_EQ(w->ActivePageIndex(), 1);
-    EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://nav.test/"));
+    EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://first.test/"));
 }
 
 TEST_F(TFormMainTest, ThreeSavedAddressesRestoreIntoTheCurrentTabAndTwoNewOnes) {
@@ -275,7 +267,7 @@ TEST_F(TFormMainTest, TabStripMouseClosesAndReorders) {
     QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(1).center());
     EXPECT_EQ(w->ActivePageIndex(), 1);
     EXPECT_EQ(urlOf(1), "http://three.test/");
-    EXPECT_EQ(urlOf(2), "http://nav.test/");
+    EXPECT_EQ(urlOf(2), Home(*w));
 
     // A middle click closes the tab under the cursor and leaves the active one open.
     QTest::qWait(350);
@@ -327,7 +319,7 @@ TEST_F(TFormMainTest, HomeReusesABlankTabAndOtherwiseOpensANewOne) {
     ASSERT_TRUE(Settled(*w));
     ASSERT_EQ(w->PageCount(), 4);
     w->GoHome();
-    ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://nav.test/"; }));
+    ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == Home(*w); }));
     EXPECT_EQ(w->PageCount(), 4);
     w->GoHome();
     ASSERT_TRUE(Settled(*w));

@@ -20,6 +20,13 @@ TScriptedEngine::~TScriptedEngine() {
 
 void TScriptedEngine::Load(const std::string& url) {
     loads.push_back(url);
+    if (!history_.empty()) history_.resize(position_ + 1);
+    history_.push_back(url);
+    position_ = history_.size() - 1;
+    Show(url);
+}
+
+void TScriptedEngine::Show(const std::string& url) {
     std::weak_ptr<bool> alive = alive_;
     QTimer::singleShot(0, [this, alive, url] {
         if (alive.expired()) return;
@@ -40,7 +47,11 @@ void TScriptedEngine::Load(const std::string& url) {
 }
 
 void TScriptedEngine::GoBack() {
-    if (loads.size() >= 2) Load(loads[loads.size() - 2]);
+    if (CanGoBack()) Show(history_[--position_]);
+}
+
+void TScriptedEngine::GoForward() {
+    if (CanGoForward()) Show(history_[++position_]);
 }
 
 TEngineView* TScriptedEngineFactory::CreateChromiumView(QWidget* parent) {
@@ -49,6 +60,12 @@ TEngineView* TScriptedEngineFactory::CreateChromiumView(QWidget* parent) {
 }
 
 TEngineView* TScriptedEngineFactory::CreateIeView(QWidget* parent) {
+    if (!ieAvailable) return nullptr;
     ++ieViews;
     return new TScriptedEngine(TEngineView::TKind::Ie, parent, &titles);
+}
+
+QWidget* TScriptedEngineFactory::CreateDevTools(TEngineView* inspected, QWidget* parent) {
+    if (inspected->Kind() != TEngineView::TKind::Chromium) return nullptr;
+    return new QLabel(QStringLiteral("developer tools"), parent);
 }

@@ -22,22 +22,33 @@ public:
     std::string Url() const override { return url_; }
     std::string Title() const override { return title_; }
     void GoBack() override;
-    void GoForward() override {}
-    void Reload() override { Load(url_); }
+    void GoForward() override;
+    bool CanGoBack() const override { return position_ > 0; }
+    bool CanGoForward() const override { return position_ + 1 < history_.size(); }
+    void Reload() override { Show(url_); }
     void StopLoad() override {}
+    void EditCommand(TEditCommand command) override { edits.push_back(command); }
     uint32_t BrowserId() const override { return id_; }
+    bool OpenedByScript() const override { return openedByScript; }
 
     // A navigation that the page makes by itself (a link, a redirect).
     void Navigate(const std::string& url) { Load(url); }
 
     std::vector<std::string> loads;  // every address given to Load, in order
+    std::vector<TEditCommand> edits;
+    bool openedByScript = false;
 
 private:
+    // Raises the events of showing the address, one turn of the event loop later.
+    void Show(const std::string& url);
+
     TKind kind_;
     QPointer<QLabel> widget_;
     const std::map<std::string, std::string>* titles_;
     std::string url_ = "about:blank";
     std::string title_;
+    std::vector<std::string> history_;
+    size_t position_ = 0;
     uint32_t id_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
@@ -46,7 +57,10 @@ class TScriptedEngineFactory : public TEngineFactory {
 public:
     TEngineView* CreateChromiumView(QWidget* parent) override;
     TEngineView* CreateIeView(QWidget* parent) override;
+    // A plain label stands for the developer tools of a Chromium view.
+    QWidget* CreateDevTools(TEngineView* inspected, QWidget* parent) override;
 
+    bool ieAvailable = true;                    // false: the compatibility engine cannot be loaded
     std::map<std::string, std::string> titles;  // address -> page title
     int chromiumViews = 0;
     int ieViews = 0;

@@ -1,0 +1,63 @@
+#include "shell/TStartPage.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QUrl>
+
+#include "store/TFavorites.h"
+#include "store/THistory.h"
+
+namespace {
+
+std::string Escape(const std::string& text) {
+    return QString::fromStdString(text).toHtmlEscaped().toStdString();
+}
+
+std::string Tile(const std::string& title, const std::string& url) {
+    const std::string shown = title.empty() ? url : title;
+    return "<a class=\"tile\" href=\"" + Escape(url) + "\" title=\"" + Escape(url) +
+           "\"><span class=\"name\">" + Escape(shown) + "</span><span class=\"url\">" +
+           Escape(url) + "</span></a>";
+}
+
+}  // namespace
+
+std::string TStartPage::Url() const {
+    return QUrl::fromLocalFile(QString::fromStdString(file_)).toString().toStdString();
+}
+
+bool TStartPage::IsStartPage(const std::string& address) const {
+    return address == Url();
+}
+
+std::string TStartPage::Html(const std::vector<THistoryInfo>& mostVisited,
+                             const std::vector<TFavInfo>& favorites) {
+    std::string html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>新标签页</title><style>"
+        "body{font-family:sans-serif;background:#f3f6f9;color:#263238;margin:0;padding:48px 8%}"
+        "h2{font-size:15px;font-weight:normal;color:#607d8b;margin:28px 0 12px}"
+        ".grid{display:flex;flex-wrap:wrap;gap:12px}"
+        ".tile{display:block;width:190px;padding:12px 14px;background:#fff;border-radius:8px;"
+        "text-decoration:none;color:#263238;box-shadow:0 1px 3px rgba(0,0,0,.12)}"
+        ".tile:hover{box-shadow:0 2px 8px rgba(0,0,0,.2)}"
+        ".name,.url{display:block;overflow:hidden;white-space:nowrap;text-overflow:ellipsis}"
+        ".url{font-size:12px;color:#90a4ae;margin-top:4px}"
+        ".note{color:#90a4ae;font-size:13px}</style></head><body>";
+    html += "<h2>最常访问</h2><div class=\"grid\">";
+    for (const THistoryInfo& entry : mostVisited) html += Tile(entry.SiteName, entry.SiteUrl);
+    if (mostVisited.empty()) html += "<p class=\"note\">您访问过的网页会显示在这里。</p>";
+    html += "</div><h2>收藏夹</h2><div class=\"grid\">";
+    for (const TFavInfo& favorite : favorites) html += Tile(favorite.FavName, favorite.FavUrl);
+    if (favorites.empty()) html += "<p class=\"note\">还没有收藏的网页。</p>";
+    html += "</div></body></html>";
+    return html;
+}
+
+bool TStartPage::Write(const std::vector<THistoryInfo>& mostVisited,
+                       const std::vector<TFavInfo>& favorites) const {
+    QSaveFile out(QString::fromStdString(file_));
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    const std::string html = Html(mostVisited, favorites);
+    out.write(html.data(), static_cast<qint64>(html.size()));
+    return out.commit();
+}

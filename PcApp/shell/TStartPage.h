@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TFavInfo;
+struct THistoryInfo;
+
+// The start page the browser shows without its service (offline): a page of its own, read
+// from a file of the profile, with the most visited pages and the favorites. Needs no
+// network, so it shows at once in both engines.
+class TStartPage {
+public:
+    explicit TStartPage(std::string file) : file_(std::move(file)) {}
+
+    // The page's address (a file address).
+    std::string Url() const;
+    bool IsStartPage(const std::string& address) const;
+    // Writes the page anew; false when the file cannot be written.
+    bool Write(const std::vector<THistoryInfo>& mostVisited,
+               const std::vector<TFavInfo>& favorites) const;
+
+    static std::string Html(const std::vector<THistoryInfo>& mostVisited,
+                            const std::vector<TFavInfo>& favorites);
+
+private:
+    std::string file_;
+};

@@ -1,0 +1,78 @@
+#include "shell/TWebBrowserPage.h"
+
+#include <QNetworkRequest>
+#include <QWebFrame>
+
+#include "shell/TWebBrowser.h"
+
+TWebBrowserPage::TWebBrowserPage(TWebBrowser* owner, QObject* parent)
+    : QWebPage(parent), owner_(owner) {}
+
+bool TWebBrowserPage::supportsExtension(Extension extension) const {
+    return extension == ErrorPageExtension;
+}
+
+bool TWebBrowserPage::extension(Extension extension, const ExtensionOption* option,
+                                ExtensionReturn* output) {
+    if (extension != ErrorPageExtension || !option || !output) return false;
+    const auto* error = static_cast<const ErrorPageExtensionOption*>(option);
+    auto* page = static_cast<ErrorPageExtensionReturn*>(output);
+    const QString url = error->url.toString().toHtmlEscaped();
+    page->baseUrl = error->url;
+    page->contentType = QStringLiteral("text/html");
+    page->encoding = QStringLiteral("utf-8");
+    page->content = QStringLiteral(
+                        "<!DOCTYPE html><html><head><meta "
+                        "charset=\"utf-8\"><title>无法访问此网页</title></head>"
+                        "<body style=\"font-family:sans-serif;margin:40px\"><h2>无法访问此网页</h2>"
+                        "<p>%1</p><p style=\"color:#666\">%2</p></body></html>")
+                        .arg(url, error->errorString.toHtmlEscaped())
+                        .toUtf8();
+    return true;
+}
+
+QWebPage* TWebBrowserPage::createWindow(WebWindowType) {
+    // Only scripts get here: a link with a target is turned into a new window below.
+    if (!owner_->OnNewWindow) return nullptr;
+    auto* view = dynamic_cast<TWebBrowser*>(owner_->OnNewWindow(TNewWindowRequest{}));
+    if (!view) return nullptr;
+    view->MarkOpenedByScript();
+    return view->Page();
+}
+
+bool TWebBrowserPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request,
+                                              NavigationType type) {
+    // No frame: the navigation asks for a new window. A clicked link's address is known now,
+    // so the window is opened by address and the engine's own new window is not needed.
+    if (!frame && type == NavigationTypeLinkClicked) {
+        owner_->RequestLinkWindow(request.url().toString().toStdString(), false);
+        return false;
+    }
+    if (frame == mainFrame() && owner_->OnBeforeBrowse) owner_->OnBeforeBrowse();
+    return QWebPage::acceptNavigationRequest(frame, request, type);
+}
+
+void TWebBrowserPage::javaScriptAlert(QWebFrame*, const QString& message) {
+    TScriptDialog dialog;
+    dialog.message = message.toStdString();
+    if (owner_->OnScriptDialog) owner_->OnScriptDialog(dialog);
+}
+
+bool TWebBrowserPage::javaScriptConfirm(QWebFrame*, const QString& message) {
+    TScriptDialog dialog;
+    dialog.kind = TScriptDialog::TKind::Confirm;
+    dialog.message = message.toStdString();
+    if (owner_->OnScriptDialog) owner_->OnScriptDialog(dialog);
+    return dialog.accepted;
+}
+
+bool TWebBrowserPage::javaScriptPrompt(QWebFrame*, const QString& message,
+                                       const QString& defaultValue, QString* result) {
+    TScriptDialog dialog;
+    dialog.kind = TScriptDialog::TKind::Prompt;
+    dialog.message = message.toStdString();
+    dialog.defaultText = defaultValue.toStdString();
+    if (owner_->OnScriptDialog) owner_->OnScriptDialog(dialog);
+    if (dialog.accepted && result) *result = QString::fromStdString(dialog.text);
+    return dialog.accepted;
+}

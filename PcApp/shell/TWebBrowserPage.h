@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWebPage>
+
+class TWebBrowser;
+
+// The compatibility engine's page: it hands the page's requests that the shell answers (new
+// windows, script dialogs, navigations) to its view's events, and supplies a readable error
+// page for a page that cannot be loaded (a refused certificate included), where the engine
+// shows nothing of its own.
+class TWebBrowserPage : public QWebPage {
+public:
+    TWebBrowserPage(TWebBrowser* owner, QObject* parent);
+
+    bool supportsExtension(Extension extension) const override;
+    bool extension(Extension extension, const ExtensionOption* option,
+                   ExtensionReturn* output) override;
+
+protected:
+    QWebPage* createWindow(WebWindowType type) override;
+    bool acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request,
+                                 NavigationType type) override;
+    void javaScriptAlert(QWebFrame* frame, const QString& message) override;
+    bool javaScriptConfirm(QWebFrame* frame, const QString& message) override;
+    bool javaScriptPrompt(QWebFrame* frame, const QString& message, const QString& defaultValue,
+                          QString* result) override;
+
+private:
+    TWebBrowser* owner_;
+};

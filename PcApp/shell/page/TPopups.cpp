@@ -1,0 +1,42 @@
+#include "shell/page/TPopups.h"
+
+#include <QThread>
+
+#include "shell/TEngineView.h"
+#include "shell/TFormMain.h"
+#include "store/TConfig.h"
+
+bool TPopups::Refuse(bool chromium, bool filterOn, bool statusTextEmpty, bool openerIsPopup,
+                     bool fromLinkClick) {
+    if (!filterOn) return false;
+    return chromium ? statusTextEmpty && openerIsPopup : !fromLinkClick;
+}
+
+int TPopups::ThrottleMs(int64_t msSinceLast) {
+    return msSinceLast >= 0 && msSinceLast < 1000 ? 500 : 0;
+}
+
+TEngineView* TPopups::NewWindow(TEngineView* opener, const TNewWindowRequest& request) {
+    if (main_.IsClosing() || !opener) return nullptr;
+    const TBrowserTab* from = main_.RecordOfView(opener);
+    const bool chromium = opener->Kind() == TEngineView::TKind::Chromium;
+    const bool filterOn = main_.Config() && main_.Config()->FilterPopups;
+    if (Refuse(chromium, filterOn, statusText_.empty(), from && from->IsPopupTab,
+               request.fromLinkClick)) {
+        return nullptr;
+    }
+    if (chromium) {
+        // A page that opens windows in a burst is slowed down rather than obeyed at once.
+        const int pause = ThrottleMs(lastPopup_.isValid() ? lastPopup_.elapsed() : -1);
+        if (pause > 0) QThread::msleep(static_cast<unsigned long>(pause));
+    }
+    const bool activate = request.disposition == TNewWindowRequest::TDisposition::Foreground &&
+                          !(main_.CtrlDown && main_.CtrlDown());
+    TBrowserTab* tab = main_.NewTabForWindow(opener->Kind(), request.url, activate);
+    if (!tab) return nullptr;
+    tab->IsPopupTab = chromium ? 1 : 0;
+    tab->BrowserId = opener->BrowserId();
+    statusText_.clear();
+    lastPopup_.start();
+    return tab->Shown();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFile>
+
+#include "ShellFixture.h"
+#include "TScriptedEngine.h"
+#include "shell/TTabSheet.h"
+#include "store/TDb.h"
+
+// A main window over the scripted engine in a temporary profile (offline unless a test
+// points the service elsewhere), with Ctrl held or not as the test says.
+class TFormMainTest : public ShellFixture {
+protected:
+    std::unique_ptr<TFormMain> Start(std::vector<std::string> arguments = {}) {
+        auto window = std::make_unique<TFormMain>(Context(&engines, std::move(arguments)));
+        window->CtrlDown = [this] { return ctrlHeld; };
+        window->show();
+        EXPECT_TRUE(WaitUntil([&] {
+            return window->ServiceConfigApplied() || (window->StartupDone() && !arguments.empty());
+        }));
+        return window;
+    }
+    // Waits until every tab has shown its page.
+    static bool Settled(TFormMain& w) {
+        return WaitUntil([&] {
+            for (int i = 1; i < w.PageCount() - 1; ++i) {
+                const TBrowserTab* r = w.TabById(w.Page(i)->Tag);
+                if (!r || !r->Loaded) return false;
+            }
+            return true;
+        });
+    }
+    static std::string Home(TFormMain& w) { return w.StartPageUrl(); }
+    static TScriptedEngine* Shown(TFormMain& w) {
+        return static_cast<TScriptedEngine*>(w.CurrentTab()->Shown());
+    }
+    std::vector<std::string> Rows(const std::string& sql) {
+        TDb db;
+        db.Open(DatabasePath());
+        std::vector<std::string> rows;
+        auto table = db.Query(sql);
+        for (; table && !table->Eof(); table->Next()) rows.push_back(table->FieldAsString(0));
+        return rows;
+    }
+
+    TScriptedEngineFactory engines;
+    bool ctrlHeld = false;
+};

@@ -1,0 +1,240 @@
+// The tab strip's mouse, the address field and the per-site engine choice, over the scripted
+// engine.
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include "ScriptedShellFixture.h"
+#include "common/ui/TQtMessageTarget.h"
+#include "service/TStartupConfig.h"
+#include "shell/TFrameBrowser1.h"
+#include "store/TDomainKernel.h"
+#include "store/THistory.h"
+#include "tools/TSearchEngines.h"
+
+namespace {
+
+class TabsAndAddressTest : public TFormMainTest {
+protected:
+    std::string UrlOf(TFormMain& w, int page) {
+        return w.TabById(w.Page(page)->Tag)->Shown()->Url();
+    }
+    // Replaces the field's text as typing does (what the keyboard cannot spell, inserted).
+    void Type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        edit->insert(text);
+    }
+};
+
+}  // namespace
+
+TEST_F(TabsAndAddressTest, PressesOnTheStripCloseOnlyWhatTheyMeant) {
+    auto w = Start();
+    w->NavigateCurrent("http://one.test/");
+    w->OpenInNewTab("http://two.test/", 0);
+    w->OpenInNewTab("http://three.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    TTabStrip* strip = w->Frame()->PageControl1Tabs;
+    ASSERT_EQ(w->ActivePageIndex(), 3);
+
+    // The close button of a tab that is not active closes that tab.
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->CloseRect(1).center());
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
+    EXPECT_EQ(UrlOf(*w, 1), "http://two.test/");
+    EXPECT_EQ(UrlOf(*w, 2), "http://three.test/");
+
+    // Two quick presses on the empty part of the strip close nothing.
+    QTest::qWait(350);
+    const QPoint empty(strip->width() - 5, strip->height() / 2);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, empty);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, empty);
+    // Nor do two quick single clicks on two different tabs: the second one is active.
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(1).center());
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(2).center());
+    QTest::qWait(400);
+    EXPECT_EQ(w->PageCount(), 4);
+    EXPECT_EQ(w->ActivePageIndex(), 2);
+
+    // A double click on a tab closes it.
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(1).center());
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(1).center());
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    EXPECT_EQ(UrlOf(*w, 1), "http://three.test/");
+}
+
+TEST_F(TabsAndAddressTest, ServiceMessagesAfterClosingAreDropped) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    w->close();
+    // The talk with the service may still deliver while the window goes.
+    TQtMessageTarget target(w.get());
+    TStartupResult result;
+    result.outcome = TStartupResult::TOutcome::Online;
+    result.engineDomains = nlohmann::json::array({{{"domain", "late.test"}}});
+    target.PostWith(WM_SERVICE_RESULT, std::move(result));
+    target.PostWith(WM_SERVICE_CONFIG, std::string(R"({"3":"http://late.test/"})"));
+    target.Post(WM_OPEN_IN_NEW_TAB);
+    QTest::qWait(100);
+    EXPECT_EQ(w->PageCount(), 3);
+}
+
+TEST_F(TabsAndAddressTest, SuggestionsFollowEveryEditMatchTitlesAndHideOnAPressElsewhere) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    w->History()->Add({"", "Alpha", "http://abc.test/", 0, false});
+    w->History()->Add({"", "Beta", "http://abd.test/", 0, false});
+    w->History()->Add({"", "今日新闻", "http://news.test/", 0, false});
+    QLineEdit* edit = w->Frame()->EditUrl;
+    QListWidget* list = w->HistoryList();
+
+    Type(edit, QStringLiteral("abc"));
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->count(), 1);
+    QTest::keyClick(edit, Qt::Key_Backspace);  // "ab"
+    EXPECT_EQ(list->count(), 2);
+    // Capitals typed with Shift refresh them too.
+    QTest::keyClick(edit, Qt::Key_D, Qt::ShiftModifier);  // "abD"
+    EXPECT_EQ(list->count(), 1);
+
+    // Text composed by an input method, matched against page titles.
+    edit->selectAll();
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("新闻"));
+    QApplication::sendEvent(edit, &composed);
+    ASSERT_EQ(edit->text(), QStringLiteral("新闻"));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("http://news.test/"));
+    EXPECT_EQ(list->item(0)->toolTip(), QStringLiteral("今日新闻"));
+
+    // A left press into the page hides the list.
+    QTest::mousePress(w->CurrentTab()->Shown()->Widget(), Qt::LeftButton);
+    EXPECT_FALSE(list->isVisible());
+    // So does one on any other control; a press inside the list does not.
+    Type(edit, QStringLiteral("ab"));
+    ASSERT_TRUE(list->isVisible());
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_TRUE(list->isVisible());
+    QTest::mousePress(w->Frame()->EditSearch, Qt::LeftButton);
+    EXPECT_FALSE(list->isVisible());
+}
+
+TEST_F(TabsAndAddressTest, TypedWordsSearchWithTheSearchBoxEngineAndAddressesLoadAsTyped) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    QLineEdit* edit = w->Frame()->EditUrl;
+    const TSearchEngines engines(Context(nullptr).settings);
+    for (const char* words : {"hello world", "天气 北京"}) {
+        Type(edit, QString::fromUtf8(words));
+        QTest::keyClick(edit, Qt::Key_Return);
+        const std::string expected = engines.ResultUrl(TSearchEngines::kDefaultEngine, words);
+        ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == expected; })) << expected;
+    }
+    Type(edit, QStringLiteral("example.test/page"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "example.test/page"; }));
+    EXPECT_EQ(w->PageCount(), 3);
+}
+
+TEST_F(TabsAndAddressTest, EnterActsOnThePressWithTheModifiersHeldThen) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    QLineEdit* edit = w->Frame()->EditUrl;
+    Type(edit, QStringLiteral("http://new-tab.test/"));
+    // Ctrl goes up before Enter does: the press decided already.
+    QTest::keyPress(edit, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyRelease(edit, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(edit, Qt::Key_Return);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->PageCount(), 4);
+    EXPECT_EQ(Shown(*w)->Url(), "http://new-tab.test/");
+}
+
+TEST_F(TabsAndAddressTest, BackAndForwardFollowTheCurrentTab) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    TFrameBrowser1* f = w->Frame();
+    EXPECT_FALSE(f->bsSkinSpeedButtonBack->isEnabled());
+    EXPECT_FALSE(f->bsSkinSpeedButtonForward->isEnabled());
+    w->NavigateCurrent("http://second.test/");
+    ASSERT_TRUE(WaitUntil([&] { return f->bsSkinSpeedButtonBack->isEnabled(); }));
+    EXPECT_FALSE(f->bsSkinSpeedButtonForward->isEnabled());
+    f->bsSkinSpeedButtonBack->click();
+    ASSERT_TRUE(WaitUntil([&] { return f->bsSkinSpeedButtonForward->isEnabled(); }));
+    EXPECT_FALSE(f->bsSkinSpeedButtonBack->isEnabled());
+    // Another tab has its own history; coming back shows this one's again.
+    w->OpenInNewTab("http://other.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_FALSE(f->bsSkinSpeedButtonBack->isEnabled());
+    EXPECT_FALSE(f->bsSkinSpeedButtonForward->isEnabled());
+    w->ActivatePage(1);
+    EXPECT_TRUE(f->bsSkinSpeedButtonForward->isEnabled());
+}
+
+TEST_F(TabsAndAddressTest, ANewBlankTabPutsTheCursorInTheAddressField) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    w->activateWindow();
+    w->NavigateCurrent("http://page.test/");
+    ASSERT_TRUE(Settled(*w));
+    w->Frame()->bsSkinSpeedButtonNewTab->click();
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(QApplication::focusWidget(), w->Frame()->EditUrl);
+    // What the user types there is not overwritten by the page that finishes loading.
+    Type(w->Frame()->EditUrl, QStringLiteral("typed"));
+    Shown(*w)->Reload();
+    QTest::qWait(50);
+    EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("typed"));
+}
+
+TEST_F(TabsAndAddressTest, OnlyTheUsersSwitchStoresAnEngineChoice) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    const auto stored = [&](const std::string& domain) {
+        return Rows("SELECT kernel FROM wb_domain_kernel WHERE domain = '" + domain + "'");
+    };
+    // Opening an address stores nothing.
+    w->OpenInNewTab("http://x.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_TRUE(stored("x.test").empty());
+    // The user's switch stores the site shown.
+    TBrowserTab* tab = w->CurrentTab();
+    w->SwitchEngine();
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(stored("x.test"), std::vector<std::string>{"1"});
+    // Another site typed into that tab opens in the engine its own site calls for.
+    w->NavigateCurrent("http://y.test/");
+    ASSERT_TRUE(WaitUntil([&] {
+        return tab->Kernel == TBrowserTab::kChromium && tab->Browser->Url() == "http://y.test/";
+    }));
+    EXPECT_TRUE(stored("y.test").empty());
+    EXPECT_EQ(stored("x.test"), std::vector<std::string>{"1"});
+
+    // A page that leads to a site of the compatibility engine takes its tab there; the site
+    // it came from keeps no choice.
+    w->Kernels()->LoadForcedDomains(nlohmann::json::array({{{"domain", "forced.test"}}}));
+    w->OpenInNewTab("http://start.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    TBrowserTab* other = w->CurrentTab();
+    static_cast<TScriptedEngine*>(other->Browser.get())->Navigate("http://forced.test/a");
+    ASSERT_TRUE(WaitUntil([&] {
+        return other->Kernel == TBrowserTab::kIe && other->WebBrowser &&
+               other->WebBrowser->Url() == "http://forced.test/a";
+    }));
+    EXPECT_TRUE(stored("start.test").empty());
+    EXPECT_TRUE(stored("forced.test").empty());
+}
+
+TEST_F(TabsAndAddressTest, AFallBackToChromiumKeepsTheStoredChoice) {
+    engines.ieAvailable = false;
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    w->Kernels()->SetKernel("http://old.test/", 1);
+    w->OpenInNewTab("http://old.test/page", 0);
+    w->OpenInNewTab("http://old.test/other", 1);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kChromium);
+    EXPECT_EQ(Shown(*w)->Url(), "http://old.test/other");
+    EXPECT_EQ(Rows("SELECT kernel FROM wb_domain_kernel WHERE domain = 'old.test'"),
+              std::vector<std::string>{"1"});
+}
