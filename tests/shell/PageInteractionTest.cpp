@@ -1,0 +1,316 @@
+// New windows, script dialogs, pages that close themselves, the page menu and the developer
+// tools, over the scripted engine (the real engines' side is in ShellE2eTest).
+#include <QClipboard>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+
+#include "ScriptedShellFixture.h"
+#include "shell/page/TFormIdentityAuth.h"
+#include "shell/page/TPageMenu.h"
+#include "shell/page/TPopups.h"
+#include "store/TConfig.h"
+
+namespace {
+
+class PageInteractionTest : public TFormMainTest {
+protected:
+    // A request as an engine raises it when a script opens a window.
+    static TNewWindowRequest Script() { return {}; }
+    static TNewWindowRequest Link(bool background = false) {
+        TNewWindowRequest request;
+        request.fromLinkClick = true;
+        request.disposition = background ? TNewWindowRequest::TDisposition::Background
+                                         : TNewWindowRequest::TDisposition::Foreground;
+        return request;
+    }
+    // Chooses the menu item with this caption once the page menu is up.
+    void WhenMenu(TFormMain& w, const QString& caption) {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, &w, caption] {
+            QMenu* menu = w.PageMenu()->Shown();
+            if (!menu || !menu->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            for (QAction* action : menu->actions()) {
+                if (action->text() == caption) menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        timer->start(20);
+    }
+};
+
+}  // namespace
+
+TEST(TPopups, FilterRules) {
+    const struct {
+        bool chromium, filterOn, statusTextEmpty, openerIsPopup, fromLink, refused;
+    } cases[] = {
+        // Filter off: every window opens.
+        {true, false, true, true, false, false},
+        {false, false, true, false, false, false},
+        // Chromium: only a pop-up raising a window with no link under the cursor is refused.
+        {true, true, true, true, false, true},
+        {true, true, false, true, false, false},
+        {true, true, true, false, false, false},
+        // The compatibility engine: whatever no link click asked for is refused.
+        {false, true, true, false, false, true},
+        {false, true, true, false, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            TPopups::Refuse(c.chromium, c.filterOn, c.statusTextEmpty, c.openerIsPopup, c.fromLink),
+            c.refused)
+            << c.chromium << c.filterOn << c.statusTextEmpty << c.openerIsPopup << c.fromLink;
+    }
+    EXPECT_EQ(TPopups::ThrottleMs(-1), 0);
+    EXPECT_EQ(TPopups::ThrottleMs(999), 500);
+    EXPECT_EQ(TPopups::ThrottleMs(1000), 0);
+}
+
+TEST_F(PageInteractionTest, NewWindowsBecomeTabsWithTheirOpenerAndTheFilterStopsPopupChains) {
+    auto w = Start();
+    w->NavigateCurrent("http://opener.test/");
+    ASSERT_TRUE(Settled(*w));
+    TEngineView* opener = w->CurrentTab()->Shown();
+
+    // A script's window comes to front as a tab of its own, bound to its opener.
+    TEngineView* popup = opener->OnNewWindow(Script());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(w->PageCount(), 4);
+    TBrowserTab* popupTab = w->CurrentTab();
+    EXPECT_EQ(popupTab->Shown(), popup);
+    EXPECT_EQ(popupTab->IsPopupTab, 1);
+    EXPECT_EQ(popupTab->BrowserId, opener->BrowserId());
+    popup->Load("http://popup.test/");
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("http://popup.test/ - Quillmere 1.0"));
+
+    // A background request (a middle click) leaves the current tab in front.
+    w->ActivatePage(1);
+    ASSERT_NE(opener->OnNewWindow(Link(true)), nullptr);
+    EXPECT_EQ(w->PageCount(), 5);
+    EXPECT_EQ(w->ActivePageIndex(), 1);
+
+    // With the filter on, the pop-up's own scripted window is refused, the opener's is not.
+    w->Config()->FilterPopups = true;
+    EXPECT_EQ(popup->OnNewWindow(Script()), nullptr);
+    EXPECT_EQ(w->PageCount(), 5);
+    ASSERT_NE(opener->OnNewWindow(Script()), nullptr);
+    EXPECT_EQ(w->PageCount(), 6);
+    // A link under the cursor lets the pop-up's window through.
+    popup->OnStatusMessage("http://link.test/");
+    EXPECT_NE(popup->OnNewWindow(Script()), nullptr);
+}
+
+TEST_F(PageInteractionTest, TheCompatibilityEngineFilterLetsOnlyLinkClicksThrough) {
+    auto w = Start();
+    w->OpenInNewTab("http://legacy.test/", 1);
+    ASSERT_TRUE(Settled(*w));
+    TEngineView* ie = w->CurrentTab()->Shown();
+    w->Config()->FilterPopups = true;
+    EXPECT_EQ(ie->OnNewWindow(Script()), nullptr);
+    TEngineView* linked = ie->OnNewWindow(Link());
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->Kind(), TEngineView::TKind::Ie);
+    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+    EXPECT_EQ(w->CurrentTab()->IsPopupTab, 0);
+}
+
+TEST_F(PageInteractionTest, ScriptDialogsAreTheProgramsOwnBoxes) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    TEngineView* view = w->CurrentTab()->Shown();
+    QString caption;
+    QString text;
+    const auto answer = [&](const QString& button) {
+        WhenModal([&, button](QWidget* box) {
+            caption = box->windowTitle();
+            if (auto* message = qobject_cast<QMessageBox*>(box)) text = message->text();
+            ClickButton(box, button);
+        });
+    };
+
+    TScriptDialog alert;
+    alert.message = "你好";
+    answer(QStringLiteral("确定"));
+    view->OnScriptDialog(alert);
+    EXPECT_EQ(caption, QStringLiteral("Quillmere"));
+    EXPECT_EQ(text, QStringLiteral("你好"));
+
+    for (const auto& [button, accepted] : {std::pair{"确定", true}, std::pair{"取消", false}}) {
+        TScriptDialog confirm;
+        confirm.kind = TScriptDialog::TKind::Confirm;
+        confirm.message = "继续吗？";
+        answer(QString::fromUtf8(button));
+        view->OnScriptDialog(confirm);
+        EXPECT_EQ(confirm.accepted, accepted) << button;
+    }
+
+    TScriptDialog prompt;
+    prompt.kind = TScriptDialog::TKind::Prompt;
+    prompt.message = "您的名字？";
+    prompt.defaultText = "张三";
+    WhenModal([&](QWidget* box) {
+        caption = box->windowTitle();
+        auto* input = qobject_cast<QInputDialog*>(box);
+        text = input ? input->textValue() : QString();
+        if (input) input->setTextValue(QStringLiteral("李四"));
+        ClickButton(box, QStringLiteral("确定"));
+    });
+    view->OnScriptDialog(prompt);
+    EXPECT_EQ(caption, QStringLiteral("Quillmere"));
+    EXPECT_EQ(text, QStringLiteral("张三"));
+    EXPECT_TRUE(prompt.accepted);
+    EXPECT_EQ(prompt.text, "李四");
+}
+
+TEST_F(PageInteractionTest, CredentialsDialogAsksWithTheServersWords) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(TFormIdentityAuth::PromptText("Staff", "intranet.test", 8080),
+              QStringLiteral("位于 Staff 的服务器 intranet.test:8080 要求用户和密码。"));
+    TEngineView* view = w->CurrentTab()->Shown();
+    QString prompt;
+    for (bool ok : {true, false}) {
+        WhenModal([&, ok](QWidget* dialog) {
+            prompt = dialog->findChild<QLabel*>("LabelPrompt")->text();
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("身份认证"));
+            dialog->findChild<QLineEdit*>("bsSkinEditUserName")->setText("admin");
+            dialog->findChild<QLineEdit*>("bsSkinPasswordEdit")->setText("s3cret");
+            ClickButton(dialog, ok ? QStringLiteral("确定") : QStringLiteral("取消"));
+        });
+        std::string user;
+        std::string password;
+        const bool answered =
+            view->OnAuthRequired({"intranet.test", 8080, "Staff"}, user, password);
+        EXPECT_EQ(answered, ok);
+        EXPECT_EQ(user, ok ? "admin" : "");
+        EXPECT_EQ(password, ok ? "s3cret" : "");
+        EXPECT_EQ(prompt,
+                  QStringLiteral("位于 Staff 的服务器 intranet.test:8080 要求用户和密码。"));
+    }
+}
+
+TEST_F(PageInteractionTest, PagesThatCloseThemselves) {
+    auto w = Start();
+    w->NavigateCurrent("http://stays.test/");
+    w->OpenInNewTab("http://chromium.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    // Chromium: the tab goes without a question.
+    w->CurrentTab()->Shown()->OnCloseRequested();
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+
+    // The compatibility engine asks first for a page the user opened.
+    w->OpenInNewTab("http://ie.test/", 1);
+    ASSERT_TRUE(Settled(*w));
+    TEngineView* ie = w->CurrentTab()->Shown();
+    QString question;
+    WhenModal([&](QWidget* box) {
+        question = qobject_cast<QMessageBox*>(box)->text();
+        ClickButton(box, QStringLiteral("否"));
+    });
+    ie->OnCloseRequested();
+    QTest::qWait(400);
+    EXPECT_EQ(question, QStringLiteral("您查看的网页正在试图关闭窗口。\r\n\r\n是否关闭此窗口?"));
+    ASSERT_EQ(w->PageCount(), 4);
+    WhenModal([](QWidget* box) { ClickButton(box, QStringLiteral("是")); });
+    ie->OnCloseRequested();
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+
+    // One that a script opened closes at once.
+    w->OpenInNewTab("http://ie.test/", 1);
+    ASSERT_TRUE(Settled(*w));
+    TEngineView* popup = w->CurrentTab()->Shown()->OnNewWindow(Script());
+    ASSERT_NE(popup, nullptr);
+    static_cast<TScriptedEngine*>(popup)->openedByScript = true;
+    ASSERT_EQ(w->PageCount(), 5);
+    popup->OnCloseRequested();
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
+}
+
+TEST(TPageMenu, ItemsFollowWhatLiesUnderTheClick) {
+    const auto ids = [](const TContextMenuData& data, bool chromium = true) {
+        std::vector<int> list;
+        for (const auto& item : TPageMenu::Items(data, {chromium, true, false}))
+            list.push_back(item.id);
+        return list;
+    };
+    using M = TPageMenu;
+    const std::vector<int> page = {M::kSelectAll, 0, M::kBack,       M::kForward,
+                                   M::kReload,    0, M::kViewSource, M::kInspect};
+    EXPECT_EQ(ids({}), page);
+    TContextMenuData linkedImage;
+    linkedImage.linkUrl = "http://a.test/";
+    linkedImage.imageUrl = "http://a.test/i.png";
+    std::vector<int> expected = {M::kOpenLinkInNewTab,  M::kCopyLinkUrl,  0,
+                                 M::kOpenImageInNewTab, M::kCopyImageUrl, 0};
+    expected.insert(expected.end(), page.begin(), page.end());
+    EXPECT_EQ(ids(linkedImage), expected);
+    TContextMenuData field;
+    field.editable = true;
+    EXPECT_EQ(ids(field, false),
+              (std::vector<int>{M::kCut, M::kCopy, M::kPaste, M::kSelectAll, 0, M::kBack,
+                                M::kForward, M::kReload, 0, M::kViewSource}));
+    TContextMenuData selection;
+    selection.selectedText = "字";
+    EXPECT_EQ(ids(selection).front(), M::kCopy);
+    // Cut and copy wait for a selection; back and forward for history.
+    const auto items = TPageMenu::Items(field, {true, true, false});
+    EXPECT_FALSE(items[0].enabled);
+    EXPECT_EQ(items[0].caption, "剪切");
+    EXPECT_TRUE(items[5].enabled);   // 后退(&B)
+    EXPECT_FALSE(items[6].enabled);  // 前进(&F)
+}
+
+TEST_F(PageInteractionTest, PageMenuCommandsActOnThePage) {
+    auto w = Start();
+    w->NavigateCurrent("http://menu.test/");
+    ASSERT_TRUE(Settled(*w));
+    auto* view = Shown(*w);
+    TContextMenuData data;
+    data.linkUrl = "http://menu.test/linked";
+    data.imageUrl = "http://menu.test/picture.png";
+
+    WhenMenu(*w, QStringLiteral("复制链接地址"));
+    view->OnContextMenu(data);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("http://menu.test/linked"));
+
+    WhenMenu(*w, QStringLiteral("在新标签中打开链接"));
+    view->OnContextMenu(data);
+    ASSERT_TRUE(Settled(*w));
+    ASSERT_EQ(w->PageCount(), 4);
+    EXPECT_EQ(w->ActivePageIndex(), 1);  // beside the page, not in front of it
+    EXPECT_EQ(w->TabById(w->Page(2)->Tag)->Shown()->Url(), "http://menu.test/linked");
+
+    WhenMenu(*w, QStringLiteral("全选"));
+    view->OnContextMenu(data);
+    EXPECT_EQ(view->edits, std::vector<TEditCommand>{TEditCommand::SelectAll});
+
+    WhenMenu(*w, QStringLiteral("查看网页源代码(&V)"));
+    view->OnContextMenu(data);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(Shown(*w)->Url(), "view-source:http://menu.test/");
+
+    // "审查元素" docks the developer tools of the tab, and closes them the second time.
+    w->ActivatePage(1);
+    WhenMenu(*w, QStringLiteral("审查元素"));
+    view->OnContextMenu(data);
+    TBrowserTab* tab = w->CurrentTab();
+    ASSERT_TRUE(tab->DevTools);
+    EXPECT_TRUE(tab->DevTools->isVisible());
+    EXPECT_EQ(tab->Sheet->DockedHeight(), TTabSheet::kDevToolsHeight);
+    WhenMenu(*w, QStringLiteral("审查元素"));
+    view->OnContextMenu(data);
+    EXPECT_FALSE(tab->DevTools);
+    // They close with a switch to the compatibility engine, which has none.
+    w->ToggleDevTools();
+    ASSERT_TRUE(tab->DevTools);
+    w->SwitchEngine();
+    EXPECT_FALSE(tab->DevTools);
+    w->ToggleDevTools();
+    EXPECT_FALSE(tab->DevTools);
+}
