@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "ShellFixture.h"
+#include "shell/TRealEngineFactory.h"
+#include "support/TTestHttpServer.h"
+
+inline std::string Page(const std::string& title, const std::string& body = "") {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head><body style=\"font-family:sans-serif\"><h1>" + title + "</h1>" + body +
+           "</body></html>";
+}
+
+// The real main window with both real engines in a temporary profile, and a server on
+// 127.0.0.1 with the pages the tests open (a test adds its own through AddRoutes).
+class ShellE2eTest : public ShellFixture {
+protected:
+    virtual void AddRoutes(httplib::Server&) {}
+    void SetUp() override {
+        auto& r = server.Routes();
+        AddRoutes(r);
+        r.Get("/a", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Page("页面甲", "<p>第一个测试页面。</p>"), "text/html; charset=utf-8");
+        });
+        r.Get("/b", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Page("Page B"), "text/html; charset=utf-8");
+        });
+        r.Get("/lang", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(Page("lang=" + req.get_header_value("Accept-Language")),
+                            "text/html; charset=utf-8");
+        });
+        r.Get("/redir",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/b"); });
+        r.Get("/go-to", [](const httplib::Request& req, httplib::Response& res) {
+            const std::string target = req.get_param_value("u");
+            res.set_content(Page("Leaving", "<script>setTimeout(function(){location.href='" +
+                                                target + "';},50);</script>"),
+                            "text/html; charset=utf-8");
+        });
+        r.Get(R"(/(.*))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(Page("中文标题：" + req.matches[1].str()), "text/html; charset=utf-8");
+        });
+        server.Start();
+        base = server.Url("");
+        other = "http://localhost:" + std::to_string(server.Port());
+    }
+    std::unique_ptr<TFormMain> Start(std::vector<std::string> arguments = {}) {
+        auto window = std::make_unique<TFormMain>(Context(&engines, std::move(arguments)));
+        window->show();
+        EXPECT_TRUE(
+            WaitUntil([&] { return window->StartupDone() && window->ServiceConfigApplied(); }));
+        return window;
+    }
+    static bool TitleIs(TFormMain& w, const QString& title) {
+        return WaitUntil([&] { return w.windowTitle() == title + " - Quillmere 1.0"; }, 30000);
+    }
+
+    TTestHttpServer server;
+    std::string base;
+    std::string other;  // the same server under another host name
+    TRealEngineFactory engines{profileDir.Path() + "profile/",
+                               profileDir.Path() + "profile/cache/"};
+};
