@@ -331,7 +331,8 @@ void TFormMain::NewWindow() {
     if (!context_.profile.overrideFolder.empty())
         arguments << QStringLiteral("--profile")
                   << QString::fromStdString(context_.profile.overrideFolder);
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments,
+    const QString program = QString::fromStdString(context_.profile.programDir + "Skerrow1");
+    if (!QProcess::startDetached(program, arguments,
                                  QString::fromStdString(context_.profile.programDir))) {
         WriteLog("a new window cannot be started");
     }

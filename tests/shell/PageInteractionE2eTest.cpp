@@ -168,6 +168,19 @@ TEST_P(PageInteractionE2eTest, ABlankTargetLinkAndWindowOpenBecomeTabs) {
     EXPECT_EQ(w->PageCaption(w->ActivePageIndex()), QStringLiteral("Page B"));
 }
 
+TEST_P(PageInteractionE2eTest, WithTheFilterOnScriptWindowsOpenOnlyAsThePartSays) {
+    auto w = StartShown();
+    w->Config()->FilterPopups = true;
+    const int pages = w->PageCount();
+    w->OpenInNewTab(base + "/chain-1", Engine());
+    ASSERT_TRUE(TitleIs(*w, QString(Engine() == 0 ? "Chain two" : "Chain one")));
+    WaitUntil([] { return false; }, 2000);
+    // Chromium: an ordinary tab's window opens, the pop-up's own is refused. The
+    // compatibility engine refuses every window no link click asked for.
+    EXPECT_EQ(w->PageCount(), pages + (Engine() == 0 ? 2 : 1));
+    for (int i = 1; i < w->PageCount() - 1; ++i) EXPECT_NE(w->PageCaption(i), "页面甲");
+}
+
 TEST_P(PageInteractionE2eTest, AMiddleClickOnALinkOpensABackgroundTab) {
     auto w = StartShown();
     w->OpenInNewTab(base + "/menu", Engine());
