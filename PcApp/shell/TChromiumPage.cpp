@@ -56,30 +56,19 @@ bool TChromiumPage::acceptNavigationRequest(const QUrl&, NavigationType, bool is
 }
 
 void TChromiumPage::javaScriptAlert(const QUrl&, const QString& message) {
-    TScriptDialog dialog;
-    dialog.message = message.toStdString();
-    if (owner_->OnScriptDialog) owner_->OnScriptDialog(dialog);
+    owner_->AskScriptDialog(TScriptDialog::TKind::Alert, message.toStdString());
 }
 
 bool TChromiumPage::javaScriptConfirm(const QUrl&, const QString& message) {
-    TScriptDialog dialog;
-    if (IsLeavePageQuestion(message)) {
-        dialog.kind = TScriptDialog::TKind::BeforeUnload;
-    } else {
-        dialog.kind = TScriptDialog::TKind::Confirm;
-        dialog.message = message.toStdString();
-    }
-    if (owner_->OnScriptDialog) owner_->OnScriptDialog(dialog);
-    return dialog.accepted;
+    if (IsLeavePageQuestion(message))
+        return owner_->AskScriptDialog(TScriptDialog::TKind::BeforeUnload, "").accepted;
+    return owner_->AskScriptDialog(TScriptDialog::TKind::Confirm, message.toStdString()).accepted;
 }
 
 bool TChromiumPage::javaScriptPrompt(const QUrl&, const QString& message,
                                      const QString& defaultValue, QString* result) {
-    TScriptDialog dialog;
-    dialog.kind = TScriptDialog::TKind::Prompt;
-    dialog.message = message.toStdString();
-    dialog.defaultText = defaultValue.toStdString();
-    if (owner_->OnScriptDialog) owner_->OnScriptDialog(dialog);
-    if (dialog.accepted && result) *result = QString::fromStdString(dialog.text);
-    return dialog.accepted;
+    const TScriptDialog answer = owner_->AskScriptDialog(
+        TScriptDialog::TKind::Prompt, message.toStdString(), defaultValue.toStdString());
+    if (answer.accepted && result) *result = QString::fromStdString(answer.text);
+    return answer.accepted;
 }

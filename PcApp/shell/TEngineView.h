@@ -90,6 +90,16 @@ public:
     std::function<TEngineView*(const TNewWindowRequest&)> OnNewWindow;
     // Answered before the handler returns; without a handler the dialog counts as cancelled.
     std::function<void(TScriptDialog&)> OnScriptDialog;
+    // For the bindings: raises OnScriptDialog and returns the answer.
+    TScriptDialog AskScriptDialog(TScriptDialog::TKind kind, std::string message,
+                                  std::string defaultText = {}) {
+        TScriptDialog dialog;
+        dialog.kind = kind;
+        dialog.message = std::move(message);
+        dialog.defaultText = std::move(defaultText);
+        if (OnScriptDialog) OnScriptDialog(dialog);
+        return dialog;
+    }
     // True with user and password filled in to answer exactly this request; false cancels it.
     std::function<bool(const TAuthRequest&, std::string& user, std::string& password)>
         OnAuthRequired;

@@ -53,26 +53,17 @@ bool TWebBrowserPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRe
 }
 
 void TWebBrowserPage::javaScriptAlert(QWebFrame*, const QString& message) {
-    TScriptDialog dialog;
-    dialog.message = message.toStdString();
-    if (owner_->OnScriptDialog) owner_->OnScriptDialog(dialog);
+    owner_->AskScriptDialog(TScriptDialog::TKind::Alert, message.toStdString());
 }
 
 bool TWebBrowserPage::javaScriptConfirm(QWebFrame*, const QString& message) {
-    TScriptDialog dialog;
-    dialog.kind = TScriptDialog::TKind::Confirm;
-    dialog.message = message.toStdString();
-    if (owner_->OnScriptDialog) owner_->OnScriptDialog(dialog);
-    return dialog.accepted;
+    return owner_->AskScriptDialog(TScriptDialog::TKind::Confirm, message.toStdString()).accepted;
 }
 
 bool TWebBrowserPage::javaScriptPrompt(QWebFrame*, const QString& message,
                                        const QString& defaultValue, QString* result) {
-    TScriptDialog dialog;
-    dialog.kind = TScriptDialog::TKind::Prompt;
-    dialog.message = message.toStdString();
-    dialog.defaultText = defaultValue.toStdString();
-    if (owner_->OnScriptDialog) owner_->OnScriptDialog(dialog);
-    if (dialog.accepted && result) *result = QString::fromStdString(dialog.text);
-    return dialog.accepted;
+    const TScriptDialog answer = owner_->AskScriptDialog(
+        TScriptDialog::TKind::Prompt, message.toStdString(), defaultValue.toStdString());
+    if (answer.accepted && result) *result = QString::fromStdString(answer.text);
+    return answer.accepted;
 }
