@@ -184,7 +184,7 @@ std::string FavIconFileName(std::string_view url) {
     return Md5Hex(url) + ".ico";
 }
 
-std::string FetchUrlText(const std::string& url) {
+std::string FetchUrlText(const std::string& url, size_t maxBytes) {
     THttpClient client;
     THttpRequest request;
     request.url = url;
@@ -196,9 +196,9 @@ std::string FetchUrlText(const std::string& url) {
     std::string charset;
     client.Perform(
         request,
-        [&body, &request](const char* data, size_t size) {
-            body.append(data, size);
-            return body.size() <= request.maxBodyBytes;
+        [&body, maxBytes](const char* data, size_t size) {
+            body.append(data, std::min(size, maxBytes - body.size()));
+            return body.size() < maxBytes;
         },
         [&charset](const THttpResponse& response) {
             const std::string type = LowerAscii(response.Header("content-type"));

@@ -30,5 +30,6 @@ std::string FavIconFileName(std::string_view url);
 // localhost or an IP literal, with or without a path) rather than words to search for. Empty
 // text counts as an address: there is nothing to search.
 bool LooksLikeAddress(std::string_view text);
-// The body of a simple GET as text ("" or what arrived before a failure).
-std::string FetchUrlText(const std::string& url);
+// The body of a simple GET as text ("" or what arrived before a failure), read up to
+// maxBytes.
+std::string FetchUrlText(const std::string& url, size_t maxBytes = 64 * 1024 * 1024);

@@ -115,6 +115,7 @@ void TDownload::Run() {
             finished = true;
             break;
         }
+        if (outcome == TOutcome::Partial) continue;  // progress made: not a failure
         if (outcome == TOutcome::StartOver && !startOver) {
             // The file on the server is not the one begun: fetch it whole, at once.
             startOver = true;
@@ -155,9 +156,13 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     // download, a missing file or a changed file on the server starts from nothing.
     struct stat st {};
     const bool fileExists = stat(fileName_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    const bool fresh = startOver || row.Position <= 0 || !fileExists;
+    // The row may not have heard of this worker's own bytes yet.
+    const bool fresh = startOver || !fileExists || (row.Position <= 0 && !wroteBytes_);
     const int64_t resumeAt = fresh ? 0 : static_cast<int64_t>(st.st_size);
 
+    // What a give-up reports: the bytes on disk, also when the file cannot be opened now (the
+    // row must not be told 0, or the next resume would throw them away).
+    downloaded_ = fileExists && row.Position > 0 ? static_cast<int64_t>(st.st_size) : resumeAt;
     TFile file;
     file.fd = open(fileName_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_TRUNC : 0), 0644);
     if (file.fd < 0) {
@@ -206,6 +211,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
             }
             writeAt += static_cast<int64_t>(size);
             attemptBytes += static_cast<int64_t>(size);
+            wroteBytes_ = true;
             downloaded_ = writeAt;
             const Clock::time_point now = Clock::now();
             if (firstReport || now - lastReport >= std::chrono::seconds(1)) {
@@ -250,10 +256,12 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                 }
                 writeAt = 0;
                 downloaded_ = 0;
+                // The whole file: its length is the server's, or unknown until it has come.
                 const std::string length = head.Header("content-length");
-                if (!length.empty()) totalSize_ = LeadingDigits(length);
+                totalSize_ = length.empty() ? 0 : LeadingDigits(length);
             } else if (head.status == 416) {
-                if (resumeAt > 0 && total == resumeAt) {
+                // Nothing after the bytes on disk: complete (an empty file asked from 0 too).
+                if (total >= 0 && total == resumeAt) {
                     alreadyComplete = true;  // every byte is on disk already
                     totalSize_ = total;
                 } else {
@@ -276,10 +284,17 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
         client_ = nullptr;
     }
     if (alreadyComplete || (response.completed && failure.empty())) {
-        // The file ends where the server's file ends.
+        // The file ends where this answer ended.
         if (!alreadyComplete && ftruncate(file.fd, writeAt) != 0) {
             WriteLog("DownloadThread Error: cannot truncate " + fileName_);
             return TOutcome::Failed;
+        }
+        if (totalSize_ > 0 && downloaded_ < totalSize_) {
+            // An answer that ended before the file did (a capped range, a connection closed
+            // early under a close-delimited answer): the rest is asked for next.
+            WriteLog("DownloadThread: the answer ended at " + std::to_string(downloaded_) + " of " +
+                     std::to_string(totalSize_) + " bytes; asking for the rest");
+            return attemptBytes > 0 ? TOutcome::Partial : TOutcome::Failed;
         }
         if (totalSize_ <= 0) totalSize_ = downloaded_;
         TDownloadInfo info;

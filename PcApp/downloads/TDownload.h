@@ -51,7 +51,7 @@ public:
     uint64_t Serial() const { return serial_; }
 
 private:
-    enum class TOutcome { Finished, Failed, StartOver };
+    enum class TOutcome { Finished, Partial, Failed, StartOver };
 
     TDownload(IDownloadStore& store, TMessageTarget& target, std::string fileName, std::string url,
               uint64_t serial, TOptions options);
@@ -74,6 +74,7 @@ private:
     bool ended_ = false;
     THttpClient* client_ = nullptr;  // the current attempt's client, under lock_
 
-    int64_t downloaded_ = 0;  // bytes in the file
+    int64_t downloaded_ = 0;   // bytes in the file
+    bool wroteBytes_ = false;  // this worker has put bytes into the file
     int64_t totalSize_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "downloads/TFavIconDownload.h"
 
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -13,15 +14,25 @@
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
 
+struct TFavIconDownload::TJob {
+    std::string pageUrl;
+    std::string iconPath;
+    bool forTab;
+};
+
 struct TFavIconDownload::TState {
     std::mutex lock;
     TMessageTarget* target = nullptr;  // cleared when the owner goes
-    std::set<std::string> running;     // icon paths being fetched
+    std::set<std::string> running;     // icon paths being fetched or waiting
+    std::deque<TJob> waiting;          // fetches beyond the ones at work
+    int workers = 0;
 };
 
 namespace {
 constexpr size_t kMaxIconBytes = 1024 * 1024;
-}
+// The icon's link sits in the page's head: the start of a page is enough to find it.
+constexpr size_t kMaxPageBytes = 256 * 1024;
+}  // namespace
 
 std::string& TFavIconDownload::CaFile() {
     static std::string caFile;
@@ -93,16 +104,34 @@ void TFavIconDownload::Request(const std::string& pageUrl, const std::string& ic
         return;
     }
     if (!state_->running.insert(iconPath).second) return;
-    std::thread([state = state_, pageUrl, iconPath, forTab] {
+    // A page with many missing icons (or many tabs at once) queues its fetches behind a few
+    // threads instead of starting one each.
+    if (state_->workers >= kMaxFetches) {
+        state_->waiting.push_back({pageUrl, iconPath, forTab});
+        return;
+    }
+    ++state_->workers;
+    std::thread(&TFavIconDownload::Work, state_, TJob{pageUrl, iconPath, forTab}).detach();
+}
+
+void TFavIconDownload::Work(std::shared_ptr<TState> state, TJob job) {
+    for (;;) {
         bool found = false;
-        for (const std::string& candidate : Candidates(pageUrl, FetchUrlText(pageUrl))) {
-            if (TryCandidate(candidate, iconPath)) {
+        for (const std::string& candidate :
+             Candidates(job.pageUrl, FetchUrlText(job.pageUrl, kMaxPageBytes))) {
+            if (TryCandidate(candidate, job.iconPath)) {
                 found = true;
                 break;
             }
         }
         std::lock_guard<std::mutex> guard(state->lock);
-        state->running.erase(iconPath);
-        if (found && state->target) state->target->Post(WM_FAVICON_READY, forTab ? 1 : 0);
-    }).detach();
+        state->running.erase(job.iconPath);
+        if (found && state->target) state->target->Post(WM_FAVICON_READY, job.forTab ? 1 : 0);
+        if (state->waiting.empty() || !state->target) {
+            --state->workers;
+            return;
+        }
+        job = state->waiting.front();
+        state->waiting.pop_front();
+    }
 }

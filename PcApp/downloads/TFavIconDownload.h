@@ -6,10 +6,12 @@
 
 class TMessageTarget;
 
-// Fetches site icons into the icon folder, one thread per missing icon, and posts
-// WM_FAVICON_READY (param = the for-tab flag) to the target when one is there.
+// Fetches site icons into the icon folder, at most kMaxFetches at a time on threads of their
+// own, and posts WM_FAVICON_READY (param = the for-tab flag) to the target when one is there.
 class TFavIconDownload {
 public:
+    static constexpr int kMaxFetches = 4;
+
     explicit TFavIconDownload(TMessageTarget& target);
     // Running fetches finish on their own but post nothing more.
     ~TFavIconDownload();
@@ -29,6 +31,8 @@ public:
     static std::string& CaFile();
 
 private:
+    struct TJob;
     struct TState;
+    static void Work(std::shared_ptr<TState> state, TJob job);
     std::shared_ptr<TState> state_;
 };

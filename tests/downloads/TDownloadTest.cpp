@@ -1,3 +1,9 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "DownloadFixture.h"
 #include "common/FileUtils.h"
 #include "common/TextUtils.h"
@@ -240,4 +246,80 @@ TEST_F(DownloadFixture, ErrorStatusIsAFailedAttemptNotAFile) {
               std::string::npos);
     EXPECT_TRUE(finished.empty());
     EXPECT_EQ(ended.size(), 1u);
+}
+
+TEST_F(DownloadFixture, AnswersThatEndBeforeTheFileDoesAreFollowedByAskingForTheRest) {
+    // A server that caps each ranged answer, and one whose ranged answers have no length and
+    // end when their connection does (here: closed early).
+    for (const bool capped : {true, false}) {
+        const std::string path = capped ? "/capped.bin" : "/close-delimited.bin";
+        TTestFileHost file(server, path);
+        file.SetContent(Pattern(5000));
+        if (capped) {
+            file.maxRangedBytes = 1000;
+        } else {
+            file.rangedWithoutLength = true;
+            file.AddFault({TTestFileHost::TFault::Kind::Drop, 1200});
+        }
+        finished.clear();
+        ended.clear();
+        const std::string target = dir.File(path.substr(1));
+        queue->Start(server.Url(path), target, 5000);
+        ASSERT_TRUE(PumpUntilDone()) << path;
+        ASSERT_EQ(finished.size(), 1u) << path;
+        EXPECT_EQ(finished[0].Position, 5000) << path;
+        EXPECT_TRUE(FileHolds(target, file.Content())) << path;
+        // Each answer went on where the file ended; none began again from 0.
+        const auto requests = file.Requests();
+        ASSERT_GE(requests.size(), 2u) << path;
+        EXPECT_EQ(requests[1].Header("range"), capped ? "bytes=1000-" : "bytes=1200-") << path;
+    }
+}
+
+TEST_F(DownloadFixture, AnEmptyFileThatAnswers416FromZeroIsComplete) {
+    TTestFileHost file(server, "/empty.bin");
+    file.SetContent("");
+    const std::string target = dir.File("empty.bin");
+    queue->Start(server.Url("/empty.bin"), target, 0);
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].Position, 0);
+    EXPECT_TRUE(FileExists(target));
+    EXPECT_EQ(queue->ReadRecord(server.Url("/empty.bin")).State, TDownloadInfo::kFinished);
+}
+
+TEST_F(DownloadFixture, AGiveUpOverAFileThatCannotBeOpenedKeepsTheBytesOnDisk) {
+    // A program that is running cannot be opened for writing, not even by root: the partial
+    // file is one while the download is resumed.
+    const std::string url = server.Url("/busy.bin");
+    const std::string target = dir.File("busy.bin");
+    {
+        std::ifstream in("/bin/sleep", std::ios::binary);
+        std::ofstream out(target, std::ios::binary);
+        out << in.rdbuf();
+    }
+    ASSERT_EQ(chmod(target.c_str(), 0755), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    const int64_t onDisk = static_cast<int64_t>(st.st_size);
+    TTestFileHost file(server, "/busy.bin");
+    file.SetContent(Pattern(static_cast<size_t>(onDisk) + 1000));
+    pid_t runner = fork();
+    if (runner == 0) {
+        execl(target.c_str(), target.c_str(), "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(runner, 0);
+    usleep(200 * 1000);
+    ASSERT_TRUE(queue->AddRecord({target, url, onDisk, onDisk + 1000, TDownloadInfo::kPaused, ""}));
+    queue->Options.maxAttempts = 2;
+    queue->Start(url, target, onDisk + 1000);
+    const bool done = PumpUntilDone();
+    kill(runner, SIGKILL);
+    waitpid(runner, nullptr, 0);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].Position, onDisk);
+    EXPECT_EQ(queue->ReadRecord(url).Position, onDisk);
+    EXPECT_TRUE(file.Requests().empty());
 }

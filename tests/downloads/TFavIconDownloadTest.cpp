@@ -34,6 +34,28 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             res.set_content("<link rel=\"shortcut icon\" href=\"/icons/site.ico\">", "text/html");
         });
+        r.Get(R"(/many/(\d+)/page\.html)", [this](const httplib::Request&, httplib::Response& res) {
+            const int now = ++concurrentPages;
+            for (int seen = maxConcurrentPages; now > seen;) {
+                if (maxConcurrentPages.compare_exchange_weak(seen, now)) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            --concurrentPages;
+            res.set_content("<link rel=\"shortcut icon\" href=\"/icons/site.ico\">", "text/html");
+        });
+        // A page of 32 MiB whose icon link comes first.
+        r.Get("/huge/page.html", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/html", [this](size_t, httplib::DataSink& sink) {
+                std::string block = "<link rel=\"shortcut icon\" href=\"/icons/site.ico\">";
+                block.resize(64 * 1024, ' ');
+                for (int i = 0; i < 512; ++i) {
+                    if (!sink.write(block.data(), block.size())) return false;
+                    hugeBytesSent += block.size();
+                }
+                sink.done();
+                return true;
+            });
+        });
         // Everything else answers with an HTML page, as many sites do for missing files.
         r.Get(".*", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html><body>Not here</body></html>", "text/html");
@@ -51,6 +73,9 @@ protected:
     std::atomic<int> iconRequests{0};
     std::atomic<int> slowPageRequests{0};
     std::atomic<bool> releaseSlow{false};
+    std::atomic<int> concurrentPages{0};
+    std::atomic<int> maxConcurrentPages{0};
+    std::atomic<size_t> hugeBytesSent{0};
 };
 
 }  // namespace
@@ -115,4 +140,28 @@ TEST_F(TFavIconTest, SecondRequestWhileFetchingStartsNoSecondFetch) {
     ASSERT_TRUE(main.WaitFor(message, std::chrono::seconds(10)));
     EXPECT_FALSE(main.WaitFor(message, std::chrono::milliseconds(500)));
     EXPECT_EQ(slowPageRequests, 1);
+}
+
+TEST_F(TFavIconTest, FetchesRunAFewAtATimeAndReadOnlyThePagesStart) {
+    TFavIconDownload fetcher(main);
+    const int pages = 12;
+    for (int i = 0; i < pages; ++i) {
+        fetcher.Request(server.Url("/many/" + std::to_string(i) + "/page.html"),
+                        dir.File("many" + std::to_string(i) + ".ico"), true);
+    }
+    for (int i = 0; i < pages; ++i) {
+        TMessage message;
+        ASSERT_TRUE(main.WaitFor(message, std::chrono::seconds(20))) << i;
+    }
+    EXPECT_LE(maxConcurrentPages, TFavIconDownload::kMaxFetches);
+    EXPECT_GE(maxConcurrentPages, 2);
+    for (int i = 0; i < pages; ++i)
+        EXPECT_TRUE(FileExists(dir.File("many" + std::to_string(i) + ".ico")));
+
+    fetcher.Request(server.Url("/huge/page.html"), dir.File("huge.ico"), true);
+    TMessage message;
+    ASSERT_TRUE(main.WaitFor(message, std::chrono::seconds(20)));
+    EXPECT_TRUE(FileExists(dir.File("huge.ico")));
+    // What the server managed to send before the fetcher hung up, socket buffers included.
+    EXPECT_LT(hugeBytesSent.load(), 8u * 1024 * 1024);
 }

@@ -11,7 +11,9 @@ TTestFileHost::TTestFileHost(TRawHttpServer& server, const std::string& path)
       honourRanges(state_->honourRanges),
       sendValidators(state_->sendValidators),
       rangeStartsEarlierBy(state_->rangeStartsEarlierBy),
-      bytesServed(state_->bytesServed) {
+      bytesServed(state_->bytesServed),
+      maxRangedBytes(state_->maxRangedBytes),
+      rangedWithoutLength(state_->rangedWithoutLength) {
     server.Route(path, [state = state_](const TRawRequest& request, TRawConnection& connection) {
         state->Handle(request, connection);
     });
@@ -129,7 +131,7 @@ void TTestFileHost::TState::Handle(const TRawRequest& request, TRawConnection& c
         const std::string ifRange = request.Header("if-range");
         const bool sameFile = ifRange.empty() || ifRange == etag || ifRange == lastModified;
         if (sameFile) {
-            if (from >= size && size > 0) {
+            if (from >= size) {
                 connection.Send("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" +
                                 std::to_string(size) + "\r\n" + validators +
                                 "Content-Length: 0\r\nConnection: close\r\n\r\n");
@@ -142,21 +144,25 @@ void TTestFileHost::TState::Handle(const TRawRequest& request, TRawConnection& c
         }
     }
     std::string head;
+    int64_t end = size;  // one past the last byte of this answer
     if (partial) {
+        if (maxRangedBytes > 0) end = std::min(size, from + maxRangedBytes);
         head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) +
-               "-" + std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
+               "-" + std::to_string(end - 1) + "/" + std::to_string(size) + "\r\n";
     } else {
         head = "HTTP/1.1 200 OK\r\n";
     }
-    head += validators + "Content-Type: application/octet-stream\r\nContent-Length: " +
-            std::to_string(size - from) + "\r\nConnection: close\r\n\r\n";
+    head += validators + "Content-Type: application/octet-stream\r\n";
+    if (!(partial && rangedWithoutLength))
+        head += "Content-Length: " + std::to_string(end - from) + "\r\n";
+    head += "Connection: close\r\n\r\n";
     if (!connection.Send(head)) return;
 
     std::vector<char> block(256 * 1024);
     int64_t sent = 0;
-    for (int64_t at = from; at < size;) {
+    for (int64_t at = from; at < end;) {
         size_t n =
-            static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), size - at));
+            static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), end - at));
         if (hasFault && sent + static_cast<int64_t>(n) > fault.afterBytes) {
             n = static_cast<size_t>(std::max<int64_t>(0, fault.afterBytes - sent));
         }

@@ -45,6 +45,11 @@ public:
         // A ranged answer that starts this many bytes before the offset asked for.
         std::atomic<int64_t> rangeStartsEarlierBy{0};
         std::atomic<int64_t> bytesServed{0};
+        // A ranged answer that stops after this many bytes (0: no cap), as some servers and
+        // proxies cap each answer.
+        std::atomic<int64_t> maxRangedBytes{0};
+        // A ranged answer without Content-Length: its end is the connection's end.
+        std::atomic<bool> rangedWithoutLength{false};
 
         mutable std::mutex lock;
         std::string text;
@@ -66,4 +71,6 @@ public:
     std::atomic<bool>& sendValidators;
     std::atomic<int64_t>& rangeStartsEarlierBy;
     std::atomic<int64_t>& bytesServed;
+    std::atomic<int64_t>& maxRangedBytes;
+    std::atomic<bool>& rangedWithoutLength;
 };
