@@ -174,7 +174,8 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     THttpClient client;
     THttpRequest request;
     request.url = HasMultiByteChars(url_) ? EncodeLastUrlSegment(url_) : url_;
-    request.userAgent = kUserAgent;
+    request.userAgent = options_.userAgent;
+    request.headers = options_.headers;
     request.readTimeoutMs = options_.readTimeoutMs;
     request.rangeFrom = resumeAt;
     request.ifRange = resumeAt > 0 ? validator : std::string();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "downloads/TDownloadInfo.h"
 
@@ -36,6 +37,10 @@ public:
         int retryDelayMs = 5000;
         long readTimeoutMs = 60000;
         std::string caFile;  // a certificate to trust instead of the system store
+        // What the page's engine would have sent for the file (its cookies, the referring
+        // page), so that a download behind a sign-in gets the same file; and its user agent.
+        std::vector<std::string> headers;
+        std::string userAgent = kUserAgent;
     };
 
     static std::shared_ptr<TDownload> Create(IDownloadStore& store, TMessageTarget& target,

@@ -35,6 +35,15 @@ TDownloadQueue::TDownloadQueue(TDb& db, TMessageTarget& inbox, TMessageTarget& o
             "CREATE TABLE wb_download_validator (url varchar (1000) NOT NULL PRIMARY KEY, "
             "validator varchar (255) NOT NULL)");
     }
+    // Rows still downloading now were cut by a browser that did not close (killed): like those
+    // a closing browser paused, they are remembered as interrupted and paused.
+    db_.Execute(
+        "CREATE TABLE IF NOT EXISTS wb_download_interrupted (url varchar (1000) NOT NULL "
+        "PRIMARY KEY)");
+    db_.Execute(
+        "INSERT OR IGNORE INTO wb_download_interrupted (url) SELECT url FROM wb_download WHERE "
+        "finished = 2");
+    PauseAllActive();
 }
 
 TDownloadQueue::~TDownloadQueue() {
@@ -46,6 +55,9 @@ TDownloadQueue::~TDownloadQueue() {
     registry_.clear();
     // Let each worker close its file before the program goes on to close the database.
     for (auto& worker : workers) worker->WaitFor(2000);
+    db_.Execute(
+        "INSERT OR IGNORE INTO wb_download_interrupted (url) SELECT url FROM wb_download WHERE "
+        "finished = 2");
     PauseAllActive();
 }
 
@@ -65,10 +77,31 @@ TDownloadQueue::TStartResult TDownloadQueue::Start(const std::string& url,
     }
     const std::string key = Md5Hex(url);
     if (registry_.count(key)) Stop(url);
-    auto worker = TDownload::Create(*this, inbox_, fileName, url, nextSerial_++, Options);
+    db_.Execute("DELETE FROM wb_download_interrupted WHERE url = ?", {url});
+    TDownload::TOptions options = Options;
+    if (auto extra = extras_.find(key); extra != extras_.end()) {
+        options.headers = extra->second.headers;
+        if (!extra->second.userAgent.empty()) options.userAgent = extra->second.userAgent;
+    }
+    auto worker = TDownload::Create(*this, inbox_, fileName, url, nextSerial_++, options);
     registry_[key] = worker;
     worker->Start();
     return TStartResult::Started;
+}
+
+void TDownloadQueue::SetRequestHeaders(const std::string& url, std::vector<std::string> headers,
+                                       const std::string& userAgent) {
+    extras_[Md5Hex(url)] = {std::move(headers), userAgent};
+}
+
+std::vector<TDownloadInfo> TDownloadQueue::TakeInterrupted() {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::vector<TDownloadInfo> list;
+    auto table = db_.Query(std::string(kSelectColumns) +
+                           " WHERE url IN (SELECT url FROM wb_download_interrupted) ORDER BY id");
+    for (; table && !table->Eof(); table->Next()) list.push_back(RowToInfo(*table));
+    db_.Execute("DELETE FROM wb_download_interrupted");
+    return list;
 }
 
 void TDownloadQueue::Stop(const std::string& url) {
@@ -83,6 +116,8 @@ void TDownloadQueue::Remove(const std::string& url) {
     Stop(url);
     db_.Execute("DELETE FROM wb_download WHERE url = ?", {url});
     db_.Execute("DELETE FROM wb_download_validator WHERE url = ?", {url});
+    db_.Execute("DELETE FROM wb_download_interrupted WHERE url = ?", {url});
+    extras_.erase(Md5Hex(url));
 }
 
 bool TDownloadQueue::Exists(const std::string& url) {

@@ -33,6 +33,13 @@ public:
     std::function<void(const TDownloadInfo&)> OnEnded;
 
     TStartResult Start(const std::string& url, const std::string& fileName, int64_t totalSize);
+    // Headers the download's requests carry from now on in this run (cookies, referrer): held
+    // in memory only, never written to the table.
+    void SetRequestHeaders(const std::string& url, std::vector<std::string> headers,
+                           const std::string& userAgent);
+    // The downloads that were running when the browser last ended (closed or killed): they
+    // are paused now, and are handed out once so that the user can be offered them.
+    std::vector<TDownloadInfo> TakeInterrupted();
     void Stop(const std::string& url);
     void Remove(const std::string& url);
     bool Exists(const std::string& url);
@@ -65,5 +72,10 @@ private:
     TMessageTarget& owner_;
     std::recursive_mutex lock_;
     std::map<std::string, std::shared_ptr<TDownload>> registry_;  // Md5Hex(url) -> worker
+    struct TRequestExtras {
+        std::vector<std::string> headers;
+        std::string userAgent;
+    };
+    std::map<std::string, TRequestExtras> extras_;  // Md5Hex(url) -> what its requests carry
     uint64_t nextSerial_ = 1;
 };

@@ -97,3 +97,46 @@ TEST_F(DownloadFixture, StaleReportsOfAStoppedWorkerDoNotReviveItsRow) {
     EXPECT_EQ(queue->ReadRecord(url).State, TDownloadInfo::kPaused);
     EXPECT_TRUE(progress.empty());
 }
+
+TEST_F(DownloadFixture, RequestHeadersGoWithEveryAttemptAndAreNeverStored) {
+    TTestFileHost file(server, "/behind-login.bin");
+    file.SetContent("secret file");
+    const std::string url = server.Url("/behind-login.bin");
+    queue->SetRequestHeaders(url, {"Cookie: session=abc123", "Referer: http://a.test/page"},
+                             "TestAgent/1.0");
+    queue->Start(url, dir.File("behind-login.bin"), 0);
+    ASSERT_TRUE(PumpUntilDone());
+    const auto request = file.Requests().at(0);
+    EXPECT_EQ(request.Header("cookie"), "session=abc123");
+    EXPECT_EQ(request.Header("referer"), "http://a.test/page");
+    EXPECT_EQ(request.Header("user-agent"), "TestAgent/1.0");
+    EXPECT_EQ(db.Query("SELECT * FROM wb_download WHERE file_name LIKE '%abc123%' OR url LIKE "
+                       "'%abc123%'")
+                  ->RowCount(),
+              0);
+}
+
+TEST_F(DownloadFixture, DownloadsRunningAtTheEndAreOfferedOnceAtTheNextStart) {
+    TTestFileHost slow(server, "/slow.bin");
+    slow.SetGenerated(50 * 1024 * 1024, 3);
+    slow.AddFault({TTestFileHost::TFault::Kind::Stall, 1024 * 1024, 10000});
+    const std::string url = server.Url("/slow.bin");
+    ASSERT_TRUE(queue->AddRecord(
+        {dir.File("done.bin"), "http://done.test/", 1, 1, TDownloadInfo::kFinished, ""}));
+    queue->Start(url, dir.File("slow.bin"), slow.Size());
+    ASSERT_TRUE(PumpUntil([&] { return !progress.empty(); }));
+    // A browser that closes pauses it; the next one offers it.
+    queue.reset();
+    queue = std::make_unique<TDownloadQueue>(db, inbox, owner);
+    EXPECT_EQ(queue->ReadRecord(url).State, TDownloadInfo::kPaused);
+    auto offered = queue->TakeInterrupted();
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].Url, url);
+    EXPECT_GT(offered[0].Position, 0);
+    EXPECT_TRUE(queue->TakeInterrupted().empty());
+    // One that a killed browser left marked as running is offered the same way.
+    ASSERT_TRUE(db.Execute("UPDATE wb_download SET finished = 2 WHERE url = ?", {url}));
+    queue = std::make_unique<TDownloadQueue>(db, inbox, owner);
+    EXPECT_EQ(queue->ReadRecord(url).State, TDownloadInfo::kPaused);
+    ASSERT_EQ(queue->TakeInterrupted().size(), 1u);
+}
