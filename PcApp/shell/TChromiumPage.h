@@ -10,6 +10,7 @@ class TChromium;
 class TChromiumPage : public QWebEnginePage {
 public:
     TChromiumPage(QWebEngineProfile* profile, TChromium* owner, QObject* parent);
+    TChromium* Owner() const { return owner_; }
 
 protected:
     QWebEnginePage* createWindow(WebWindowType type) override;

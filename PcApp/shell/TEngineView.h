@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -45,6 +46,19 @@ struct TContextMenuData {
 };
 
 enum class TEditCommand { Cut, Copy, Paste, SelectAll };
+
+// A file the page offers for download; the engine itself downloads nothing.
+struct TDownloadRequest {
+    std::string url;
+    std::string suggestedName;       // as the engine named it ("" when it did not)
+    std::string contentDisposition;  // the response's header, when the binding saw it
+    int64_t totalBytes = 0;          // 0 when unknown
+    // What the engine would send for the file: its cookies for the address, the page it
+    // came from; and its user agent.
+    std::string cookies;
+    std::string referrer;
+    std::string userAgent;
+};
 
 // What the shell needs of a rendering engine's view: operations and events in neutral types.
 // Each engine binding translates its own signals into these in one place; tests stand in a
@@ -106,6 +120,7 @@ public:
     // The page asked to close its window.
     std::function<void()> OnCloseRequested;
     std::function<void(const TContextMenuData&)> OnContextMenu;
+    std::function<void(const TDownloadRequest&)> OnDownloadRequested;
 };
 
 // Creates the views of a tab; the program binds the real engines, tests a scripted one.

@@ -22,6 +22,7 @@
 #include "common/TextUtils.h"
 #include "common/ui/ScreenUtils.h"
 #include "common/ui/TQtMessageTarget.h"
+#include "downloads/TDownloadOffer.h"
 #include "downloads/TDownloadQueue.h"
 #include "downloads/TFavIconDownload.h"
 #include "service/ServiceToken.h"
@@ -34,6 +35,7 @@
 #include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
 #include "shell/TabStripLogic.h"
+#include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPopups.h"
@@ -207,6 +209,14 @@ void TFormMain::HandleMessage(TMessage& message) {
         case WM_CLOSE_TAB:
             CloseTabStep1(static_cast<int>(message.param));
             break;
+        case WM_NEW_DOWNLOAD:
+            if (const auto* offer = message.PayloadAs<TDownloadOffer>()) {
+                if (downloadEntry_) downloadEntry_->NewDownload(*offer);
+            }
+            break;
+        case WM_DOWNLOAD_FINISHED:
+            if (downloadEntry_) downloadEntry_->Finished();
+            break;
         case WM_FAVICON_READY:
             if (message.param) frame_->PageControl1Tabs->update();
             break;
@@ -226,6 +236,9 @@ void TFormMain::StartupPhase2() {
     });
     queueTarget_ = std::make_unique<TQtMessageTarget>(queueInbox_.get());
     downloads_ = std::make_unique<TDownloadQueue>(*db_, *queueTarget_, *self_);
+    downloadEntry_ = std::make_unique<TDownloadEntry>(
+        *this, *self_, *downloads_, *config_, domainAuth_.get(), context_.profile.downloadFolder,
+        context_.profile.programDir);
     SetKernelIcon(0);
     PlaceNewTabButton();
 
@@ -239,6 +252,7 @@ void TFormMain::StartupPhase2() {
         panelConfirm_->raise();
         panelConfirm_->show();
     }
+    downloadEntry_->OfferInterrupted();
     SetBrowserEmulation(
         QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
     startupDone_ = true;
@@ -361,6 +375,7 @@ void TFormMain::ShutDown() {
     tabMap_.clear();
     ServiceToken.reset();
     favIcons_.reset();
+    downloadEntry_.reset();
     downloads_.reset();
     queueTarget_.reset();
     queueInbox_.reset();

@@ -17,6 +17,7 @@
 class QLabel;
 class QPushButton;
 class TAddressSuggestions;
+class TDownloadEntry;
 class TPageDialogs;
 class TPageMenu;
 class TPopups;
@@ -99,6 +100,8 @@ public:
     QWidget* PanelConfirm() const { return panelConfirm_; }
     QListWidget* HistoryList() const;
     TPageMenu* PageMenu() const { return pageMenu_.get(); }
+    TDownloadEntry* Downloads() const { return downloadEntry_.get(); }
+    TDownloadQueue* DownloadQueue() const { return downloads_.get(); }
     const TTabSlot& Slot(int page) const { return slots_[static_cast<size_t>(page)]; }
     THistory* History() const { return history_.get(); }
     TDomainKernel* Kernels() const { return kernels_.get(); }
@@ -194,6 +197,7 @@ private:
     std::unique_ptr<QObject> queueInbox_;
     std::unique_ptr<TQtMessageTarget> queueTarget_;
     std::unique_ptr<TDownloadQueue> downloads_;
+    std::unique_ptr<TDownloadEntry> downloadEntry_;
     std::unique_ptr<TFavIconDownload> favIcons_;
     std::unique_ptr<TStartupConfig> startup_;
 

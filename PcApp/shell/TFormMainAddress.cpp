@@ -15,6 +15,7 @@
 #include "shell/TShellImages.h"
 #include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
+#include "shell/page/TDownloadEntry.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 #include "tools/TSearchEngines.h"
@@ -233,6 +234,9 @@ void TFormMain::ConnectControls() {
         if (r->Sheet) SetLoadingState(r->Sheet, true);
     });
     connect(f->bsSkinSpeedButtonHome, &QToolButton::clicked, this, [this] { GoHome(); });
+    connect(f->bsSkinSpeedButtonDownload, &QToolButton::clicked, this, [this] {
+        if (downloadEntry_) downloadEntry_->ShowManager();
+    });
     connect(f->bsSkinSpeedButtonOpenUrl, &QToolButton::clicked, this,
             [this] { NavigateCurrent(TypedTarget(Trim(frame_->EditUrl->text().toStdString()))); });
     OnClick(f->ImageKernel, [this] { SwitchEngine(); });

@@ -12,6 +12,7 @@
 #include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
 #include "shell/page/TDevToolsPane.h"
+#include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPopups.h"
@@ -75,6 +76,9 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
     view->OnCloseRequested = [this, view] { pageDialogs_->CloseRequested(view); };
     view->OnContextMenu = [this, view](const TContextMenuData& data) {
         pageMenu_->Show(view, data);
+    };
+    view->OnDownloadRequested = [this](const TDownloadRequest& request) {
+        if (downloadEntry_) downloadEntry_->Requested(request);
     };
 }
 

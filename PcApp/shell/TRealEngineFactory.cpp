@@ -13,6 +13,7 @@
 #include "shell/CompatibilityEngine.h"
 #include "shell/TChromium.h"
 #include "shell/TChromiumDevTools.h"
+#include "shell/TChromiumDownloads.h"
 
 TRealEngineFactory::TRealEngineFactory(std::string userDataDir, std::string cacheDir)
     : userDataDir_(std::move(userDataDir)), cacheDir_(std::move(cacheDir)) {}
@@ -44,6 +45,7 @@ TEngineView* TRealEngineFactory::CreateChromiumView(QWidget* parent) {
         profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
         profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         profile_->setHttpAcceptLanguage(QStringLiteral("zh-CN"));
+        new TChromiumDownloads(profile_, profile_);  // lives as long as the profile
     }
     return new TChromium(profile_, parent);
 }

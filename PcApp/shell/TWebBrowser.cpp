@@ -3,6 +3,8 @@
 #include <QAuthenticator>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QUrl>
 #include <QWebFrame>
@@ -62,6 +64,16 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
                              authenticator->setPassword(QString::fromStdString(password));
                          }
                      });
+    // Whatever the engine would not show (a file, an attachment) is a download, which the
+    // browser makes itself with the page's cookies.
+    page->setForwardUnsupportedContent(true);
+    QObject::connect(page, &QWebPage::unsupportedContent, this, [this](QNetworkReply* reply) {
+        RequestDownload(reply->request(), reply->rawHeader("Content-Disposition").toStdString(),
+                        reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+        reply->abort();
+    });
+    QObject::connect(page, &QWebPage::downloadRequested, this,
+                     [this](const QNetworkRequest& request) { RequestDownload(request, "", 0); });
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!OnContextMenu) return;
@@ -110,6 +122,26 @@ void TWebBrowser::RequestLinkWindow(const std::string& url, bool background) {
     request.url = url;
     request.fromLinkClick = true;
     if (TEngineView* view = OnNewWindow(request)) view->Load(url);
+}
+
+void TWebBrowser::RequestDownload(const QNetworkRequest& request, const std::string& disposition,
+                                  int64_t totalBytes) {
+    if (!OnDownloadRequested || !view_) return;
+    TDownloadRequest download;
+    download.url = request.url().toString().toStdString();
+    download.contentDisposition = disposition;
+    download.totalBytes = std::max<int64_t>(0, totalBytes);
+    std::string cookies;
+    for (const QNetworkCookie& cookie :
+         view_->page()->networkAccessManager()->cookieJar()->cookiesForUrl(request.url())) {
+        if (!cookies.empty()) cookies += "; ";
+        cookies += cookie.toRawForm(QNetworkCookie::NameAndValueOnly).toStdString();
+    }
+    download.cookies = cookies;
+    download.referrer = request.rawHeader("Referer").toStdString();
+    if (download.referrer.empty()) download.referrer = Url();
+    download.userAgent = request.rawHeader("User-Agent").toStdString();
+    OnDownloadRequested(download);
 }
 
 QWidget* TWebBrowser::Widget() {

@@ -6,6 +6,7 @@
 #include "shell/TEngineView.h"
 
 class QNetworkAccessManager;
+class QNetworkRequest;
 class QWebPage;
 class QWebView;
 
@@ -35,6 +36,10 @@ public:
     void MarkOpenedByScript() { openedByScript_ = true; }
     // A link asks for a new window: the shell's view for it loads the link.
     void RequestLinkWindow(const std::string& url, bool background);
+
+private:
+    void RequestDownload(const QNetworkRequest& request, const std::string& disposition,
+                         int64_t totalBytes);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include "ScriptedShellFixture.h"
+#include "common/ui/TQtMessageTarget.h"
+#include "downloads/ui/TFinishedSound.h"
+#include "shell/page/TDownloadEntry.h"
 #include "shell/page/TFormIdentityAuth.h"
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPopups.h"
@@ -313,4 +316,19 @@ TEST_F(PageInteractionTest, PageMenuCommandsActOnThePage) {
     EXPECT_FALSE(tab->DevTools);
     w->ToggleDevTools();
     EXPECT_FALSE(tab->DevTools);
+}
+
+TEST_F(PageInteractionTest, AFinishedDownloadPlaysTheSoundWhenTheOptionSaysSo) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    const TFinishedSound& sound = w->Downloads()->Sound();
+    EXPECT_TRUE(QFile::exists(sound.Source())) << sound.Source().toStdString();
+    TQtMessageTarget target(w.get());
+    for (const bool on : {true, false}) {
+        w->Config()->DownloadSound = on;
+        const int before = sound.Plays();
+        target.Post(WM_DOWNLOAD_FINISHED);
+        QTest::qWait(50);
+        EXPECT_EQ(sound.Plays(), before + (on ? 1 : 0));
+    }
 }

@@ -16,7 +16,8 @@ TFormIdentityAuth::TFormIdentityAuth(QWidget* parent) : QDialog(parent) {
     LabelPrompt->setObjectName(QStringLiteral("LabelPrompt"));
     LabelPrompt->setWordWrap(true);
     Label1 = new QLabel(
-        QStringLiteral("警告：此服务器要求以不安全的方式发送你的用户名和密码（没有安全链接的基本认证）。"),
+        QStringLiteral(
+            "警告：此服务器要求以不安全的方式发送你的用户名和密码（没有安全链接的基本认证）。"),
         this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);

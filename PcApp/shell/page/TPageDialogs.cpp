@@ -48,8 +48,7 @@ bool TPageDialogs::Credentials(const TAuthRequest& request, std::string& user,
     if (main_.IsClosing()) return false;
     TFormIdentityAuth form(&main_);
     form.LabelPrompt->setText(TFormIdentityAuth::PromptText(
-        QString::fromStdString(request.realm), QString::fromStdString(request.host),
-        request.port));
+        QString::fromStdString(request.realm), QString::fromStdString(request.host), request.port));
     if (form.exec() != QDialog::Accepted) return false;
     user = form.bsSkinEditUserName->text().toStdString();
     password = form.bsSkinPasswordEdit->text().toStdString();

@@ -15,7 +15,8 @@ std::vector<TPageMenu::TItem> TPageMenu::Items(const TContextMenuData& data,
         items.push_back({id, caption, enabled});
     };
     const auto separator = [&] {
-        if (!items.empty() && items.back().id != kSeparator) items.push_back({kSeparator, "", true});
+        if (!items.empty() && items.back().id != kSeparator)
+            items.push_back({kSeparator, "", true});
     };
     if (!data.linkUrl.empty()) {
         add(kOpenLinkInNewTab, "在新标签中打开链接");

@@ -1,0 +1,33 @@
+#include "downloads/ui/TFormDownloadDeleteConfirm.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+TFormDownloadDeleteConfirm::TFormDownloadDeleteConfirm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFormDownloadDeleteConfirm"));
+    setWindowTitle(QStringLiteral("下载文件删除确认"));
+    setFixedSize(319, 142);
+    bsSkinLabelTitle = new QLabel(QStringLiteral("确定要删除选择的下载任务吗？"), this);
+    bsSkinLabelTitle->setObjectName(QStringLiteral("bsSkinLabelTitle"));
+    bsSkinCheckRadioBoxDeleteFile = new QCheckBox(QStringLiteral("同时删除下载的文件"), this);
+    bsSkinCheckRadioBoxDeleteFile->setObjectName(QStringLiteral("bsSkinCheckRadioBoxDeleteFile"));
+    bsSkinButtonOK = new QPushButton(QStringLiteral("确定"), this);
+    bsSkinButtonOK->setObjectName(QStringLiteral("bsSkinButtonOK"));
+    bsSkinButtonOK->setDefault(true);
+    bsSkinButtonCancel = new QPushButton(QStringLiteral("取消"), this);
+    bsSkinButtonCancel->setObjectName(QStringLiteral("bsSkinButtonCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bsSkinButtonOK);
+    buttons->addWidget(bsSkinButtonCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 16, 18, 12);
+    layout->addWidget(bsSkinLabelTitle);
+    layout->addWidget(bsSkinCheckRadioBoxDeleteFile);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+    connect(bsSkinButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bsSkinButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+}

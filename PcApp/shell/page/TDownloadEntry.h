@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <string>
+
+class TConfig;
+class TDomainAuth;
+class TDownloadQueue;
+class TFinishedSound;
+class TFormDownload;
+class TFormMain;
+class TMessageTarget;
+struct TDownloadOffer;
+struct TDownloadRequest;
+
+// Where the files pages offer enter the browser's own downloader: the offer from either
+// engine, the new-download dialog, the download manager (at most one) and the finished sound.
+class TDownloadEntry {
+public:
+    TDownloadEntry(TFormMain& main, TMessageTarget& self, TDownloadQueue& queue, TConfig& config,
+                   const TDomainAuth* identity, std::string defaultFolder,
+                   const std::string& programDir);
+    // Closes the manager, which lets go of the queue's events.
+    ~TDownloadEntry();
+
+    // A view's download: refused when the address is in the list already, else posted as
+    // WM_NEW_DOWNLOAD so that the dialog shows after the engine's event has returned.
+    void Requested(const TDownloadRequest& request);
+    // WM_NEW_DOWNLOAD: the dialog, then the download.
+    void NewDownload(const TDownloadOffer& offer);
+    // WM_DOWNLOAD_FINISHED.
+    void Finished();
+    void ShowManager();
+    // Downloads the last run left unfinished: the manager shows them, ready to go on.
+    void OfferInterrupted();
+
+    TFormDownload* Manager() const;
+    const TFinishedSound& Sound() const { return *sound_; }
+
+    static TDownloadOffer OfferFor(const TDownloadRequest& request);
+
+private:
+    TFormMain& main_;
+    TMessageTarget& self_;
+    TDownloadQueue& queue_;
+    TConfig& config_;
+    const TDomainAuth* identity_;
+    std::string defaultFolder_;
+    std::unique_ptr<TFinishedSound> sound_;
+    QPointer<TFormDownload> manager_;
+};

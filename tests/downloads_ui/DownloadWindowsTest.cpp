@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTimer>
+#include <QUrl>
+
+#include "common/FileUtils.h"
+#include "common/TMessageQueue.h"
+#include "downloads/TDownloadQueue.h"
+#include "downloads/ui/DownloadRows.h"
+#include "downloads/ui/TFormDownload.h"
+#include "downloads/ui/TFormDownloadDeleteConfirm.h"
+#include "downloads/ui/TNewDownload.h"
+#include "store/TConfig.h"
+#include "store/TDb.h"
+#include "support/TTempDir.h"
+
+using namespace DownloadRows;
+
+TEST(DownloadRows, ZonesFollowTheState) {
+    const int width = 621;
+    const TZones finished = Zones(TDownloadInfo::kFinished, width, 16);
+    EXPECT_TRUE(finished.pause.Empty());
+    EXPECT_TRUE(finished.openFile.Contains(470, 14));
+    EXPECT_TRUE(finished.openFolder.Contains(579, 14));
+    EXPECT_FALSE(finished.openFolder.Contains(580, 14));
+    for (uint8_t state : {TDownloadInfo::kPaused, TDownloadInfo::kDownloading}) {
+        const TZones running = Zones(state, width, 16);
+        EXPECT_TRUE(running.openFile.Empty());
+        EXPECT_TRUE(running.openFolder.Empty());
+        EXPECT_TRUE(running.pause.Contains(width - 75, 12));
+        EXPECT_FALSE(running.pause.Contains(width - 76, 12));
+    }
+    for (uint8_t state : {TDownloadInfo::kPaused, TDownloadInfo::kFinished})
+        EXPECT_TRUE(Zones(state, width, 16).remove.Contains(width - 50 + 19, 12 + 19));
+}
+
+TEST(DownloadRows, TextsAndBars) {
+    TDownloadInfo row{"/home/u/下载/报告.DOCX", "http://a/", 512, 1024,
+                      TDownloadInfo::kPaused,   "stale"};
+    EXPECT_EQ(NameOf(row), "报告.DOCX");
+    EXPECT_EQ(TypeImage(row), kWord);
+    EXPECT_EQ(RightText(row), "1.00K - 0K/S");
+    EXPECT_EQ(ProgressWidth(row, 300), 150);
+    row.State = TDownloadInfo::kDownloading;
+    row.Speed = "12.00K/S 512B/1.00K";
+    EXPECT_EQ(RightText(row), "12.00K/S 512B/1.00K");
+    row.TotalSize = 0;  // unknown: no bar rather than a division by zero
+    EXPECT_EQ(ProgressWidth(row, 300), 0);
+    row.TotalSize = 100;
+    row.Position = 5000;
+    EXPECT_EQ(ProgressWidth(row, 300), 300);
+    EXPECT_EQ(NameWidth(TDownloadInfo::kFinished), 420);
+    EXPECT_EQ(NameWidth(TDownloadInfo::kPaused), 380);
+    EXPECT_EQ(TypeImage({"noext", "", 0, 0, 0, ""}), kDefault);
+}
+
+TEST(TNewDownload, ProposedFolder) {
+    const auto exists = [](const std::string& folder) { return folder != "/gone/"; };
+    EXPECT_EQ(TNewDownload::ProposedFolder(0, "/options/", "/last/", "/default/", exists),
+              "/last/");
+    EXPECT_EQ(TNewDownload::ProposedFolder(0, "/options/", "/gone/", "/default/", exists),
+              "/default/");
+    EXPECT_EQ(TNewDownload::ProposedFolder(0, "/options/", "", "/default/", exists), "/default/");
+    EXPECT_EQ(TNewDownload::ProposedFolder(1, "/options/", "/last/", "/default/", exists),
+              "/options/");
+    EXPECT_EQ(TNewDownload::ProposedFolder(1, "/gone/", "/last/", "/default/", exists),
+              "/default/");
+}
+
+namespace {
+
+class TFormDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.Open(dir.CopyShippedDatabase()));
+        config = std::make_unique<TConfig>(db);
+        config->Load();
+        queue = std::make_unique<TDownloadQueue>(db, inbox, owner);
+        for (const char* name : {"a.zip", "b.zip", "c.zip"}) {
+            dir.WriteFile(name, "x");
+            ASSERT_TRUE(queue->AddRecord({dir.File(name), std::string("http://d.test/") + name, 1,
+                                          10, TDownloadInfo::kPaused, ""}));
+        }
+    }
+    TDownloadInfo Progress(const std::string& url, int64_t position) {
+        return {"", url, position, 10, TDownloadInfo::kDownloading, "speed"};
+    }
+    QPoint ZonePoint(TFormDownload& form, int row, TBox TZones::*zone) {
+        const QRect cell = form.StringGrid1->visualItemRect(form.StringGrid1->item(row));
+        const TZones zones = Zones(form.Rows()[static_cast<size_t>(row)].State, cell.width(),
+                                   form.StringGrid1->fontMetrics().boundingRect("啊").height());
+        const TBox box = zones.*zone;
+        return cell.topLeft() + QPoint(box.x + 2, box.y + 2);
+    }
+
+    TTempDir dir;
+    TDb db;
+    TMessageQueue inbox, owner;
+    std::unique_ptr<TConfig> config;
+    std::unique_ptr<TDownloadQueue> queue;
+};
+
+}  // namespace
+
+TEST_F(TFormDownloadTest, RowsKeepTheirOwnProgressAfterADeleteAndUpdatesComeOnceASecond) {
+    config->DownloadDeletePrompt = false;
+    auto* form = new TFormDownload(*queue, nullptr, *config, nullptr);
+    ASSERT_EQ(form->Rows().size(), 3u);
+    form->Delete(0);
+    ASSERT_EQ(form->Rows().size(), 2u);
+    EXPECT_FALSE(queue->Exists("http://d.test/a.zip"));
+    EXPECT_TRUE(FileExists(dir.File("a.zip")));  // no question asked: the file stays
+    queue->OnProgress(Progress("http://d.test/c.zip", 7));
+    queue->OnProgress(Progress("http://d.test/b.zip", 5));  // within the same second: dropped
+    EXPECT_EQ(form->Rows()[1].Position, 7);
+    EXPECT_EQ(form->Rows()[1].State, TDownloadInfo::kDownloading);
+    EXPECT_EQ(form->Rows()[0].Position, 1);
+    // A new download goes below the others.
+    form->AddRow({dir.File("d.zip"), "http://d.test/d.zip", 0, 0, TDownloadInfo::kDownloading, ""});
+    EXPECT_EQ(form->RowOf("http://d.test/d.zip"), 2);
+    // Closing the window lets go of the queue's events.
+    delete form;
+    EXPECT_FALSE(queue->OnProgress);
+    EXPECT_FALSE(queue->OnFinished);
+}
+
+TEST_F(TFormDownloadTest, DeleteAsksAndCanTakeTheFileAlong) {
+    config->DownloadDeletePrompt = true;
+    TFormDownload form(*queue, nullptr, *config, nullptr);
+    QTimer::singleShot(50, [] {
+        auto* confirm =
+            dynamic_cast<TFormDownloadDeleteConfirm*>(QApplication::activeModalWidget());
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_EQ(confirm->windowTitle(), QStringLiteral("下载文件删除确认"));
+        confirm->bsSkinCheckRadioBoxDeleteFile->setChecked(true);
+        confirm->accept();
+    });
+    form.Delete(1);
+    EXPECT_FALSE(FileExists(dir.File("b.zip")));
+    EXPECT_FALSE(queue->Exists("http://d.test/b.zip"));
+    QTimer::singleShot(50, [] { QApplication::activeModalWidget()->close(); });
+    form.Delete(0);
+    EXPECT_TRUE(queue->Exists("http://d.test/a.zip"));  // cancelled
+}
+
+TEST_F(TFormDownloadTest, ZonesOpenTheFileAndItsFolderOfAFinishedRow) {
+    ASSERT_TRUE(
+        queue->SaveProgress({"", "http://d.test/c.zip", 10, 10, TDownloadInfo::kFinished, ""}));
+    TFormDownload form(*queue, nullptr, *config, nullptr);
+    form.resize(644, 400);
+    form.show();
+    std::vector<QUrl> opened;
+    form.OpenUrl = [&](const QUrl& url) { opened.push_back(url); };
+    form.ClickAt(ZonePoint(form, 2, &TZones::openFile));
+    form.ClickAt(ZonePoint(form, 2, &TZones::openFolder));
+    // A paused row has neither; its zone is the one that starts it.
+    form.ClickAt(ZonePoint(form, 0, &TZones::pause));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].toLocalFile().toStdString(), dir.File("c.zip"));
+    EXPECT_EQ(opened[1].toLocalFile().toStdString(), dir.Path());
+    EXPECT_EQ(form.Rows()[0].State, TDownloadInfo::kDownloading);
+    EXPECT_TRUE(queue->IsRunning("http://d.test/a.zip"));
+}
