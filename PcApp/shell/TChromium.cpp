@@ -118,3 +118,9 @@ void TChromium::EditCommand(TEditCommand command) {
                                                         QWebEnginePage::SelectAll};
     view_->page()->triggerAction(actions[static_cast<int>(command)]);
 }
+
+void TChromium::SaveTarget(TSaveTarget target) {
+    // The engine's own save action ends in its download request, which the browser takes.
+    view_->page()->triggerAction(target == TSaveTarget::Image ? QWebEnginePage::DownloadImageToDisk
+                                                              : QWebEnginePage::DownloadLinkToDisk);
+}

@@ -28,6 +28,7 @@ public:
     void Reload() override;
     void StopLoad() override;
     void EditCommand(TEditCommand command) override;
+    void SaveTarget(TSaveTarget target) override;
     uint32_t BrowserId() const override { return id_; }
     bool OpenedByScript() const override { return openedByScript_; }
 

@@ -46,6 +46,8 @@ struct TContextMenuData {
 };
 
 enum class TEditCommand { Cut, Copy, Paste, SelectAll };
+// What of the last right-clicked element a page menu command saves.
+enum class TSaveTarget { Image, Link };
 
 // A file the page offers for download; the engine itself downloads nothing.
 struct TDownloadRequest {
@@ -83,6 +85,8 @@ public:
     virtual void Reload() = 0;
     virtual void StopLoad() = 0;
     virtual void EditCommand(TEditCommand command) = 0;
+    // Saves the image or link under the last right click, through OnDownloadRequested.
+    virtual void SaveTarget(TSaveTarget target) = 0;
     // Tells the views of the program apart (the browser identifier).
     virtual uint32_t BrowserId() const = 0;
     // The view was made for a window that a script opened (such a page may close itself).

@@ -194,3 +194,9 @@ void TWebBrowser::EditCommand(TEditCommand command) {
                                                   QWebPage::SelectAll};
     view_->page()->triggerAction(actions[static_cast<int>(command)]);
 }
+
+void TWebBrowser::SaveTarget(TSaveTarget target) {
+    // The engine's own save action ends in its download request, which the browser takes.
+    view_->page()->triggerAction(target == TSaveTarget::Image ? QWebPage::DownloadImageToDisk
+                                                              : QWebPage::DownloadLinkToDisk);
+}

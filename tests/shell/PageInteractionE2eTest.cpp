@@ -308,6 +308,17 @@ TEST_P(PageInteractionE2eTest, ThePageMenuActsOnALinkAndAnImage) {
     ASSERT_TRUE(WaitUntil([] { return !QApplication::clipboard()->text().isEmpty(); }, 30000));
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), base + "/b");
 
+    // The image is saved through the browser's own downloads: the new-download dialog asks.
+    QString offered;
+    WhenModal([&](QWidget* dialog) {
+        offered = dialog->findChild<QLineEdit*>("bsSkinEditFileName")->text();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    choose(QStringLiteral("图片另存为..."), false);
+    RightClick(*w, QPoint(70, 150));
+    ASSERT_TRUE(WaitUntil([&] { return !offered.isEmpty(); }, 30000));
+    EXPECT_EQ(offered, QStringLiteral("img.png"));
+
     const int pages = w->PageCount();
     choose(QStringLiteral("在新标签中打开图片"), false);
     RightClick(*w, QPoint(70, 150));

@@ -249,8 +249,8 @@ TEST(TPageMenu, ItemsFollowWhatLiesUnderTheClick) {
     TContextMenuData linkedImage;
     linkedImage.linkUrl = "http://a.test/";
     linkedImage.imageUrl = "http://a.test/i.png";
-    std::vector<int> expected = {M::kOpenLinkInNewTab,  M::kCopyLinkUrl,  0,
-                                 M::kOpenImageInNewTab, M::kCopyImageUrl, 0};
+    std::vector<int> expected = {M::kOpenLinkInNewTab,  M::kCopyLinkUrl,  M::kSaveLink,  0,
+                                 M::kOpenImageInNewTab, M::kCopyImageUrl, M::kSaveImage, 0};
     expected.insert(expected.end(), page.begin(), page.end());
     EXPECT_EQ(ids(linkedImage), expected);
     TContextMenuData field;
@@ -292,6 +292,9 @@ TEST_F(PageInteractionTest, PageMenuCommandsActOnThePage) {
     WhenMenu(*w, QStringLiteral("全选"));
     view->OnContextMenu(data);
     EXPECT_EQ(view->edits, std::vector<TEditCommand>{TEditCommand::SelectAll});
+    WhenMenu(*w, QStringLiteral("图片另存为..."));
+    view->OnContextMenu(data);
+    EXPECT_EQ(view->saves, std::vector<TSaveTarget>{TSaveTarget::Image});
 
     WhenMenu(*w, QStringLiteral("查看网页源代码(&V)"));
     view->OnContextMenu(data);

@@ -28,6 +28,7 @@ public:
     void Reload() override { Show(url_); }
     void StopLoad() override {}
     void EditCommand(TEditCommand command) override { edits.push_back(command); }
+    void SaveTarget(TSaveTarget target) override { saves.push_back(target); }
     uint32_t BrowserId() const override { return id_; }
     bool OpenedByScript() const override { return openedByScript; }
 
@@ -36,6 +37,7 @@ public:
 
     std::vector<std::string> loads;  // every address given to Load, in order
     std::vector<TEditCommand> edits;
+    std::vector<TSaveTarget> saves;
     bool openedByScript = false;
 
 private:

@@ -21,11 +21,13 @@ std::vector<TPageMenu::TItem> TPageMenu::Items(const TContextMenuData& data,
     if (!data.linkUrl.empty()) {
         add(kOpenLinkInNewTab, "在新标签中打开链接");
         add(kCopyLinkUrl, "复制链接地址");
+        add(kSaveLink, "链接另存为...");
         separator();
     }
     if (!data.imageUrl.empty()) {
         add(kOpenImageInNewTab, "在新标签中打开图片");
         add(kCopyImageUrl, "复制图片地址");
+        add(kSaveImage, "图片另存为...");
         separator();
     }
     if (data.editable) add(kCut, "剪切", !data.selectedText.empty());
@@ -79,6 +81,12 @@ void TPageMenu::Run(TEngineView* view, const TContextMenuData& data, int command
             break;
         case kCopyImageUrl:
             QApplication::clipboard()->setText(QString::fromStdString(data.imageUrl));
+            break;
+        case kSaveImage:
+            view->SaveTarget(TSaveTarget::Image);
+            break;
+        case kSaveLink:
+            view->SaveTarget(TSaveTarget::Link);
             break;
         case kCut:
             view->EditCommand(TEditCommand::Cut);
