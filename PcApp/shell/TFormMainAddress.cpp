@@ -19,6 +19,7 @@
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 #include "tools/TSearchEngines.h"
+#include "tools/ui/TFormScreenCapture.h"
 
 namespace {
 
@@ -234,6 +235,11 @@ void TFormMain::ConnectControls() {
         if (r->Sheet) SetLoadingState(r->Sheet, true);
     });
     connect(f->bsSkinSpeedButtonHome, &QToolButton::clicked, this, [this] { GoHome(); });
+    connect(f->SpeedButtonScreenshot, &QToolButton::clicked, this, [this] {
+        TFormScreenCapture capture(TFormScreenCapture::GrabScreen(this), this);
+        capture.setWindowState(Qt::WindowFullScreen);
+        capture.exec();
+    });
     connect(f->bsSkinSpeedButtonDownload, &QToolButton::clicked, this, [this] {
         if (downloadEntry_) downloadEntry_->ShowManager();
     });

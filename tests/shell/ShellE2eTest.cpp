@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScreen>
+#include <QTest>
 #include <csignal>
 
 #include "E2eFixture.h"
@@ -145,4 +147,18 @@ TEST_F(ShellE2eTest, NewWindowStartsASecondBrowserOnTheSameProfile) {
     for (int pid : started) kill(pid, SIGTERM);
     ASSERT_TRUE(up);
     EXPECT_TRUE(WaitUntil([&] { return browsers().empty(); }));
+}
+
+TEST_F(ShellE2eTest, TheCaptureButtonOpensTheCaptureToolOverTheWholeScreen) {
+    auto w = Start();
+    QString title;
+    QSize size;
+    WhenModal([&](QWidget* window) {
+        title = window->windowTitle();
+        size = window->size();
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    w->Frame()->SpeedButtonScreenshot->click();
+    EXPECT_EQ(title, QStringLiteral("截图"));
+    EXPECT_EQ(size, QApplication::primaryScreen()->geometry().size());
 }
