@@ -243,3 +243,19 @@ bool LooksLikeAddress(std::string_view raw) {
     return dot != std::string::npos && dot > 0 && host.back() != '.' &&
            host.find("..") == std::string::npos;
 }
+
+std::string EncodeNonAsciiUrl(std::string_view url) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : url) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u > 0x20 && u < 0x7F) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        }
+    }
+    return out;
+}

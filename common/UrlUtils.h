@@ -26,6 +26,9 @@ std::string EncodeQueryText(std::string_view text);
 std::string EncodeLastUrlSegment(std::string_view url);
 // Md5Hex(url) + ".ico": the cached icon's file name inside the icon folder.
 std::string FavIconFileName(std::string_view url);
+// An address with every byte outside printable ASCII (and blanks) percent-encoded, so that
+// no request carries raw Chinese characters; what is ASCII stays as written.
+std::string EncodeNonAsciiUrl(std::string_view url);
 // Whether text typed into the address field names an address (a scheme, a host with a dot,
 // localhost or an IP literal, with or without a path) rather than words to search for. Empty
 // text counts as an address: there is nothing to search.

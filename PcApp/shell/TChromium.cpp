@@ -18,6 +18,8 @@ std::atomic<uint32_t> nextBrowserId{1};
 
 TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
     : view_(new QWebEngineView(parent)), id_(nextBrowserId++) {
+    // A view whose widget goes first (with its window) must not delete it again.
+    QObject::connect(view_, &QObject::destroyed, this, [this] { widgetGone_ = true; });
     auto* page = new TChromiumPage(profile, this, view_);
     view_->setPage(page);
     page->settings()->setDefaultTextEncoding(QStringLiteral("gb2312"));
@@ -64,7 +66,7 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
 }
 
 TChromium::~TChromium() {
-    delete view_.data();
+    if (!widgetGone_) delete view_.data();
 }
 
 QWidget* TChromium::Widget() {

@@ -41,4 +41,5 @@ private:
     uint32_t id_;
     bool placeholderTitle_ = false;
     bool openedByScript_ = false;
+    bool widgetGone_ = false;  // its widget is being or has been destroyed by its parent
 };

@@ -50,25 +50,30 @@ QWebEnginePage* TChromiumPage::createWindow(WebWindowType type) {
     return view->Page();
 }
 
-bool TChromiumPage::acceptNavigationRequest(const QUrl&, NavigationType, bool isMainFrame) {
-    if (isMainFrame && owner_->OnBeforeBrowse) owner_->OnBeforeBrowse();
+bool TChromiumPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+    if (isMainFrame && owner_->OnBeforeBrowse)
+        return owner_->OnBeforeBrowse(url.toString().toStdString());
     return true;
 }
 
-void TChromiumPage::javaScriptAlert(const QUrl&, const QString& message) {
-    owner_->AskScriptDialog(TScriptDialog::TKind::Alert, message.toStdString());
+void TChromiumPage::javaScriptAlert(const QUrl& origin, const QString& message) {
+    owner_->AskScriptDialog(TScriptDialog::TKind::Alert, origin.toString().toStdString(),
+                            message.toStdString());
 }
 
-bool TChromiumPage::javaScriptConfirm(const QUrl&, const QString& message) {
+bool TChromiumPage::javaScriptConfirm(const QUrl& origin, const QString& message) {
+    const std::string from = origin.toString().toStdString();
     if (IsLeavePageQuestion(message))
-        return owner_->AskScriptDialog(TScriptDialog::TKind::BeforeUnload, "").accepted;
-    return owner_->AskScriptDialog(TScriptDialog::TKind::Confirm, message.toStdString()).accepted;
+        return owner_->AskScriptDialog(TScriptDialog::TKind::BeforeUnload, from, "").accepted;
+    return owner_->AskScriptDialog(TScriptDialog::TKind::Confirm, from, message.toStdString())
+        .accepted;
 }
 
-bool TChromiumPage::javaScriptPrompt(const QUrl&, const QString& message,
+bool TChromiumPage::javaScriptPrompt(const QUrl& origin, const QString& message,
                                      const QString& defaultValue, QString* result) {
-    const TScriptDialog answer = owner_->AskScriptDialog(
-        TScriptDialog::TKind::Prompt, message.toStdString(), defaultValue.toStdString());
+    const TScriptDialog answer =
+        owner_->AskScriptDialog(TScriptDialog::TKind::Prompt, origin.toString().toStdString(),
+                                message.toStdString(), defaultValue.toStdString());
     if (answer.accepted && result) *result = QString::fromStdString(answer.text);
     return answer.accepted;
 }

@@ -24,6 +24,7 @@ struct TScriptDialog {
     TKind kind = TKind::Alert;
     std::string message;
     std::string defaultText;  // prompt only
+    std::string origin;       // the address of the page (frame) that raised it
     bool accepted = false;    // the answer
     std::string text;         // prompt: what the user typed
 };
@@ -99,8 +100,8 @@ public:
     std::function<void(bool loading)> OnLoadingStateChange;
     std::function<void(const std::string& text)> OnStatusMessage;
     std::function<void(const std::string& url)> OnDocumentComplete;
-    // A main-frame navigation is about to start.
-    std::function<void()> OnBeforeBrowse;
+    // A main-frame navigation to an address is about to start; false stops it.
+    std::function<bool(const std::string& url)> OnBeforeBrowse;
 
     // Page interaction. A new window: the shell answers with a view of the same engine that
     // shows it (the binding hands it to the engine, or loads the request's address in it), or
@@ -109,10 +110,11 @@ public:
     // Answered before the handler returns; without a handler the dialog counts as cancelled.
     std::function<void(TScriptDialog&)> OnScriptDialog;
     // For the bindings: raises OnScriptDialog and returns the answer.
-    TScriptDialog AskScriptDialog(TScriptDialog::TKind kind, std::string message,
-                                  std::string defaultText = {}) {
+    TScriptDialog AskScriptDialog(TScriptDialog::TKind kind, std::string origin,
+                                  std::string message, std::string defaultText = {}) {
         TScriptDialog dialog;
         dialog.kind = kind;
+        dialog.origin = std::move(origin);
         dialog.message = std::move(message);
         dialog.defaultText = std::move(defaultText);
         if (OnScriptDialog) OnScriptDialog(dialog);

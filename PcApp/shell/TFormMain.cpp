@@ -34,11 +34,13 @@
 #include "shell/TShellImages.h"
 #include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
+#include "shell/TToolsBar.h"
 #include "shell/TabStripLogic.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPopups.h"
+#include "shell/page/TSiteWarning.h"
 #include "store/TConfig.h"
 #include "store/TDb.h"
 #include "store/TDomainKernel.h"
@@ -142,6 +144,8 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
         if (loadingTabs_.size() <= 1) timerRefreshTab_.stop();
     });
     ConnectControls();
+    toolsBar_ = std::make_unique<TToolsBar>(*this);
+    siteWarning_ = std::make_unique<TSiteWarning>(context_.profile.userDataDir + "warning/");
     connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), this), &QShortcut::activated,
             this, [this] { NewWindow(); });
 

@@ -22,6 +22,8 @@ class TPageDialogs;
 class TPageMenu;
 class TPopups;
 class TStartPage;
+class TToolsBar;
+class TSiteWarning;
 class TConfig;
 class TDb;
 class TDomainAuth;
@@ -100,6 +102,10 @@ public:
     QWidget* PanelConfirm() const { return panelConfirm_; }
     QListWidget* HistoryList() const;
     TPageMenu* PageMenu() const { return pageMenu_.get(); }
+    TPageDialogs* PageDialogs() const { return pageDialogs_.get(); }
+    TEngineFactory* Engines() const { return context_.engines; }
+    const TAppSettings& Settings() const { return context_.settings; }
+    TToolsBar* ToolsBar() const { return toolsBar_.get(); }
     TDownloadEntry* Downloads() const { return downloadEntry_.get(); }
     TDownloadQueue* DownloadQueue() const { return downloads_.get(); }
     const TTabSlot& Slot(int page) const { return slots_[static_cast<size_t>(page)]; }
@@ -183,6 +189,8 @@ private:
     std::unique_ptr<TPageDialogs> pageDialogs_;
     std::unique_ptr<TPageMenu> pageMenu_;
     std::unique_ptr<TStartPage> startPage_;
+    std::unique_ptr<TToolsBar> toolsBar_;
+    std::unique_ptr<TSiteWarning> siteWarning_;
     std::unique_ptr<TQtMessageTarget> self_;
     std::unique_ptr<TQtMainThreadInvoker> invoker_;
     std::unique_ptr<TQtMessageTarget> invokerTarget_;

@@ -19,7 +19,6 @@
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 #include "tools/TSearchEngines.h"
-#include "tools/ui/TFormScreenCapture.h"
 
 namespace {
 
@@ -206,7 +205,8 @@ void TFormMain::Search() {
     const TSearchEngines engines(context_.settings);
     const std::string target = engines.SearchTarget(
         searchEngine_, frame_->EditSearch->text().toStdString(), hotWord_, hotWordUrl_);
-    OpenInNewTab(target, 0);
+    // The promoted page's address comes from the service as it was written.
+    OpenInNewTab(EncodeNonAsciiUrl(target), 0);
 }
 
 void TFormMain::ConnectControls() {
@@ -235,11 +235,6 @@ void TFormMain::ConnectControls() {
         if (r->Sheet) SetLoadingState(r->Sheet, true);
     });
     connect(f->bsSkinSpeedButtonHome, &QToolButton::clicked, this, [this] { GoHome(); });
-    connect(f->SpeedButtonScreenshot, &QToolButton::clicked, this, [this] {
-        TFormScreenCapture capture(TFormScreenCapture::GrabScreen(this), this);
-        capture.setWindowState(Qt::WindowFullScreen);
-        capture.exec();
-    });
     connect(f->bsSkinSpeedButtonDownload, &QToolButton::clicked, this, [this] {
         if (downloadEntry_) downloadEntry_->ShowManager();
     });
@@ -255,11 +250,14 @@ void TFormMain::ConnectControls() {
     connect(f->ImageSearch, &QToolButton::clicked, this, [this] {
         QMenu menu(this);
         for (int i = 0; i < TSearchEngines::kEngineCount; ++i) {
-            menu.addAction(QString::fromUtf8(TSearchEngines::Caption(i)), this, [this, i] {
-                searchEngine_ = i;
-                frame_->ImageSearch->setText(QString::fromUtf8(TSearchEngines::Caption(i)));
-                frame_->EditSearch->setFocus();
-            });
+            menu.addAction(
+                TShellImages::SearchEngine(i), QString::fromUtf8(TSearchEngines::Caption(i)), this,
+                [this, i] {
+                    searchEngine_ = i;
+                    frame_->ImageSearch->setIcon(TShellImages::SearchEngine(i));
+                    frame_->ImageSearch->setToolTip(QString::fromUtf8(TSearchEngines::Caption(i)));
+                    frame_->EditSearch->setFocus();
+                });
         }
         menu.exec(frame_->ImageSearch->mapToGlobal(QPoint(0, frame_->ImageSearch->height())));
     });

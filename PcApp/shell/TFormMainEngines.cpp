@@ -5,6 +5,7 @@
 #include "common/UrlUtils.h"
 #include "common/ui/TQtMessageTarget.h"
 #include "downloads/TFavIconDownload.h"
+#include "service/TDomainAuth.h"
 #include "shell/TEngineView.h"
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
@@ -16,6 +17,7 @@
 #include "shell/page/TPageDialogs.h"
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPopups.h"
+#include "shell/page/TSiteWarning.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 
@@ -26,8 +28,6 @@ TEngineView* TFormMain::CreateChromiumView(TTabSheet* sheet) {
     view->OnAddressChange = [this, page, view](const std::string& url) {
         if (!isClosing_ && page && IsShownView(page, view)) ChromiumAddressChange(page, url);
     };
-    // The pop-up filter lets windows through while a link is under the cursor.
-    view->OnBeforeBrowse = [this] { popups_->SetStatusText(""); };
     return view;
 }
 
@@ -61,6 +61,12 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
         if (PageIndexOf(page) == activePage_) UpdateNavigationButtons();
     };
     const bool chromium = view->Kind() == TEngineView::TKind::Chromium;
+    view->OnBeforeBrowse = [this, view, chromium](const std::string& url) {
+        // The pop-up filter lets windows through while a link is under the cursor.
+        if (chromium) popups_->SetStatusText("");
+        const bool dangerous = domainAuth_ && domainAuth_->Check(url) == TDomainStatus::UnSafe;
+        return isClosing_ || siteWarning_->Allow(view, url, dangerous);
+    };
     view->OnStatusMessage = [this, chromium](const std::string& text) {
         frame_->LabelStatus->setText(QString::fromStdString(text));
         if (chromium) popups_->SetStatusText(text);

@@ -175,7 +175,8 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     PanelSearch = MakePanel(addressRow, "PanelSearch");
     PanelSearch->setFixedWidth(230);
     auto* search = Row(PanelSearch, 2);
-    ImageSearch = Button(PanelSearch, "ImageSearch", QStringLiteral("百度"));
+    ImageSearch = Button(PanelSearch, "ImageSearch", QString(), QStringLiteral("百度"));
+    ImageSearch->setIcon(TShellImages::SearchEngine(3));
     EditSearch = Named(new QLineEdit(PanelSearch), "EditSearch");
     BitmapButtonSearch =
         Button(PanelSearch, "BitmapButtonSearch", QString(), QStringLiteral("搜索"));

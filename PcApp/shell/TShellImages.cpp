@@ -161,3 +161,25 @@ QIcon AppIcon() {
 }
 
 }  // namespace TShellImages
+
+QPixmap TShellImages::SearchEngine(int engine) {
+    static const struct {
+        const char* colour;
+        const char* mark;
+    } kMarks[] = {{"#19b955", "3"}, {"#4285f4", "G"}, {"#00809d", "B"}, {"#2932e1", "百"}};
+    const auto& m = kMarks[engine >= 0 && engine < 4 ? engine : 3];
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter g(&pixmap);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(m.colour));
+    g.drawEllipse(QRectF(1, 1, 18, 18));
+    QFont font = g.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    g.setFont(font);
+    g.setPen(Qt::white);
+    g.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, QString::fromUtf8(m.mark));
+    return pixmap;
+}

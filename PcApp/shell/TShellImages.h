@@ -15,6 +15,8 @@ QPixmap FavIcon();
 QPixmap TabClose(bool hover);
 QPixmap Safe();
 QPixmap Search();
+// The search engines' marks, by engine index (0 360搜索, 1 Google, 2 Bing, 3 百度).
+QPixmap SearchEngine(int engine);
 QIcon AppIcon();
 
 }  // namespace TShellImages

@@ -16,6 +16,8 @@
 
 TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
     : view_(new QWebView(parent)) {
+    // A view whose widget goes first (with its window) must not delete it again.
+    QObject::connect(view_, &QObject::destroyed, this, [this] { widgetGone_ = true; });
     auto* page = new TWebBrowserPage(this, view_);
     page->setNetworkAccessManager(network);
     view_->setPage(page);
@@ -92,7 +94,7 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
 }
 
 TWebBrowser::~TWebBrowser() {
-    delete view_.data();
+    if (!widgetGone_) delete view_.data();
 }
 
 bool TWebBrowser::eventFilter(QObject* watched, QEvent* event) {

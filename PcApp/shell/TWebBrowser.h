@@ -48,4 +48,5 @@ protected:
 private:
     QPointer<QWebView> view_;  // gone already when its page went first
     bool openedByScript_ = false;
+    bool widgetGone_ = false;  // its widget is being or has been destroyed by its parent
 };

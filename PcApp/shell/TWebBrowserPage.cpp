@@ -48,22 +48,34 @@ bool TWebBrowserPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRe
         owner_->RequestLinkWindow(request.url().toString().toStdString(), false);
         return false;
     }
-    if (frame == mainFrame() && owner_->OnBeforeBrowse) owner_->OnBeforeBrowse();
+    if (frame == mainFrame() && owner_->OnBeforeBrowse &&
+        !owner_->OnBeforeBrowse(request.url().toString().toStdString())) {
+        return false;
+    }
     return QWebPage::acceptNavigationRequest(frame, request, type);
 }
 
-void TWebBrowserPage::javaScriptAlert(QWebFrame*, const QString& message) {
-    owner_->AskScriptDialog(TScriptDialog::TKind::Alert, message.toStdString());
+namespace {
+std::string OriginOf(QWebFrame* frame) {
+    return frame ? frame->url().toString().toStdString() : std::string();
+}
+}  // namespace
+
+void TWebBrowserPage::javaScriptAlert(QWebFrame* frame, const QString& message) {
+    owner_->AskScriptDialog(TScriptDialog::TKind::Alert, OriginOf(frame), message.toStdString());
 }
 
-bool TWebBrowserPage::javaScriptConfirm(QWebFrame*, const QString& message) {
-    return owner_->AskScriptDialog(TScriptDialog::TKind::Confirm, message.toStdString()).accepted;
+bool TWebBrowserPage::javaScriptConfirm(QWebFrame* frame, const QString& message) {
+    return owner_
+        ->AskScriptDialog(TScriptDialog::TKind::Confirm, OriginOf(frame), message.toStdString())
+        .accepted;
 }
 
-bool TWebBrowserPage::javaScriptPrompt(QWebFrame*, const QString& message,
+bool TWebBrowserPage::javaScriptPrompt(QWebFrame* frame, const QString& message,
                                        const QString& defaultValue, QString* result) {
-    const TScriptDialog answer = owner_->AskScriptDialog(
-        TScriptDialog::TKind::Prompt, message.toStdString(), defaultValue.toStdString());
+    const TScriptDialog answer =
+        owner_->AskScriptDialog(TScriptDialog::TKind::Prompt, OriginOf(frame),
+                                message.toStdString(), defaultValue.toStdString());
     if (answer.accepted && result) *result = QString::fromStdString(answer.text);
     return answer.accepted;
 }

@@ -68,10 +68,16 @@ private:
         return left;
     }
 
+    // Nesting this deep (brackets or signs) is no expression a person means; the parser stops
+    // there instead of running out of stack.
+    static constexpr int kMaxDepth = 200;
+
     std::optional<TValue> Unary() {
         if (pos_ < text_.size() && (text_[pos_] == '-' || text_[pos_] == '+')) {
             const char sign = text_[pos_++];
+            if (++depth_ > kMaxDepth) return std::nullopt;
             auto value = Unary();
+            --depth_;
             if (!value || sign == '+') return value;
             if (value->isInteger) return TValue::FromWide(-static_cast<int64_t>(value->integer));
             return TValue::FromDouble(-value->real);
@@ -83,7 +89,9 @@ private:
         if (pos_ >= text_.size()) return std::nullopt;
         if (text_[pos_] == '(') {
             ++pos_;
+            if (++depth_ > kMaxDepth) return std::nullopt;
             auto value = Sum();
+            --depth_;
             if (!value || pos_ >= text_.size() || text_[pos_] != ')') return std::nullopt;
             ++pos_;
             return value;
@@ -139,6 +147,7 @@ private:
 
     std::string text_;
     size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -172,8 +181,10 @@ std::string TExpressionEvaluator::FormatNumber(double value) {
         return mantissa + "E" + std::to_string(exponent);
     }
     std::string text = Format("%.15g", value);
-    // %g may still choose its own exponent form for 15-digit values just under 1E15.
-    if (text.find('e') != std::string::npos) text = Format("%.0f", value);
+    // A value just under 1E15 that rounds up to it at 15 digits is 1E15, in the same form.
+    const size_t e = text.find('e');
+    if (e != std::string::npos)
+        return text.substr(0, e) + "E" + std::to_string(std::atoi(text.c_str() + e + 1));
     return text;
 }
 

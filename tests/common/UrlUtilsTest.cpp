@@ -112,3 +112,9 @@ TEST(UrlUtils, LooksLikeAddress) {
     };
     for (const auto& c : cases) EXPECT_EQ(LooksLikeAddress(c.text), c.address) << c.text;
 }
+
+TEST(UrlUtils, EncodeNonAsciiUrl) {
+    EXPECT_EQ(EncodeNonAsciiUrl("http://a.test/热词?q=里约 奥运&x=%41"),
+              "http://a.test/%E7%83%AD%E8%AF%8D?q=%E9%87%8C%E7%BA%A6%20%E5%A5%A5%E8%BF%90&x=%41");
+    EXPECT_EQ(EncodeNonAsciiUrl("http://plain.test/a?b=c"), "http://plain.test/a?b=c");
+}

@@ -75,3 +75,31 @@ TEST(TDomainRegistration, ResultTruthAndSubmission) {
     service.Script("GeneralApi/AddDomain", {{200, TReferenceService::Reply("0")}});
     EXPECT_FALSE(TDomainRegistration::Submit(api, form));
 }
+
+#include "service/PanelProtocol.h"
+
+TEST(PanelProtocol, OnlyTheServicesOwnPagesOpenWebAddresses) {
+    const std::string service = "http://127.0.0.1:8780/";
+    const std::string page = "http://127.0.0.1:8780/home/index.php?s=/Courier/index/category/0";
+    const struct {
+        std::string message, page;
+        std::optional<std::string> opened;
+    } cases[] = {
+        {"TALVOR:http://127.0.0.1:9000/x", page, "http://127.0.0.1:9000/x"},
+        {"TALVOR:https://bank.example/login", page, "https://bank.example/login"},
+        {"TALVOR:", page, "about:blank"},
+        {"talvor:http://a.example/", page, std::nullopt},    // the prefix is exact
+        {"TALVOR:javascript:alert(1)", page, std::nullopt},  // web addresses only
+        {"TALVOR:file:///etc/passwd", page, std::nullopt},
+        {"TALVOR:http://a.example/", "http://127.0.0.1:8781/", std::nullopt},   // another port
+        {"TALVOR:http://a.example/", "https://127.0.0.1:8780/", std::nullopt},  // another scheme
+        {"TALVOR:http://a.example/", "http://evil.example/?127.0.0.1:8780", std::nullopt},
+        {"TALVOR:http://a.example/", "http://127.0.0.1:8780@evil.example/", std::nullopt},
+        {"hello", page, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PanelProtocol::Command(c.message, c.page, service), c.opened)
+            << c.message << " " << c.page;
+    EXPECT_EQ(PanelProtocol::OriginOf("HTTP://Example.COM/a"), "http://example.com:80");
+    EXPECT_EQ(PanelProtocol::OriginOf("https://example.com:8443/"), "https://example.com:8443");
+}

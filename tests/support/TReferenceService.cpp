@@ -60,15 +60,23 @@ TReferenceService::TReferenceService() {
             res.set_content(Fill(reply.body, "%BASE%", base), "application/json; charset=utf-8");
         });
     server_.Routes().Get(
-        "/home/index.php", [](const httplib::Request& req, httplib::Response& res) {
+        "/home/index.php", [this](const httplib::Request& req, httplib::Response& res) {
             const std::string page = req.get_param_value("s");
             std::string title = "服务页面";
             if (page.find("/Courier/") != std::string::npos) title = "快递查询";
             if (page.find("/NetBank/") != std::string::npos) title = "安全网银";
             if (page.find("/Software/") != std::string::npos) title = "软件市场";
             const std::string target = "http://" + req.get_header_value("Host") + "/start";
-            res.set_content(Fill(Fill(kPanelPage, "%TITLE%", title), "%TARGET%", target),
-                            "text/html; charset=utf-8");
+            std::string html = Fill(Fill(kPanelPage, "%TITLE%", title), "%TARGET%", target);
+            std::lock_guard<std::mutex> guard(lock_);
+            std::string extra;
+            if (!frame_.empty()) extra += "<iframe src=\"" + frame_ + "\"></iframe>";
+            if (!autoTarget_.empty()) {
+                extra += "<script>setTimeout(function(){alert('TALVOR:" + autoTarget_ +
+                         "');}, 900);</script>";
+            }
+            html = Fill(html, "</body>", extra + "</body>");
+            res.set_content(html, "text/html; charset=utf-8");
         });
     // The pages the default configuration names: start page, game, promoted word, sale, favorite.
     server_.Routes().Get(
@@ -84,6 +92,16 @@ TReferenceService::TReferenceService() {
                                 "</h1><p>参考服务的页面。</p></body></html>",
                             "text/html; charset=utf-8");
         });
+}
+
+void TReferenceService::SetPanelAutoCommand(const std::string& target) {
+    std::lock_guard<std::mutex> guard(lock_);
+    autoTarget_ = target;
+}
+
+void TReferenceService::SetPanelFrame(const std::string& url) {
+    std::lock_guard<std::mutex> guard(lock_);
+    frame_ = url;
 }
 
 void TReferenceService::Script(const std::string& action, std::vector<TReply> replies) {

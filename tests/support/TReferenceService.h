@@ -41,6 +41,11 @@ public:
     // The service root as the browser's ServiceBaseUrl: "http://127.0.0.1:<port>/".
     std::string BaseUrl() const { return server_.Url("/"); }
 
+    // Panel pages raise "TALVOR:<target>" by themselves once loaded (tests), and carry a
+    // frame of another page (another origin's).
+    void SetPanelAutoCommand(const std::string& target);
+    void SetPanelFrame(const std::string& url);
+
     static std::string Reply(const std::string& resultJson, const std::string& code = "\"00000\"");
     static const char* const kToken;
 
@@ -51,4 +56,6 @@ private:
     mutable std::mutex lock_;
     std::map<std::string, std::deque<TReply>> scripts_;
     std::vector<TRequest> requests_;
+    std::string autoTarget_;
+    std::string frame_;
 };

@@ -122,3 +122,14 @@ TEST(TCalculator, KeysActLikeTheirButtons) {
     calc.Key(K::Other, false);
     EXPECT_EQ(calc.Expression, "0.5");
 }
+
+TEST(TExpressionEvaluator, DeepNestingIsAnErrorAndValuesRoundingTo1E15UseTheEForm) {
+    // Shift+9 typed 30,000 times, and as many signs: an empty result, not a crash.
+    EXPECT_EQ(TExpressionEvaluator::ResultText(std::string(30000, '(') + "1"), "");
+    EXPECT_EQ(TExpressionEvaluator::ResultText(std::string(30000, '-') + "1"), "");
+    EXPECT_EQ(TExpressionEvaluator::ResultText(std::string(100, '(') + "2" + std::string(100, ')')),
+              "2");
+    EXPECT_EQ(TExpressionEvaluator::FormatNumber(999999999999999.5), "1E15");
+    EXPECT_EQ(TExpressionEvaluator::FormatNumber(-999999999999999.7), "-1E15");
+    EXPECT_EQ(TExpressionEvaluator::FormatNumber(999999999999999.0), "999999999999999");
+}

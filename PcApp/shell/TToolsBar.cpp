@@ -1,0 +1,155 @@
+#include "shell/TToolsBar.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QToolButton>
+
+#include "common/TAppSettings.h"
+#include "service/ServiceToken.h"
+#include "service/TBaseApi.h"
+#include "service/ui/TFormDomainAdd.h"
+#include "shell/TEngineView.h"
+#include "shell/TFormMain.h"
+#include "shell/TFrameBrowser1.h"
+#include "shell/page/TDownloadEntry.h"
+#include "shell/page/TPageDialogs.h"
+#include "tools/ui/TFormCalculator.h"
+#include "tools/ui/TFormScreenCapture.h"
+#include "tools/ui/TFormTranslate.h"
+
+namespace {
+
+// A label or icon that acts on a click.
+class TClick : public QObject {
+public:
+    TClick(QWidget* widget, std::function<void()> action)
+        : QObject(widget), action_(std::move(action)) {
+        widget->installEventFilter(this);
+        widget->setCursor(Qt::PointingHandCursor);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            action_();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+}  // namespace
+
+TToolsBar::TToolsBar(TFormMain& main) : main_(main) {
+    TFrameBrowser1* f = main.Frame();
+    pages_.serviceBaseUrl = main.Settings().Value("ServiceBaseUrl");
+    pages_.create = [this](QWidget* parent, const std::string& url,
+                           TPanelPages::TDialogHandler onDialog) {
+        return CreatePanelPage(parent, url, std::move(onDialog));
+    };
+    pages_.openInNewTab = [this](const std::string& url, int engine) {
+        main_.OpenInNewTab(url, engine);
+    };
+    QObject::connect(f->SpeedButtonCalc, &QToolButton::clicked, &main,
+                     [this] { OpenCalculator(); });
+    QObject::connect(f->SpeedButtonTranslate, &QToolButton::clicked, &main,
+                     [this] { OpenTranslator(); });
+    QObject::connect(new QShortcut(QKeySequence(QStringLiteral("Alt+T")), &main),
+                     &QShortcut::activated, &main, [this] { OpenTranslator(); });
+    QObject::connect(f->SpeedButtonScreenshot, &QToolButton::clicked, &main,
+                     [this] { OpenCapture(); });
+    QObject::connect(f->SpeedButtonCourier, &QToolButton::clicked, &main,
+                     [this] { OpenPanel(kCourier); });
+    QObject::connect(f->SpeedButtonNetBank, &QToolButton::clicked, &main,
+                     [this] { OpenPanel(kNetBank); });
+    QObject::connect(f->bsSkinSpeedButtonManageSoftware, &QToolButton::clicked, &main,
+                     [this] { OpenPanel(kSoftware); });
+    for (QWidget* badge :
+         {static_cast<QWidget*>(f->LabelSafeName), static_cast<QWidget*>(f->LabelSafe),
+          static_cast<QWidget*>(f->ImageSafe)}) {
+        new TClick(badge, [this] { OpenRegistration(); });
+    }
+}
+
+void TToolsBar::PlaceUnder(QWidget* window, QWidget* button) const {
+    const QWidget* bar = main_.Frame()->bsSkinPanelExtTool;
+    const QPoint below = bar->mapToGlobal(QPoint(0, bar->height()));
+    const int right = button->mapToGlobal(QPoint(button->width(), 0)).x();
+    window->move(std::max(0, right - window->width()), below.y());
+}
+
+void TToolsBar::OpenCalculator() {
+    TFormCalculator form(&main_);
+    PlaceUnder(&form, main_.Frame()->SpeedButtonCalc);
+    form.exec();
+}
+
+void TToolsBar::OpenTranslator() {
+    if (translatorOpen_ || main_.IsClosing()) return;
+    translatorOpen_ = true;
+    TFormTranslate form(main_.Settings(), &main_);
+    PlaceUnder(&form, main_.Frame()->SpeedButtonTranslate);
+    form.exec();
+    translatorOpen_ = false;
+}
+
+void TToolsBar::OpenCapture() {
+    TFormScreenCapture capture(TFormScreenCapture::GrabScreen(&main_), &main_);
+    capture.setWindowState(Qt::WindowFullScreen);
+    capture.exec();
+}
+
+void TToolsBar::OpenPanel(int which) {
+    if (main_.IsClosing()) return;
+    TFrameBrowser1* f = main_.Frame();
+    if (which == kCourier) {
+        TFormCourier panel(pages_, &main_);
+        PlaceUnder(&panel, f->SpeedButtonCourier);
+        panel.exec();
+    } else if (which == kNetBank) {
+        TFormNetBank panel(pages_, &main_);
+        PlaceUnder(&panel, f->SpeedButtonNetBank);
+        panel.exec();
+    } else {
+        TFormManageSoftware panel(pages_, &main_);
+        panel.exec();
+    }
+}
+
+QWidget* TToolsBar::CreatePanelPage(QWidget* parent, const std::string& url,
+                                    TPanelPages::TDialogHandler onDialog) {
+    TEngineView* view = main_.Engines()->CreateChromiumView(parent);
+    QWidget* widget = view->Widget();
+    // The view goes with its widget.
+    QObject::connect(widget, &QObject::destroyed, [view] { delete view; });
+    view->OnScriptDialog = [this, view, onDialog](TScriptDialog& dialog) {
+        // The page (frame) that raised it decides, not the panel's main page.
+        if (onDialog && onDialog(dialog.message, dialog.origin)) return;
+        main_.PageDialogs()->ScriptDialog(dialog);
+    };
+    view->OnAuthRequired = [this](const TAuthRequest& request, std::string& user,
+                                  std::string& password) {
+        return main_.PageDialogs()->Credentials(request, user, password);
+    };
+    view->OnDownloadRequested = [this](const TDownloadRequest& request) {
+        if (main_.Downloads()) main_.Downloads()->Requested(request);
+    };
+    view->Load(url);
+    return widget;
+}
+
+void TToolsBar::OpenRegistration() {
+    TFormDomainAdd form(&main_);
+    form.Send = [baseUrl = main_.Settings().Value("ServiceBaseUrl"),
+                 token = ServiceToken](const TRegistrationForm& registration) {
+        TUserApi api;
+        api.BaseUrl = baseUrl;
+        api.Token = token;
+        return TDomainRegistration::Submit(api, registration);
+    };
+    form.exec();
+}
