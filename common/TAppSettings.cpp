@@ -18,6 +18,8 @@ const std::map<std::string, std::string>& Defaults() {
         {"DefaultShoppingUrl", "http://shop.quillmere.invalid/"},
         {"TranslateApiUrl", "http://fanyi.quillmere.invalid/"},
         {"TranslateKeyFrom", "Skerrow"},
+        {"BulletinBoardUrl", "http://tieba.quillmere.invalid/"},
+        {"BulletinBoardAccount", "Quillmere浏览器"},
         {"SearchEngineHost0", "www.so.com"},
         {"SearchEngineHost1", "www.google.com"},
         {"SearchEngineHost2", "cn.bing.com"},

@@ -9,10 +9,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "common/FileUtils.h"
@@ -36,6 +36,7 @@
 #include "shell/TTabSheet.h"
 #include "shell/TToolsBar.h"
 #include "shell/TabStripLogic.h"
+#include "shell/chrome/TBrowserMenu.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
 #include "shell/page/TPageMenu.h"
@@ -146,8 +147,9 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     ConnectControls();
     toolsBar_ = std::make_unique<TToolsBar>(*this);
     siteWarning_ = std::make_unique<TSiteWarning>(context_.profile.userDataDir + "warning/");
-    connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+N")), this), &QShortcut::activated,
-            this, [this] { NewWindow(); });
+    browserMenu_ = std::make_unique<TBrowserMenu>(*this);
+    // The menu's keys work while the menu is closed.
+    addActions(browserMenu_->Menu()->actions());
 
     // The stores that exist from the start, then the start-up service configuration: the
     // local preparation here, the service talk on a worker.

@@ -23,6 +23,7 @@ class TPageMenu;
 class TPopups;
 class TStartPage;
 class TToolsBar;
+class TBrowserMenu;
 class TSiteWarning;
 class TConfig;
 class TDb;
@@ -106,6 +107,7 @@ public:
     TEngineFactory* Engines() const { return context_.engines; }
     const TAppSettings& Settings() const { return context_.settings; }
     TToolsBar* ToolsBar() const { return toolsBar_.get(); }
+    TBrowserMenu* BrowserMenu() const { return browserMenu_.get(); }
     TDownloadEntry* Downloads() const { return downloadEntry_.get(); }
     TDownloadQueue* DownloadQueue() const { return downloads_.get(); }
     const TTabSlot& Slot(int page) const { return slots_[static_cast<size_t>(page)]; }
@@ -190,6 +192,7 @@ private:
     std::unique_ptr<TPageMenu> pageMenu_;
     std::unique_ptr<TStartPage> startPage_;
     std::unique_ptr<TToolsBar> toolsBar_;
+    std::unique_ptr<TBrowserMenu> browserMenu_;
     std::unique_ptr<TSiteWarning> siteWarning_;
     std::unique_ptr<TQtMessageTarget> self_;
     std::unique_ptr<TQtMainThreadInvoker> invoker_;

@@ -84,8 +84,10 @@ void TFormMain::UpdateSiteIdentity(TBrowserTab* record) {
     frame_->bsSkinPanelSafe->setVisible(status == TDomainStatus::Safe);
     frame_->ImageSafe->setVisible(status == TDomainStatus::Safe);
     frame_->LabelSafeName->setText(QString::fromStdString(name));
-    const int nameWidth =
-        frame_->LabelSafeName->fontMetrics().horizontalAdvance(frame_->LabelSafeName->text()) + 10;
+    // The name's width plus 10, counted with the label's own margins so that none of it is cut.
+    frame_->bsSkinPanelSafe1->setMinimumWidth(0);
+    frame_->bsSkinPanelSafe1->setMaximumWidth(QWIDGETSIZE_MAX);
+    const int nameWidth = frame_->bsSkinPanelSafe1->sizeHint().width() + 10;
     frame_->bsSkinPanelSafe1->setFixedWidth(nameWidth);
     frame_->bsSkinPanelSafe->setFixedWidth(nameWidth + frame_->bsSkinPanelSafe2->width());
 }

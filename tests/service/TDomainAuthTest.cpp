@@ -103,3 +103,18 @@ TEST(PanelProtocol, OnlyTheServicesOwnPagesOpenWebAddresses) {
     EXPECT_EQ(PanelProtocol::OriginOf("HTTP://Example.COM/a"), "http://example.com:80");
     EXPECT_EQ(PanelProtocol::OriginOf("https://example.com:8443/"), "https://example.com:8443");
 }
+
+#include "common/TAppSettings.h"
+#include "service/ServiceLinks.h"
+
+TEST(ServiceLinks, OfficialWebsiteAndTheBulletinBoardInGbk) {
+    TAppSettings settings;
+    settings.Set("ServiceBaseUrl", "http://svc.test/");
+    settings.Set("BulletinBoardUrl", "http://board.test/");
+    settings.Set("BulletinBoardAccount", "浏览器 A");
+    EXPECT_EQ(ServiceLinks::OfficialWebsite(settings),
+              "http://svc.test/home/index.php?s=/Index/down1");
+    // 浏 = E4 AF, 览 = C0 C0, 器 = C6 F7 in GBK.
+    EXPECT_EQ(ServiceLinks::BulletinBoard(settings),
+              "http://board.test/home/main?un=%E4%AF%C0%C0%C6%F7+A&fr=index");
+}

@@ -296,6 +296,9 @@ TEST_F(TFormMainTest, IdentityBadgesFollowTheServiceLists) {
     EXPECT_TRUE(f->ImageSafe->isVisible());
     EXPECT_FALSE(f->bsSkinPanelDangerWebsite->isVisible());
     EXPECT_EQ(f->LabelSafeName->text(), QStringLiteral("安全示例公司"));
+    // The badge is as wide as its name: nothing of it is cut.
+    QApplication::processEvents();
+    EXPECT_GE(f->LabelSafeName->width(), f->LabelSafeName->sizeHint().width());
     w->OpenInNewTab("http://www.danger.example.net/", 0);
     ASSERT_TRUE(Settled(*w));
     EXPECT_TRUE(f->bsSkinPanelDangerWebsite->isVisible());

@@ -1,12 +1,15 @@
 // The tab strip's mouse, the address field and the per-site engine choice, over the scripted
 // engine.
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QTest>
 
 #include "ScriptedShellFixture.h"
 #include "common/ui/TQtMessageTarget.h"
+#include "service/ServiceLinks.h"
 #include "service/TStartupConfig.h"
 #include "shell/TFrameBrowser1.h"
+#include "shell/chrome/TBrowserMenu.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 #include "tools/TSearchEngines.h"
@@ -237,4 +240,20 @@ TEST_F(TabsAndAddressTest, AFallBackToChromiumKeepsTheStoredChoice) {
     EXPECT_EQ(Shown(*w)->Url(), "http://old.test/other");
     EXPECT_EQ(Rows("SELECT kernel FROM wb_domain_kernel WHERE domain = 'old.test'"),
               std::vector<std::string>{"1"});
+}
+
+TEST_F(TabsAndAddressTest, TheBrowserMenuOpensTheOfficialSiteAndTheBoard) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    const TAppSettings settings = Context(nullptr).settings;
+    const std::pair<const char*, std::string> items[] = {
+        {"NOfficialWebsite", ServiceLinks::OfficialWebsite(settings)},
+        {"NTieba", ServiceLinks::BulletinBoard(settings)}};
+    for (const auto& [name, url] : items) {
+        QAction* action = w->BrowserMenu()->Menu()->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+        ASSERT_TRUE(Settled(*w));
+        EXPECT_EQ(Shown(*w)->Url(), url) << name;
+    }
 }

@@ -1,0 +1,30 @@
+#include "shell/chrome/TBrowserMenu.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+#include "service/ServiceLinks.h"
+#include "shell/TFormMain.h"
+#include "shell/TFrameBrowser1.h"
+
+TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
+    menu_->setObjectName(QStringLiteral("PopupMenuMain"));
+    QAction* newWindow =
+        menu_->addAction(QStringLiteral("新建窗口"), &main, [&main] { main.NewWindow(); });
+    newWindow->setObjectName(QStringLiteral("NNewTabWindows"));
+    newWindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    menu_->addSeparator();
+    menu_
+        ->addAction(
+            QStringLiteral("官网"), &main,
+            [&main] { main.OpenInNewTab(ServiceLinks::OfficialWebsite(main.Settings()), 0); })
+        ->setObjectName(QStringLiteral("NOfficialWebsite"));
+    menu_
+        ->addAction(QStringLiteral("贴吧"), &main,
+                    [&main] { main.OpenInNewTab(ServiceLinks::BulletinBoard(main.Settings()), 0); })
+        ->setObjectName(QStringLiteral("NTieba"));
+    QToolButton* button = main.Frame()->bsSkinSpeedButtonMenu;
+    QObject::connect(button, &QToolButton::clicked, &main, [this, button] {
+        menu_->exec(button->mapToGlobal(QPoint(0, button->height())));
+    });
+}
