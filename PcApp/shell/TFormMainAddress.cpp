@@ -8,6 +8,7 @@
 
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
+#include "common/ui/ClickAction.h"
 #include "service/TDomainAuth.h"
 #include "shell/TAddressSuggestions.h"
 #include "shell/TFormMain.h"
@@ -19,32 +20,6 @@
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 #include "tools/TSearchEngines.h"
-
-namespace {
-
-// A label that acts on a click.
-class TClickFilter : public QObject {
-public:
-    TClickFilter(QObject* parent, std::function<void()> action)
-        : QObject(parent), action_(std::move(action)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            action_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
-
-void OnClick(QWidget* widget, std::function<void()> action) {
-    widget->installEventFilter(new TClickFilter(widget, std::move(action)));
-}
-
-}  // namespace
 
 void TFormMain::ShowAddress(const std::string& address, bool force) {
     QLineEdit* edit = frame_->EditUrl;

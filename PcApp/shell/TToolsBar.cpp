@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "common/TAppSettings.h"
+#include "common/ui/ClickAction.h"
 #include "service/ServiceToken.h"
 #include "service/TBaseApi.h"
 #include "service/ui/TFormDomainAdd.h"
@@ -18,31 +19,6 @@
 #include "tools/ui/TFormCalculator.h"
 #include "tools/ui/TFormScreenCapture.h"
 #include "tools/ui/TFormTranslate.h"
-
-namespace {
-
-// A label or icon that acts on a click.
-class TClick : public QObject {
-public:
-    TClick(QWidget* widget, std::function<void()> action)
-        : QObject(widget), action_(std::move(action)) {
-        widget->installEventFilter(this);
-        widget->setCursor(Qt::PointingHandCursor);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            action_();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-};
-
-}  // namespace
 
 TToolsBar::TToolsBar(TFormMain& main) : main_(main) {
     TFrameBrowser1* f = main.Frame();
@@ -71,7 +47,7 @@ TToolsBar::TToolsBar(TFormMain& main) : main_(main) {
     for (QWidget* badge :
          {static_cast<QWidget*>(f->LabelSafeName), static_cast<QWidget*>(f->LabelSafe),
           static_cast<QWidget*>(f->ImageSafe)}) {
-        new TClick(badge, [this] { OpenRegistration(); });
+        OnClick(badge, [this] { OpenRegistration(); });
     }
 }
 

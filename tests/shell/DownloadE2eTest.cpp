@@ -134,11 +134,7 @@ protected:
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, DownloadE2eTest, ::testing::Values(0, 1),
-                         [](const auto& info) {
-                             return info.param == 0 ? std::string("Chromium")
-                                                    : std::string("Compatibility");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothEngines, DownloadE2eTest, ::testing::Values(0, 1), EngineName);
 
 TEST_P(DownloadE2eTest, APageThatNavigatesToAFileOffersItAndEnterDownloadsIt) {
     auto w = Start();

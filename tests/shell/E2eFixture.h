@@ -62,3 +62,8 @@ protected:
     TRealEngineFactory engines{profileDir.Path() + "profile/",
                                profileDir.Path() + "profile/cache/"};
 };
+
+// The name of an engine parameter in a test's name.
+inline std::string EngineName(const ::testing::TestParamInfo<int>& info) {
+    return info.param == 0 ? "Chromium" : "Compatibility";
+}

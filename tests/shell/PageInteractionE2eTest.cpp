@@ -145,11 +145,7 @@ protected:
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, PageInteractionE2eTest, ::testing::Values(0, 1),
-                         [](const auto& info) {
-                             return info.param == 0 ? std::string("Chromium")
-                                                    : std::string("Compatibility");
-                         });
+INSTANTIATE_TEST_SUITE_P(BothEngines, PageInteractionE2eTest, ::testing::Values(0, 1), EngineName);
 
 TEST_P(PageInteractionE2eTest, ABlankTargetLinkAndWindowOpenBecomeTabs) {
     auto w = StartShown();
