@@ -25,6 +25,8 @@ struct TBrowserTab {
     QPointer<TTabSheet> Sheet;
     std::string FavIconFile;
     QPointer<QWidget> DevTools;  // the docked developer tools, while open
+    // A restored tab not shown yet has no view: its address waits here until it is shown.
+    std::string PendingUrl;
 
     // The view that is shown, or nullptr.
     TEngineView* Shown() const {

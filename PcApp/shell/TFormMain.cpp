@@ -334,12 +334,14 @@ void TFormMain::RestoreSession() {
     const std::vector<TPageInfo> list = pageLog_->LoadUrls();
     for (size_t i = 0; i < list.size(); ++i) {
         TBrowserTab* current = CurrentTab();
-        // The first address goes to the current tab when it shows a Chromium view; otherwise
-        // it gets a tab of its own like the others.
+        // The first address goes to the current tab when it shows a Chromium view; the others
+        // get tabs that load when they are first shown, so a large session costs one page.
         if (i == 0 && current && current->Kernel == TBrowserTab::kChromium && current->Browser) {
             current->Browser->Load(list[i].Url);
-        } else {
+        } else if (i == 0 || !current) {
             OpenInNewTab(list[i].Url, 0);
+        } else {
+            AddWaitingTab(list[i].Url);
         }
     }
 }

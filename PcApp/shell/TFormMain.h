@@ -151,6 +151,9 @@ private:
     // compatibility engine cannot be had and fallBack allows it), or nullptr.
     TBrowserTab* AddTab(TEngineView::TKind kind, const std::string& caption, bool activate,
                         bool fallBack);
+    // A tab of the restored session that gets its view when it is first shown.
+    void AddWaitingTab(const std::string& url);
+    void WakeTab(TBrowserTab* record);
 
     // Engines.
     TEngineView* CreateChromiumView(TTabSheet* sheet);

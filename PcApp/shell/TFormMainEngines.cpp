@@ -103,6 +103,7 @@ void TFormMain::SetKernelIcon(int engine) {
 
 std::string TFormMain::AddressOf(const TBrowserTab* record) const {
     if (!record) return {};
+    if (!record->PendingUrl.empty()) return record->PendingUrl;
     if (record->Kernel == TBrowserTab::kIe)
         return record->WebBrowser ? record->WebBrowser->Url() : std::string();
     if (record->Kernel == TBrowserTab::kChromium)

@@ -139,6 +139,43 @@ TBrowserTab* TFormMain::AddTab(TEngineView::TKind kind, const std::string& capti
     return added;
 }
 
+void TFormMain::AddWaitingTab(const std::string& url) {
+    if (isClosing_) return;
+    TTabSheet* sheet = pages_.back();
+    const int index = PageCount() - 1;
+    const std::string title = history_ ? history_->TitleOf(url) : std::string();
+    sheet->Caption = QString::fromStdString(title.empty() ? url : title);
+    slots_[static_cast<size_t>(index)] = TTabSlot();
+    slots_[static_cast<size_t>(index)].Url = url;  // saved again at exit, loaded or not
+    auto record = std::make_unique<TBrowserTab>();
+    record->Sheet = sheet;
+    record->Kernel = EngineFor(url) == 1 ? TBrowserTab::kIe : TBrowserTab::kChromium;
+    record->PendingUrl = url;
+    record->Loaded = 1;  // not loading: its icon is its site's, not the spinner
+    record->FavIconFile = context_.profile.userDataDir + FavIconFileName(url);
+    tabMap_.emplace_back(tabCounter_, std::move(record));
+    AddSpareSheet();
+    frame_->PageControl1Tabs->update();
+}
+
+void TFormMain::WakeTab(TBrowserTab* record) {
+    const std::string url = std::move(record->PendingUrl);
+    record->PendingUrl.clear();
+    TTabSheet* sheet = record->Sheet;
+    TEngineView* view = record->Kernel == TBrowserTab::kIe ? CreateIeView(sheet) : nullptr;
+    if (view) {
+        record->WebBrowser.reset(view);
+    } else {
+        record->Kernel = TBrowserTab::kChromium;  // no compatibility engine here
+        view = CreateChromiumView(sheet);
+        record->Browser.reset(view);
+        record->BrowserId = view->BrowserId();
+    }
+    record->EngineWindow = view->Widget();
+    sheet->ShowView(view->Widget());
+    view->Load(url);
+}
+
 TBrowserTab* TFormMain::RecordOfView(const TEngineView* view) const {
     if (!view) return nullptr;
     for (const auto& entry : tabMap_) {
@@ -182,6 +219,7 @@ void TFormMain::PageControl1Change() {
     PlaceNewTabButton();
     TBrowserTab* record = CurrentTab();
     if (!record) return;
+    if (!record->PendingUrl.empty()) WakeTab(record);
     UpdateCaption(PageCaption(activePage_));
     frame_->bsSkinSpeedButtonRefresh->setVisible(record->Loaded == 1);
     frame_->bsSkinSpeedButtonStop->setVisible(record->Loaded == 0);

@@ -163,6 +163,14 @@ std::vector<THistoryInfo> THistory::GetRange(int64_t from, int64_t to) {
         {to, from});
 }
 
+std::string THistory::TitleOf(const std::string& url) {
+    const auto rows = Rows(
+        "SELECT * FROM wb_history WHERE site_url = ? AND site_name <> '' ORDER BY id DESC "
+        "LIMIT 1",
+        {url});
+    return rows.empty() ? std::string() : rows[0].SiteName;
+}
+
 std::vector<THistoryInfo> THistory::MostVisited(int limit) {
     // Rows of closings count as visits too: the page was open that day.
     return Rows(

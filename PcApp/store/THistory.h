@@ -35,6 +35,8 @@ public:
     std::vector<THistoryInfo> Search(const std::string& text);
     // Entries whose latest visit lies in [from, to], latest first.
     std::vector<THistoryInfo> GetRange(int64_t from, int64_t to);
+    // The title last recorded for an address, "" when it was never visited.
+    std::string TitleOf(const std::string& url);
     // The addresses visited on most days of the last 30, at most limit of them, each with its
     // latest title; ties go to the latest visit.
     std::vector<THistoryInfo> MostVisited(int limit);

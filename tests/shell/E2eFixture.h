@@ -1,6 +1,8 @@
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "shell/TRealEngineFactory.h"
@@ -19,6 +21,10 @@ protected:
     virtual void AddRoutes(httplib::Server&) {}
     void SetUp() override {
         auto& r = server.Routes();
+        r.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+            std::lock_guard<std::mutex> guard(servedLock);
+            served.push_back(req.path);
+        });
         AddRoutes(r);
         r.Get("/a", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Page("页面甲", "<p>第一个测试页面。</p>"), "text/html; charset=utf-8");
@@ -56,7 +62,15 @@ protected:
         return WaitUntil([&] { return w.windowTitle() == title + " - Quillmere 1.0"; }, 30000);
     }
 
+    // The paths the server answered, in order.
+    std::vector<std::string> Served() {
+        std::lock_guard<std::mutex> guard(servedLock);
+        return served;
+    }
+
     TTestHttpServer server;
+    std::mutex servedLock;
+    std::vector<std::string> served;
     std::string base;
     std::string other;  // the same server under another host name
     TRealEngineFactory engines{profileDir.Path() + "profile/",

@@ -6,12 +6,15 @@
 #include <QScreen>
 #include <QTest>
 #include <csignal>
+#include <set>
 
 #include "E2eFixture.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TTabSheet.h"
+#include "store/TDb.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
+#include "store/TPageLog.h"
 #include "support/TReferenceService.h"
 #include "support/TTestCertificate.h"
 
@@ -161,4 +164,33 @@ TEST_F(ShellE2eTest, TheCaptureButtonOpensTheCaptureToolOverTheWholeScreen) {
     w->Frame()->SpeedButtonScreenshot->click();
     EXPECT_EQ(title, QStringLiteral("截图"));
     EXPECT_EQ(size, QApplication::primaryScreen()->geometry().size());
+}
+
+TEST_F(ShellE2eTest, ARestoredSessionLoadsOnlyTheTabShownUntilOthersAreShown) {
+    {
+        TProfile::Resolve(SKR_PROGRAM_DIR, profileDir.Path() + "profile").Prepare();
+        TDb db;
+        ASSERT_TRUE(db.Open(DatabasePath()));
+        std::vector<TPageInfo> pages;
+        for (int i = 0; i < 10; ++i) pages.push_back({base + "/session" + std::to_string(i)});
+        TPageLog(db).ReplaceUrls(pages);
+        db.Execute("UPDATE wb_config SET cfg_value = '0' WHERE cfg_key = 2");
+    }
+    auto w = Start();
+    ASSERT_TRUE(w->PanelConfirm()->isVisible());
+    w->RestoreSession();
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：session0")));
+    ASSERT_EQ(w->PageCount(), 12);
+    WaitUntil([] { return false; }, 1000);
+    // The pages asked for (by the engine, and by the icon fetcher for a page it loaded).
+    const auto sessionPages = [&] {
+        std::set<std::string> pages;
+        for (const std::string& path : Served())
+            if (path.rfind("/session", 0) == 0) pages.insert(path);
+        return pages;
+    };
+    EXPECT_EQ(sessionPages(), (std::set<std::string>{"/session0"}));
+    w->ActivatePage(5);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：session4")));
+    EXPECT_EQ(sessionPages(), (std::set<std::string>{"/session0", "/session4"}));
 }

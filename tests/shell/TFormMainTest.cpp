@@ -200,13 +200,29 @@ TEST_F(TFormMainTest, ThreeSavedAddressesRestoreIntoTheCurrentTabAndTwoNewOnes) 
     auto w = Start();
     ASSERT_TRUE(w->PanelConfirm()->isVisible());
     ASSERT_TRUE(Settled(*w));
+    const int views = engines.chromiumViews;
+    w->History()->Add({"", "第三页", "http://three.test/", 0, false});
     w->RestoreSession();
     ASSERT_TRUE(Settled(*w));
     ASSERT_EQ(w->PageCount(), 5);
-    const auto url = [&](int page) { return w->TabById(w->Page(page)->Tag)->Shown()->Url(); };
-    EXPECT_EQ(url(1), "http://one.test/");
-    EXPECT_EQ(url(2), "http://two.test/?q='x'");
-    EXPECT_EQ(url(3), "http://three.test/");
+    // Only the shown tab loads; the others wait, with their address, until first shown.
+    EXPECT_EQ(engines.chromiumViews, views);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://one.test/"; }));
+    EXPECT_EQ(w->TabById(w->Page(2)->Tag)->PendingUrl, "http://two.test/?q='x'");
+    EXPECT_EQ(w->TabById(w->Page(3)->Tag)->PendingUrl, "http://three.test/");
+    EXPECT_EQ(w->PageCaption(3), QStringLiteral("第三页"));  // its title from the history
+    EXPECT_EQ(w->PageCaption(2).toStdString(), "http://two.test/?q='x'");
+    w->ActivatePage(2);
+    EXPECT_EQ(engines.chromiumViews, views + 1);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://two.test/?q='x'"; }));
+    // A tab never shown closes like any other: its address is kept as closed, and the session
+    // saved at exit keeps the ones still open.
+    w->PostCloseTab(3);
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
+    EXPECT_EQ(w->History()->GetClosed().at(0).SiteUrl, "http://three.test/");
+    w->close();
+    EXPECT_EQ(Rows("SELECT url FROM wb_page_log ORDER BY id"),
+              (std::vector<std::string>{"http://one.test/", "http://two.test/?q='x'"}));
 }
 
 TEST_F(TFormMainTest, CommandLineAddressMakesNoOffer) {
