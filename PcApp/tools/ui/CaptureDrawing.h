@@ -7,10 +7,16 @@
 #include <QRect>
 #include <QString>
 
+#include "tools/CaptureGeometry.h"
+
 // What the capture tool draws onto its picture.
 namespace CaptureDrawing {
 
 enum class TTool { None, Rectangle, Ellipse, Line, Arrow, Pen, Text };
+
+inline QRect ToQRect(const CaptureGeometry::TRect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
 
 // Stroke widths by the width button down (0: none, 1 thin, 2 medium, 3 thick).
 int ShapeWidth(int wide);

@@ -19,10 +19,6 @@ using CaptureDrawing::TTool;
 
 namespace {
 
-QRect ToQRect(const TRect& r) {
-    return QRect(r.left, r.top, r.width, r.height);
-}
-
 const QColor kHighlight("#1e88e5");
 
 }  // namespace
@@ -92,7 +88,7 @@ TFormScreenCapture::TFormScreenCapture(const QImage& frozen, QWidget* parent)
 TFormScreenCapture::~TFormScreenCapture() = default;
 
 QImage TFormScreenCapture::Result() const {
-    return image_.copy(ToQRect(selection_));
+    return image_.copy(CaptureDrawing::ToQRect(selection_));
 }
 
 void TFormScreenCapture::paintEvent(QPaintEvent*) {
@@ -100,7 +96,7 @@ void TFormScreenCapture::paintEvent(QPaintEvent*) {
     g.drawImage(0, 0, image_);
     if (!selected_ && drag_ != TDrag::Making) return;
     // The screen outside the selection is dimmed, so that what will be taken stands out.
-    const QRect sel = ToQRect(Normalised(selection_));
+    const QRect sel = CaptureDrawing::ToQRect(Normalised(selection_));
     QRegion outside(rect());
     outside -= sel;
     g.setClipRegion(outside);
@@ -248,133 +244,6 @@ void TFormScreenCapture::mouseReleaseEvent(QMouseEvent* event) {
 
 void TFormScreenCapture::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && selected_) Finish();
-}
-
-void TFormScreenCapture::DrawStep(const QPoint& at, bool moving) {
-    const TTool tool = toolbar_->Tool();
-    const int wide = toolbar_->Wide();
-    const QColor colour = toolbar_->Colour();
-    if (!Contains(selection_, {at.x(), at.y()})) {
-        // Outside the selection nothing is drawn, and a release there keeps nothing of it.
-        if (!moving) image_ = undo_.Top();
-        update();
-        return;
-    }
-    // Everything is drawn inside the selection only.
-    const auto clipped = [this](const std::function<void(QImage&)>& draw) {
-        QImage drawn = image_;
-        draw(drawn);
-        QPainter g(&image_);
-        g.drawImage(QPoint(selection_.left, selection_.top), drawn, ToQRect(selection_));
-    };
-    switch (tool) {
-        case TTool::Rectangle:
-        case TTool::Ellipse:
-        case TTool::Line:
-            image_ = undo_.Top();  // the last rubber band goes
-            clipped([&](QImage& img) {
-                CaptureDrawing::DrawShape(img, tool, p0_, at, colour,
-                                          CaptureDrawing::ShapeWidth(wide));
-            });
-            break;
-        case TTool::Arrow:
-            if (moving) {
-                image_ = undo_.Top();
-                clipped([&](QImage& img) {
-                    CaptureDrawing::DrawArrow(img, p0_, at, colour,
-                                              CaptureDrawing::ArrowWidth(wide));
-                });
-            }
-            break;
-        case TTool::Pen:
-            if (moving) {
-                clipped([&](QImage& img) {
-                    CaptureDrawing::DrawPenStroke(img, lastPoint_, at, colour,
-                                                  CaptureDrawing::ShapeWidth(wide));
-                });
-                lastPoint_ = at;
-            }
-            break;
-        case TTool::Text:
-            if (!moving) {
-                CommitMemo();
-                PlaceMemo(p0_);
-            }
-            break;
-        case TTool::None:
-            break;
-    }
-    if (!moving) undo_.Push(image_);
-    update();
-}
-
-void TFormScreenCapture::PlaceMemo(const QPoint& at) {
-    memo_->clear();
-    memo_->setGeometry(at.x(), at.y(), 50, 20);
-    memo_->show();
-    memo_->setFocus();
-    FitMemo();
-}
-
-void TFormScreenCapture::FitMemo() {
-    if (!memo_->isVisible()) return;
-    const QFontMetrics metrics(memo_->font());
-    const QRect unit = metrics.boundingRect(QStringLiteral("啊"));
-    int widest = 0;
-    int lines = 0;
-    for (const QString& line : memo_->toPlainText().split('\n')) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-        ++lines;
-    }
-    int w = widest + 2 * unit.width();
-    int h = lines * metrics.height() + 2 * unit.height();
-    // The box never reaches past the selection.
-    w = std::min(w, selection_.left + selection_.width - memo_->x());
-    h = std::min(h, selection_.top + selection_.height - memo_->y());
-    memo_->resize(std::max(w, 10), std::max(h, 10));
-}
-
-bool TFormScreenCapture::CommitMemo() {
-    const QString text = memo_->toPlainText();
-    if (!memo_->isVisible() || text.isEmpty()) return false;
-    CaptureDrawing::DrawText(image_, memo_->geometry().adjusted(2, 2, 0, 0), text, memo_->font(),
-                             toolbar_->Colour());
-    memo_->clear();
-    // Text that was drawn can be undone like any shape.
-    undo_.Push(image_);
-    update();
-    return true;
-}
-
-void TFormScreenCapture::Undo() {
-    if (!undo_.Undo()) return;
-    memo_->clear();
-    memo_->hide();
-    image_ = undo_.Top();
-    update();
-}
-
-void TFormScreenCapture::Finish() {
-    if (!selected_) return;
-    // Text still being typed belongs to the picture the user finishes.
-    CommitMemo();
-    QApplication::clipboard()->setImage(Result());
-    accept();
-}
-
-void TFormScreenCapture::SaveToFile() {
-    if (!selected_) return;
-    CommitMemo();
-    QString path = AskSavePath ? AskSavePath() : QString();
-    if (path.isEmpty()) return;
-    const QString lower = path.toLower();
-    const bool jpeg = lower.endsWith(".jpg") || lower.endsWith(".jpeg");
-    if (!jpeg && !lower.endsWith(".png")) path += ".png";
-    if (!Result().save(path, jpeg ? "JPG" : "PNG", jpeg ? 90 : -1)) {
-        ShowMessageBox(QStringLiteral("保存失败！"), 0x30);
-        return;
-    }
-    accept();
 }
 
 void TFormScreenCapture::MoveSelectionBy(int dx, int dy) {
