@@ -181,7 +181,7 @@ TEST_P(DownloadE2eTest, ADownloadBehindASignInCarriesThePagesCookies) {
     auto w = Start();
     w->OpenInNewTab(base + "/login", Engine());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Signed in")));
-    WaitUntil([] { return false; }, 300);  // the engine's cookie store has spoken
+    WaitUntil([] { return false; }, 1000);  // the engine's cookie store has spoken
     WhenDialog(true);
     // The page goes there itself (a typed address would open in its own site's engine).
     w->CurrentTab()->Shown()->Load(base + "/secret.bin");

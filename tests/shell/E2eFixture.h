@@ -68,9 +68,10 @@ protected:
         return served;
     }
 
-    TTestHttpServer server;
+    // Declared before the server, so that they outlive its threads.
     std::mutex servedLock;
     std::vector<std::string> served;
+    TTestHttpServer server;
     std::string base;
     std::string other;  // the same server under another host name
     TRealEngineFactory engines{profileDir.Path() + "profile/",

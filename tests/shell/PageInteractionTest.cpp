@@ -324,8 +324,10 @@ TEST_F(PageInteractionTest, PageMenuCommandsActOnThePage) {
 TEST_F(PageInteractionTest, AFinishedDownloadPlaysTheSoundWhenTheOptionSaysSo) {
     auto w = Start();
     ASSERT_TRUE(Settled(*w));
-    const TFinishedSound& sound = w->Downloads()->Sound();
+    TFinishedSound& sound = w->Downloads()->Sound();
     EXPECT_TRUE(QFile::exists(sound.Source())) << sound.Source().toStdString();
+    QStringList played;
+    sound.Player = [&](const QString& file) { played << file; };
     TQtMessageTarget target(w.get());
     for (const bool on : {true, false}) {
         w->Config()->DownloadSound = on;
@@ -334,4 +336,5 @@ TEST_F(PageInteractionTest, AFinishedDownloadPlaysTheSoundWhenTheOptionSaysSo) {
         QTest::qWait(50);
         EXPECT_EQ(sound.Plays(), before + (on ? 1 : 0));
     }
+    EXPECT_EQ(played, QStringList{sound.Source()});
 }

@@ -1,20 +1,22 @@
 #pragma once
 
-#include <QObject>
+#include <QString>
+#include <functional>
 #include <string>
-
-class QSoundEffect;
 
 // The sound a finished download makes ("res/finished.wav" beside the program), played
 // without waiting for it.
-class TFinishedSound : public QObject {
+class TFinishedSound {
 public:
-    explicit TFinishedSound(const std::string& programDir, QObject* parent = nullptr);
+    explicit TFinishedSound(const std::string& programDir);
     void Play();
     int Plays() const { return plays_; }
-    QString Source() const;
+    const QString& Source() const { return source_; }
+
+    // What plays a sound file (the desktop's sound output; tests listen instead).
+    std::function<void(const QString& file)> Player;
 
 private:
-    QSoundEffect* effect_;
+    QString source_;
     int plays_ = 0;
 };

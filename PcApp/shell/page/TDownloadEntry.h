@@ -36,7 +36,7 @@ public:
     void OfferInterrupted();
 
     TFormDownload* Manager() const;
-    const TFinishedSound& Sound() const { return *sound_; }
+    TFinishedSound& Sound() const { return *sound_; }
 
     static TDownloadOffer OfferFor(const TDownloadRequest& request);
 
