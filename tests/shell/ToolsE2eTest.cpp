@@ -14,6 +14,7 @@
 #include "service/ui/TFormDomainAdd.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TToolsBar.h"
+#include "store/THistory.h"
 #include "support/TReferenceService.h"
 
 namespace {
@@ -164,4 +165,6 @@ TEST_F(ToolsE2eTest, ADangerousSiteShowsTheWarningFirstInBothEngines) {
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
     w->OpenInNewTab(other + "/a", 0);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    // The warning is no visit of the history.
+    EXPECT_TRUE(w->History()->Search("warning").empty());
 }
