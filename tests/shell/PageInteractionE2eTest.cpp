@@ -199,7 +199,8 @@ TEST_P(PageInteractionE2eTest, ScriptDialogsAreAnsweredThroughTheProgramsBoxes) 
         ClickButton(box, QStringLiteral("确定"));
     });
     w->OpenInNewTab(base + "/alert", Engine());
-    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Alert")));
+    // The page's title may show before its script has raised the dialog.
+    ASSERT_TRUE(WaitUntil([&] { return !text.isEmpty(); }, 30000));
     EXPECT_EQ(caption, QStringLiteral("Quillmere"));
     EXPECT_EQ(text, QStringLiteral("来自网页的消息"));
 
