@@ -5,6 +5,7 @@
 #include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
 
+#include "shell/CookieHeader.h"
 #include "shell/TChromium.h"
 #include "shell/TChromiumPage.h"
 
@@ -37,10 +38,5 @@ TChromiumDownloads::TChromiumDownloads(QWebEngineProfile* profile, QObject* pare
 }
 
 std::string TChromiumDownloads::CookiesFor(const QUrl& url) const {
-    std::string header;
-    for (const QNetworkCookie& cookie : cookies_.cookiesForUrl(url)) {
-        if (!header.empty()) header += "; ";
-        header += cookie.toRawForm(QNetworkCookie::NameAndValueOnly).toStdString();
-    }
-    return header;
+    return CookieHeader(cookies_.cookiesForUrl(url));
 }

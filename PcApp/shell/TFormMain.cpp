@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "common/FileUtils.h"
@@ -109,6 +110,9 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     pageDialogs_ = std::make_unique<TPageDialogs>(*this);
     pageMenu_ = std::make_unique<TPageMenu>(*this);
     startPage_ = std::make_unique<TStartPage>(context_.profile.userDataDir + "start.html");
+    ownPagesUrl_ = QUrl::fromLocalFile(QString::fromStdString(context_.profile.userDataDir))
+                       .toString()
+                       .toStdString();
 
     // The window's caption, size and place.
     setWindowTitle(QString("%1 %2").arg(kProduct, kVersion));

@@ -194,6 +194,7 @@ private:
     std::unique_ptr<TPageDialogs> pageDialogs_;
     std::unique_ptr<TPageMenu> pageMenu_;
     std::unique_ptr<TStartPage> startPage_;
+    std::string ownPagesUrl_;  // the address of the profile folder, where the browser's pages are
     std::unique_ptr<TToolsBar> toolsBar_;
     std::unique_ptr<TBrowserMenu> browserMenu_;
     std::unique_ptr<TSiteWarning> siteWarning_;

@@ -1,7 +1,5 @@
 // The main window's engine views: creating and wiring them, the engine switch and the events
 // that keep the tab, the address field, the history and the site icon in step.
-#include <QUrl>
-
 #include "common/Messages.h"
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
@@ -198,11 +196,8 @@ void TFormMain::TitleChange(TTabSheet* sheet, TEngineView* view, const std::stri
     frame_->PageControl1Tabs->update();
     record->FavIconFile = context_.profile.userDataDir + FavIconFileName(address);
     // The browser's own pages (the start page, warnings) are no visits.
-    const std::string ownPages =
-        QUrl::fromLocalFile(QString::fromStdString(context_.profile.userDataDir))
-            .toString()
-            .toStdString();
-    if (history_ && !StartsWith(address, ownPages)) history_->Add({"", title, address, 0, false});
+    if (history_ && !StartsWith(address, ownPagesUrl_))
+        history_->Add({"", title, address, 0, false});
     RequestFavIcon(address, record->FavIconFile, true);
 }
 

@@ -22,13 +22,9 @@ std::string Tile(const std::string& title, const std::string& url) {
 
 }  // namespace
 
-std::string TStartPage::Url() const {
-    return QUrl::fromLocalFile(QString::fromStdString(file_)).toString().toStdString();
-}
-
-bool TStartPage::IsStartPage(const std::string& address) const {
-    return address == Url();
-}
+TStartPage::TStartPage(std::string file)
+    : file_(std::move(file)),
+      url_(QUrl::fromLocalFile(QString::fromStdString(file_)).toString().toStdString()) {}
 
 std::string TStartPage::Html(const std::vector<THistoryInfo>& mostVisited,
                              const std::vector<TFavInfo>& favorites) {

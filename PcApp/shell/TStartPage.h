@@ -11,11 +11,11 @@ struct THistoryInfo;
 // network, so it shows at once in both engines.
 class TStartPage {
 public:
-    explicit TStartPage(std::string file) : file_(std::move(file)) {}
+    explicit TStartPage(std::string file);
 
     // The page's address (a file address).
-    std::string Url() const;
-    bool IsStartPage(const std::string& address) const;
+    const std::string& Url() const { return url_; }
+    bool IsStartPage(const std::string& address) const { return address == url_; }
     // Writes the page anew; false when the file cannot be written.
     bool Write(const std::vector<THistoryInfo>& mostVisited,
                const std::vector<TFavInfo>& favorites) const;
@@ -25,4 +25,5 @@ public:
 
 private:
     std::string file_;
+    std::string url_;
 };

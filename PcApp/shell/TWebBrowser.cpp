@@ -12,6 +12,7 @@
 #include <QWebSettings>
 #include <QWebView>
 
+#include "shell/CookieHeader.h"
 #include "shell/TWebBrowserPage.h"
 
 TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
@@ -133,13 +134,8 @@ void TWebBrowser::RequestDownload(const QNetworkRequest& request, const std::str
     download.url = request.url().toString().toStdString();
     download.contentDisposition = disposition;
     download.totalBytes = std::max<int64_t>(0, totalBytes);
-    std::string cookies;
-    for (const QNetworkCookie& cookie :
-         view_->page()->networkAccessManager()->cookieJar()->cookiesForUrl(request.url())) {
-        if (!cookies.empty()) cookies += "; ";
-        cookies += cookie.toRawForm(QNetworkCookie::NameAndValueOnly).toStdString();
-    }
-    download.cookies = cookies;
+    download.cookies = CookieHeader(
+        view_->page()->networkAccessManager()->cookieJar()->cookiesForUrl(request.url()));
     download.referrer = request.rawHeader("Referer").toStdString();
     if (download.referrer.empty()) download.referrer = Url();
     download.userAgent = request.rawHeader("User-Agent").toStdString();

@@ -42,3 +42,8 @@ QImage MakeThumbnail(const QString& picture, const QString& target, int size, bo
     if (save) result.save(target);
     return result;
 }
+
+void CenterOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}

@@ -7,6 +7,8 @@ class QWidget;
 
 // Width and height of the primary screen's current mode; 0, 0 when there is none.
 void GetScreenResolution(int& width, int& height);
+// Places a window in the middle of the screen's available area.
+void CenterOnScreen(QWidget* window);
 // The tab page widget (property "TabPage" set) that holds the widget, or nullptr.
 QWidget* FindControlByWindow(QWidget* window);
 // A picture scaled so that its longer side is size pixels, with a one-pixel margin, on a

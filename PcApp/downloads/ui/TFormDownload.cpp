@@ -4,12 +4,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,6 +17,7 @@
 #include "common/MessageBoxRules.h"
 #include "common/TextUtils.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenUtils.h"
 #include "downloads/TDownloadQueue.h"
 #include "downloads/ui/DownloadImages.h"
 #include "downloads/ui/DownloadRows.h"
@@ -114,8 +113,7 @@ TFormDownload::TFormDownload(TDownloadQueue& queue, const TDomainAuth* identity,
     queue_.OnEnded = [this](const TDownloadInfo& info) {
         SetState(info.Url, TDownloadInfo::kPaused);
     };
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 TFormDownload::~TFormDownload() {

@@ -3,15 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScreenUtils.h"
 #include "downloads/DownloadNames.h"
 
 TFormDownloadSave::TFormDownloadSave(QWidget* parent) : QDialog(parent) {
@@ -68,8 +67,7 @@ TFormDownloadSave::TFormDownloadSave(QWidget* parent) : QDialog(parent) {
         const QString folder = BrowseForFolder(this, bsSkinEditSavePath->text());
         if (!folder.isEmpty()) bsSkinEditSavePath->setText(folder);
     });
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 void TFormDownloadSave::DownloadClick() {

@@ -1,15 +1,14 @@
 #include "service/ui/TServicePanel.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/ui/ScreenUtils.h"
 #include "service/PanelProtocol.h"
 
 TServicePanel::TServicePanel(const TPanelPages& pages, int linkEngine, QWidget* parent,
@@ -105,8 +104,7 @@ TFormManageSoftware::TFormManageSoftware(const TPanelPages& pages, QWidget* pare
     QWidget* view = AddPage(this, "home/index.php?s=/Software/index");
     view->setObjectName(QStringLiteral("crm"));
     layout->addWidget(view, 1);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 bool TFormManageSoftware::eventFilter(QObject* watched, QEvent* event) {

@@ -1,12 +1,12 @@
 #include "shell/page/TFormIdentityAuth.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
+
+#include "common/ui/ScreenUtils.h"
 
 TFormIdentityAuth::TFormIdentityAuth(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFormIdentityAuth"));
@@ -52,8 +52,7 @@ TFormIdentityAuth::TFormIdentityAuth(QWidget* parent) : QDialog(parent) {
     connect(bsSkinButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(bsSkinButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 QString TFormIdentityAuth::PromptText(const QString& realm, const QString& host, int port) {

@@ -23,8 +23,10 @@ double ArrowWidth(int wide) {
     }
 }
 
-void DrawShape(QImage& image, TTool tool, QPoint from, QPoint to, const QColor& colour, int width) {
+void DrawShape(QImage& image, const QRect& clip, TTool tool, QPoint from, QPoint to,
+               const QColor& colour, int width) {
     QPainter g(&image);
+    g.setClipRect(clip);
     g.setPen(QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     g.setBrush(Qt::NoBrush);
     const QRect box = QRect(from, to).normalized();
@@ -43,7 +45,8 @@ void DrawShape(QImage& image, TTool tool, QPoint from, QPoint to, const QColor& 
     }
 }
 
-void DrawArrow(QImage& image, QPointF from, QPointF to, const QColor& colour, double penWidth) {
+void DrawArrow(QImage& image, const QRect& clip, QPointF from, QPointF to, const QColor& colour,
+               double penWidth) {
     const QPointF d = to - from;
     const double length = std::hypot(d.x(), d.y());
     if (length < 1) return;
@@ -62,12 +65,15 @@ void DrawArrow(QImage& image, QPointF from, QPointF to, const QColor& colour, do
     arrow.lineTo(base - normal * (penWidth / 4));
     arrow.closeSubpath();
     QPainter g(&image);
+    g.setClipRect(clip);
     g.setRenderHint(QPainter::Antialiasing);
     g.fillPath(arrow, colour);
 }
 
-void DrawPenStroke(QImage& image, QPoint from, QPoint to, const QColor& colour, int width) {
+void DrawPenStroke(QImage& image, const QRect& clip, QPoint from, QPoint to, const QColor& colour,
+                   int width) {
     QPainter g(&image);
+    g.setClipRect(clip);
     g.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     g.drawLine(from, to);
 }

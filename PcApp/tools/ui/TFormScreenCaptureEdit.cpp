@@ -24,38 +24,26 @@ void TFormScreenCapture::DrawStep(const QPoint& at, bool moving) {
         return;
     }
     // Everything is drawn inside the selection only.
-    const auto clipped = [this](const std::function<void(QImage&)>& draw) {
-        QImage drawn = image_;
-        draw(drawn);
-        QPainter g(&image_);
-        g.drawImage(QPoint(selection_.left, selection_.top), drawn,
-                    CaptureDrawing::ToQRect(selection_));
-    };
+    const QRect clip = CaptureDrawing::ToQRect(selection_);
     switch (tool) {
         case TTool::Rectangle:
         case TTool::Ellipse:
         case TTool::Line:
             image_ = undo_.Top();  // the last rubber band goes
-            clipped([&](QImage& img) {
-                CaptureDrawing::DrawShape(img, tool, p0_, at, colour,
-                                          CaptureDrawing::ShapeWidth(wide));
-            });
+            CaptureDrawing::DrawShape(image_, clip, tool, p0_, at, colour,
+                                      CaptureDrawing::ShapeWidth(wide));
             break;
         case TTool::Arrow:
             if (moving) {
                 image_ = undo_.Top();
-                clipped([&](QImage& img) {
-                    CaptureDrawing::DrawArrow(img, p0_, at, colour,
-                                              CaptureDrawing::ArrowWidth(wide));
-                });
+                CaptureDrawing::DrawArrow(image_, clip, p0_, at, colour,
+                                          CaptureDrawing::ArrowWidth(wide));
             }
             break;
         case TTool::Pen:
             if (moving) {
-                clipped([&](QImage& img) {
-                    CaptureDrawing::DrawPenStroke(img, lastPoint_, at, colour,
-                                                  CaptureDrawing::ShapeWidth(wide));
-                });
+                CaptureDrawing::DrawPenStroke(image_, clip, lastPoint_, at, colour,
+                                              CaptureDrawing::ShapeWidth(wide));
                 lastPoint_ = at;
             }
             break;
