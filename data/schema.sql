@@ -19,6 +19,8 @@ CREATE TABLE wb_fav (
   ranking int not null
 );
 CREATE INDEX Index_1 ON wb_fav (ranking);
+-- Whether an address is a favorite is asked on every page shown and per imported anchor.
+CREATE INDEX idx_wb_fav_url ON wb_fav (fav_url);
 
 CREATE TABLE wb_history (
   id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -5,16 +5,21 @@
 
 // One anchor of a bookmark file.
 struct TBookmarkAnchor {
-    std::string href;    // resolved against the file's own location
+    std::string href;    // as written (trimmed, entities decoded); never resolved against a folder
     std::string favPos;  // the FAV_POS attribute as written ("" when absent)
     std::string text;    // the anchor's text content, entities decoded
 };
 
-// The anchors of a bookmark file (the Netscape format or any HTML page) in document order.
-// The bytes are decoded by the charset the file declares (gb2312, gbk and gb18030 through
-// GB18030), else as UTF-8, else as GB18030.
-std::vector<TBookmarkAnchor> ParseBookmarkHtml(const std::string& bytes,
-                                               const std::string& filePath);
+// The anchors with an address of a bookmark file (the Netscape format of any browser, or any
+// HTML page) in document order; folders are flattened. The bytes are decoded by the BOM, else
+// by the charset a META element declares (gb2312 and gbk through GB18030; a UTF-16 or UTF-32
+// declaration is read as UTF-8, as HTML does), else as UTF-8, else as GB18030.
+// The scan is flat and linear: nesting depth, unclosed elements and binary garbage cost
+// nothing beyond one pass over the text.
+std::vector<TBookmarkAnchor> ParseBookmarkHtml(const std::string& bytes);
+
+// The charset a META element in the first 4 KB declares, lower case, or "".
+std::string DeclaredMetaCharset(const std::string& bytes);
 
 // "&", "<", ">" and double quotes as HTML character references.
 std::string EscapeHtml(const std::string& text);

@@ -51,6 +51,15 @@ bool TDb::Execute(const std::string& sql, const TSqlParams& params) {
 
 bool TDb::InTransaction(const std::string& text, const std::function<void()>& work) {
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (database_ && inTransaction_) {
+        try {
+            work();
+            return true;
+        } catch (const ESQLiteException&) {
+            DebugOutput(text);
+            return false;
+        }
+    }
     if (database_) {
         try {
             database_->BeginTransaction();
@@ -65,6 +74,42 @@ bool TDb::InTransaction(const std::string& text, const std::function<void()>& wo
         }
     }
     DebugOutput(text);
+    return false;
+}
+
+bool TDb::Transaction(const std::function<bool()>& work) {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (!database_ || inTransaction_) return false;
+    try {
+        database_->BeginTransaction();
+    } catch (const ESQLiteException&) {
+        return false;
+    }
+    inTransaction_ = true;
+    bool keep = false;
+    try {
+        keep = work();
+    } catch (...) {
+        inTransaction_ = false;
+        try {
+            database_->Rollback();
+        } catch (const ESQLiteException&) {
+        }
+        throw;
+    }
+    inTransaction_ = false;
+    try {
+        if (keep) {
+            database_->Commit();
+            return true;
+        }
+        database_->Rollback();
+    } catch (const ESQLiteException&) {
+        try {
+            database_->Rollback();
+        } catch (const ESQLiteException&) {
+        }
+    }
     return false;
 }
 

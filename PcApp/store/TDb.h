@@ -32,6 +32,10 @@ public:
     // The ";"-terminated lines of the text in one transaction: all of them or none. Lines that
     // do not end in ";" are skipped.
     bool ExecuteBatch(const std::string& text);
+    // Runs the work in one transaction: what it wrote stays when it returns true and is rolled
+    // back otherwise. Execute and Query inside it join it; a failed Execute fails only its own
+    // statement. Much faster than a transaction per row for bulk writes.
+    bool Transaction(const std::function<bool()>& work);
     // The row id of the connection's last insert; 0 when it cannot be read.
     int32_t LastInsertId();
 
@@ -45,6 +49,7 @@ private:
     bool InTransaction(const std::string& text, const std::function<void()>& work);
 
     std::recursive_mutex lock_;
+    bool inTransaction_ = false;
     std::unique_ptr<TSQLiteDatabase> database_;
     std::string dbPath_;
 };

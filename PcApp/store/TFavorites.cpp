@@ -1,5 +1,6 @@
 #include "store/TFavorites.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@ bool ParseWholeNumber(const std::string& text, long long& value) {
 }  // namespace
 
 void TFavorites::Load() {
+    EnsureUrlIndex();
     auto table =
         db_.Query("SELECT id, fav_name, fav_url, ranking FROM wb_fav ORDER BY ranking, id ASC");
     if (!table) return;
@@ -117,27 +119,74 @@ bool TFavorites::ExportToFile(const std::string& path) {
     return !ec;
 }
 
+bool TFavorites::IsWebAddress(const std::string& url) {
+    const std::string lower = LowerAscii(Trim(url));
+    if (lower.empty()) return false;
+    const size_t colon = lower.find(':');
+    const bool hasScheme =
+        colon != std::string::npos && colon > 0 &&
+        std::isalpha(static_cast<unsigned char>(lower[0])) &&
+        lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+-.") >= colon;
+    if (!hasScheme) return true;
+    const std::string scheme = lower.substr(0, colon);
+    // "www.example.com:8080/" has a port, not a scheme.
+    if (scheme.find('.') != std::string::npos) return true;
+    return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file";
+}
+
 TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
     TFavImportResult result;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return result;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return result;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return result;
+    if (size > kMaxImportBytes) {
+        result.tooLarge = true;
+        return result;
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    if (in.gcount() != size) return result;
     result.ok = true;
-    for (const TBookmarkAnchor& anchor : ParseBookmarkHtml(buffer.str(), path)) {
-        if (UrlExists(anchor.href)) {
-            ++result.skipped;
-            continue;
+    const std::vector<TBookmarkAnchor> anchors = ParseBookmarkHtml(bytes);
+    bytes.clear();
+    bytes.shrink_to_fit();
+    EnsureUrlIndex();
+    const bool stored = db_.Transaction([&] {
+        for (const TBookmarkAnchor& anchor : anchors) {
+            if (!IsWebAddress(anchor.href)) {
+                ++result.notWeb;
+                continue;
+            }
+            if (UrlExists(anchor.href)) {
+                ++result.skipped;
+                continue;
+            }
+            long long rank;
+            const std::string ranking =
+                ParseWholeNumber(Trim(anchor.favPos), rank) ? std::to_string(rank) : kUserRanking;
+            const std::string title = Trim(anchor.text).empty() ? anchor.href : anchor.text;
+            if (Add(title, anchor.href, ranking)) {
+                ++result.added;
+            } else {
+                ++result.failed;
+            }
         }
-        long long rank;
-        const std::string ranking =
-            ParseWholeNumber(Trim(anchor.favPos), rank) ? std::to_string(rank) : kUserRanking;
-        if (Add(anchor.text, anchor.href, ranking)) {
-            ++result.added;
-        } else {
-            ++result.failed;
-        }
+        return true;
+    });
+    if (!stored) {
+        // Rolled back: nothing of the file is stored.
+        result = TFavImportResult{};
+        result.ok = true;
+        result.failed = static_cast<int>(anchors.size());
     }
     return result;
+}
+
+void TFavorites::EnsureUrlIndex() {
+    // Profiles made before the index was shipped get it here, once.
+    if (!urlIndexChecked_)
+        urlIndexChecked_ =
+            db_.Execute("CREATE INDEX IF NOT EXISTS idx_wb_fav_url ON wb_fav (fav_url)");
 }

@@ -17,18 +17,30 @@ struct TFavInfo {
 
 // What an import did, so that the import window can tell the user.
 struct TFavImportResult {
-    bool ok = false;  // false only when the file could not be read at all
+    bool ok = false;        // false when the file could not be read at all, or was too large
+    bool tooLarge = false;  // larger than TFavorites::kMaxImportBytes: not read
     int added = 0;
-    int skipped = 0;  // already a favorite
+    int skipped = 0;  // already a favorite (or twice in the file)
+    int notWeb = 0;   // smart bookmarks, scripts and browser-internal pages
     int failed = 0;   // could not be stored
+
+    // Whether anything in the file looked like a favorite at all.
+    bool FoundAny() const { return added + skipped + notWeb + failed > 0; }
 };
 
 // The user's favorites (wb_fav) with the list in display order, and the bookmark file.
 class TFavorites {
 public:
     static constexpr const char* kUserRanking = "65535";
+    // Bookmark files of other browsers carry icons as data: addresses and reach tens of MB for
+    // large collections; beyond this a file is no bookmark file a user keeps.
+    static constexpr long long kMaxImportBytes = 128LL * 1024 * 1024;
 
     explicit TFavorites(TDb& db) : db_(db) {}
+
+    // Addresses a favorite may have: http, https, ftp and file, or one written without a
+    // scheme (kept as typed). Smart bookmarks (place:), scripts and browser pages are not.
+    static bool IsWebAddress(const std::string& url);
 
     // Display order: ranking, then id. Keeps the old list when the query fails.
     std::vector<TFavInfo> FavList;
@@ -46,10 +58,13 @@ public:
     // Writes the favorites as a Netscape bookmark file (UTF-8, CR LF). The file is replaced
     // only once it is complete.
     bool ExportToFile(const std::string& path);
-    // Adds every anchor of a bookmark file, in document order, whose address is not a
-    // favorite yet.
+    // Adds every web anchor of a bookmark file, in document order, whose address is not a
+    // favorite yet, all in one transaction.
     TFavImportResult ImportFromFile(const std::string& path);
 
 private:
+    void EnsureUrlIndex();
+
     TDb& db_;
+    bool urlIndexChecked_ = false;
 };

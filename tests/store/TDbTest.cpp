@@ -42,7 +42,7 @@ TEST_F(TDbTest, ShippedFileHasTheDeclaredSchemaAndRows) {
         "name");
     std::string names;
     for (; !indexes->Eof(); indexes->Next()) names += indexes->FieldAsString(0) + " ";
-    EXPECT_EQ(names, "Index_1 Index_2 Index_3 Index_4 Index_5 idx_wb_domain_kernel ");
+    EXPECT_EQ(names, "Index_1 Index_2 Index_3 Index_4 Index_5 idx_wb_domain_kernel idx_wb_fav_url ");
 
     EXPECT_EQ(Count("wb_config"), 14);
     EXPECT_EQ(Count("wb_domain_kernel"), 2);
@@ -94,6 +94,29 @@ TEST_F(TDbTest, BatchSkipsUnterminatedLinesAndIsAllOrNothing) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("('d');"), std::string::npos);
     EXPECT_EQ(Count("wb_page_log"), 2);
     EXPECT_FALSE(db.ExecuteBatch(""));
+}
+
+TEST_F(TDbTest, TransactionKeepsOrDropsAllItsWrites) {
+    auto write = [this](const char* url) {
+        return db.Execute("INSERT INTO wb_page_log (url) VALUES (?)", {std::string(url)});
+    };
+    EXPECT_TRUE(db.Transaction([&] { return write("a") && write("b"); }));
+    EXPECT_EQ(Count("wb_page_log"), 2);
+    EXPECT_FALSE(db.Transaction([&] {
+        write("c");
+        return false;
+    }));
+    EXPECT_EQ(Count("wb_page_log"), 2);
+    // One failed statement inside fails alone; the work decides about the rest.
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(db.Transaction([&] {
+        EXPECT_FALSE(db.Execute("INSERT INTO wb_page_log (nope) VALUES ('x')"));
+        return write("d");
+    }));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Count("wb_page_log"), 3);
+    // Not nested: a second one inside is refused instead of committing the outer one early.
+    EXPECT_TRUE(db.Transaction([&] { return !db.Transaction([] { return true; }); }));
 }
 
 TEST_F(TDbTest, QuotesAndLineBreaksRoundTrip) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "common/TextUtils.h"
 #include "store/TDb.h"
 #include "store/TFavorites.h"
@@ -119,39 +121,162 @@ TEST_F(TFavoritesTest, ExportThenImportRoundTripsExactly) {
     EXPECT_EQ(after, before);
 }
 
-TEST_F(TFavoritesTest, ImportsAnotherBrowsersFileCompletelyInDocumentOrder) {
-    TFavImportResult result = favorites.ImportFromFile(kFixture);
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.added, 5);
-    const auto rows = Listing();
-    const std::string folder = std::string(SKR_TEST_FIXTURES);
-    EXPECT_EQ(rows, (std::vector<std::string>{
-                        "News & Weather|https://news.example.com/|65535",
-                        "Wiki <internal>|https://wiki.example.org/page?a=1&b=2|65535",
-                        "邮箱|https://mail.example.net/|65535",
-                        "Shop \"quoted\"|http://shop.example.cn/|65535",
-                        "Local file|file://" + folder + "docs/local.html|65535",
-                    }));
-}
-
-TEST_F(TFavoritesTest, ImportDecodesLegacyChineseCharsets) {
-    for (const char* charset : {"gb2312", "GBK", "gb18030"}) {
+TEST_F(TFavoritesTest, ImportsOtherBrowsersFilesFlatInDocumentOrder) {
+    struct TCase {
+        const char* file;
+        int added, skipped, notWeb;
+        std::vector<std::string> rows;
+    };
+    const std::vector<TCase> cases = {
+        {"other_browser_bookmarks.html",
+         5,
+         1,
+         2,
+         {"News & Weather|https://news.example.com/|65535",
+          "Wiki <internal>|https://wiki.example.org/page?a=1&b=2|65535",
+          "邮箱|https://mail.example.net/|65535", "Shop \"quoted\"|http://shop.example.cn/|65535",
+          "Local file|docs/local.html|65535"}},
+        {"firefox_bookmarks.html",
+         4,
+         0,
+         2,
+         {"搜索 – 例子 & “引号”|https://www.example.org/search?q=a%20b&lang=zh-CN|65535",
+          "Typed without a scheme|www.example.com|65535",
+          "O'Brien's|https://it.example/o'brien|65535",
+          "文件 FTP|ftp://files.example.net/pub/|65535"}},
+    };
+    for (const TCase& c : cases) {
         TTempDir other;
         TDb otherDb;
         ASSERT_TRUE(otherDb.Open(other.CopyShippedDatabase()));
         TFavorites store(otherDb);
-        other.WriteFile(
-            "gbk.html",
-            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" +
-                std::string(charset) +
-                "\">\r\n<DL><p>\r\n<DT><A HREF=\"http://sina.example/\" FAV_POS=\"7\">" +
-                Utf8ToGb18030("新浪网") + "</A>\r\n</DL>");
-        EXPECT_EQ(store.ImportFromFile(other.File("gbk.html")).added, 1) << charset;
+        const TFavImportResult result =
+            store.ImportFromFile(std::string(SKR_TEST_FIXTURES) + c.file);
+        EXPECT_TRUE(result.ok) << c.file;
+        EXPECT_EQ(result.added, c.added) << c.file;
+        EXPECT_EQ(result.skipped, c.skipped) << c.file;
+        EXPECT_EQ(result.notWeb, c.notWeb) << c.file;
+        EXPECT_EQ(result.failed, 0) << c.file;
         store.Load();
-        ASSERT_EQ(store.FavList.size(), 1u);
-        EXPECT_EQ(store.FavList[0].FavName, "新浪网") << charset;
-        EXPECT_EQ(store.FavList[0].Ranking, "7");
+        std::vector<std::string> rows;
+        for (const auto& f : store.FavList)
+            rows.push_back(f.FavName + "|" + f.FavUrl + "|" + f.Ranking);
+        EXPECT_EQ(rows, c.rows) << c.file;
     }
+}
+
+TEST_F(TFavoritesTest, AddressesWithoutSchemeRoundTripWithoutDuplicates) {
+    ASSERT_TRUE(favorites.Add("typed", "www.example.com", "1"));
+    ASSERT_TRUE(favorites.Add("port", "intranet.example:8080/a", "2"));
+    ASSERT_TRUE(favorites.ExportToFile(dir.File("b.html")));
+    const TFavImportResult result = favorites.ImportFromFile(dir.File("b.html"));
+    EXPECT_EQ(result.added, 0);
+    EXPECT_EQ(result.skipped, 2);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"typed|www.example.com|1",
+                                                   "port|intranet.example:8080/a|2"}));
+}
+
+TEST_F(TFavoritesTest, ImportTakesTheCharsetOnlyFromMetaOrBom) {
+    const std::string title = "新浪网";
+    struct TCase {
+        const char* name;
+        std::string bytes;
+    };
+    const std::string anchor = "<DT><A HREF=\"http://sina.example/\" FAV_POS=\"7\">";
+    const std::vector<TCase> cases = {
+        // An address naming a charset before the META must not decide the file's.
+        {"link before meta",
+         "<DL><DT><A HREF=\"http://x.example/?charset=big5\">x</A>\r\n"
+         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=GBK\">\r\n" +
+             anchor + Utf8ToGb18030(title) + "</A></DL>"},
+        {"meta charset attribute",
+         "<meta charset='gb2312'>" + anchor + Utf8ToGb18030(title) + "</A>"},
+        // No declaration: UTF-8 when the bytes are UTF-8, GB18030 otherwise.
+        {"undeclared utf-8", anchor + title + "</A>"},
+        {"undeclared gbk", anchor + Utf8ToGb18030(title) + "</A>"},
+        {"utf-8 bom", "\xEF\xBB\xBF" + anchor + title + "</A>"},
+        // ASCII-compatible bytes declared as UTF-16 are UTF-8, as HTML reads them.
+        {"utf-16 declared",
+         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+         "charset=utf-16\">" +
+             anchor + title + "</A>"},
+        {"utf-32 declared", "<meta charset=\"UTF-32LE\">" + anchor + title + "</A>"},
+    };
+    for (const TCase& c : cases) {
+        TTempDir other;
+        TDb otherDb;
+        ASSERT_TRUE(otherDb.Open(other.CopyShippedDatabase()));
+        TFavorites store(otherDb);
+        other.WriteFile("f.html", c.bytes);
+        const TFavImportResult result = store.ImportFromFile(other.File("f.html"));
+        store.Load();
+        ASSERT_FALSE(store.FavList.empty()) << c.name;
+        // FAV_POS 7 sorts first.
+        EXPECT_EQ(store.FavList.front().FavName, title) << c.name;
+        EXPECT_EQ(store.FavList.front().FavUrl, "http://sina.example/") << c.name;
+        EXPECT_EQ(store.FavList.front().Ranking, "7") << c.name;
+        EXPECT_EQ(result.added, static_cast<int>(store.FavList.size())) << c.name;
+    }
+}
+
+TEST_F(TFavoritesTest, HostileFilesEndWithAReportNotACrash) {
+    const std::string link = "<A HREF=\"http://deep.example/\">deep</A>";
+    auto repeat = [](const std::string& piece, int times) {
+        std::string out;
+        out.reserve(piece.size() * static_cast<size_t>(times));
+        for (int i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    std::string garbage(5 * 1024 * 1024, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919 + i / 3) % 251);
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        int added;
+    };
+    const std::vector<TCase> cases = {
+        {"nested dl", repeat("<DL><p><DT>", 100000) + link, 1},
+        {"nested div", repeat("<div>", 200000) + link, 1},
+        {"nested span", repeat("<span>", 2000000) + link, 1},
+        {"unclosed quote", "<A HREF=\"http://a.example/ " + repeat("x", 100000), 1},
+        {"binary garbage", garbage, 0},
+        {"empty", "", 0},
+    };
+    for (const TCase& c : cases) {
+        TTempDir other;
+        TDb otherDb;
+        ASSERT_TRUE(otherDb.Open(other.CopyShippedDatabase()));
+        TFavorites store(otherDb);
+        other.WriteFile("f.html", c.bytes);
+        const TFavImportResult result = store.ImportFromFile(other.File("f.html"));
+        EXPECT_TRUE(result.ok) << c.name;
+        EXPECT_EQ(result.added, c.added) << c.name;
+        if (c.added == 0) EXPECT_FALSE(result.FoundAny()) << c.name;
+    }
+
+    // Larger than any bookmark file: not read at all (a sparse file costs no disk).
+    const std::string huge = dir.File("huge.html");
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out.seekp(TFavorites::kMaxImportBytes);
+        out.put('x');
+    }
+    const TFavImportResult result = favorites.ImportFromFile(huge);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.tooLarge);
+}
+
+TEST_F(TFavoritesTest, ARowTheStoreRefusesIsCountedAndTheOthersStay) {
+    dir.WriteFile("f.html", "<A HREF=\"http://a/\">a</A><A HREF=\"http://b/\">b</A>");
+    ASSERT_TRUE(
+        db.Execute("CREATE TRIGGER refuse_b BEFORE INSERT ON wb_fav WHEN NEW.fav_url = 'http://b/' "
+                   "BEGIN SELECT RAISE(FAIL, 'refused'); END"));
+    const TFavImportResult result = favorites.ImportFromFile(dir.File("f.html"));
+    // A row the store refuses is counted; the others stay.
+    EXPECT_EQ(result.added, 1);
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"a|http://a/|65535"}));
 }
 
 TEST_F(TFavoritesTest, UnreadableFileAddsNothing) {
