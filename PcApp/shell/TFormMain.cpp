@@ -38,6 +38,7 @@
 #include "shell/TToolsBar.h"
 #include "shell/TabStripLogic.h"
 #include "shell/chrome/TBrowserMenu.h"
+#include "shell/chrome/TFavoritesCommands.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
 #include "shell/page/TPageMenu.h"
@@ -228,7 +229,17 @@ void TFormMain::HandleMessage(TMessage& message) {
             if (downloadEntry_) downloadEntry_->Finished();
             break;
         case WM_FAVICON_READY:
-            if (message.param) frame_->PageControl1Tabs->update();
+            if (message.param) {
+                frame_->PageControl1Tabs->update();
+            } else if (favoritesCommands_) {
+                favoritesCommands_->IconArrived();
+            }
+            break;
+        case WM_REFRESH_FAV_BAR:
+            if (favoritesCommands_) favoritesCommands_->Rebuild();
+            break;
+        case WM_SHOW_FAV_MANAGER:
+            if (favoritesCommands_) favoritesCommands_->ShowManager();
             break;
         default:
             // The favorites bar, the download manager and the other windows that answer the
@@ -263,6 +274,10 @@ void TFormMain::StartupPhase2() {
         panelConfirm_->show();
     }
     downloadEntry_->OfferInterrupted();
+    favoritesCommands_ = std::make_unique<TFavoritesCommands>(*this, *favorites_, *db_, *self_);
+    favoritesCommands_->SetFixedFavorites(fixedFavorites_);
+    favoritesCommands_->Rebuild();
+    browserMenu_->AddFavoritesMenu(favoritesCommands_->Menu());
     SetBrowserEmulation(
         QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
     startupDone_ = true;
@@ -282,7 +297,8 @@ void TFormMain::ApplyServiceResult(TMessage& message) {
     if (kernels_) kernels_->LoadForcedDomains(result->engineDomains);
     // A page opened before the lists arrived (from the command line) gets its badge now.
     UpdateSiteIdentity(CurrentTab());
-    // The fixed favorites wait for the favorites bar.
+    fixedFavorites_ = result->fixedFavorites;
+    if (favoritesCommands_) favoritesCommands_->SetFixedFavorites(fixedFavorites_);
 }
 
 void TFormMain::ApplyServiceConfig(const std::string& text) {
@@ -302,13 +318,14 @@ void TFormMain::ApplyServiceConfig(const std::string& text) {
     }
 }
 
-void TFormMain::NewWindow() {
+void TFormMain::NewWindow(const std::string& url) {
     // A second, independent browser; it shares only what is on disk, so it must use the same
     // profile as this one.
     QStringList arguments;
     if (!context_.profile.overrideFolder.empty())
         arguments << QStringLiteral("--profile")
                   << QString::fromStdString(context_.profile.overrideFolder);
+    if (!url.empty()) arguments << QString::fromStdString(url);
     const QString program = QString::fromStdString(context_.profile.programDir + "Skerrow1");
     if (!QProcess::startDetached(program, arguments,
                                  QString::fromStdString(context_.profile.programDir))) {
@@ -339,6 +356,7 @@ void TFormMain::ShutDown() {
     tabMap_.clear();
     ServiceToken.reset();
     favIcons_.reset();
+    favoritesCommands_.reset();
     downloadEntry_.reset();
     downloads_.reset();
     queueTarget_.reset();

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class TPopups;
 class TStartPage;
 class TToolsBar;
 class TBrowserMenu;
+class TFavoritesCommands;
 class TSiteWarning;
 class TConfig;
 class TDb;
@@ -74,8 +76,8 @@ public:
     void ReopenClosedTab();
     void SwitchEngine();
     void ToggleDevTools();
-    // "新建窗口": another browser process with the same profile.
-    void NewWindow();
+    // "新建窗口": another browser process with the same profile, opening the address if given.
+    void NewWindow(const std::string& url = std::string());
 
     // Address bar.
     void NavigateCurrent(const std::string& address);
@@ -99,7 +101,13 @@ public:
     void RequestCloseTab(int page) override { PostCloseTab(page); }
     void MoveActivePage(int to) override;
 
+    // Fetches a site icon into the profile (WM_FAVICON_READY follows); forTab says who waits.
+    void RequestFavIcon(const std::string& url, const std::string& file, bool forTab);
+    bool IsStartPage(const std::string& url) const;
+
     TFrameBrowser1* Frame() const { return frame_; }
+    const TProfile& Profile() const { return context_.profile; }
+    TFavoritesCommands* Favorites() const { return favoritesCommands_.get(); }
     QWidget* PanelConfirm() const { return panelConfirm_; }
     QListWidget* HistoryList() const;
     TPageMenu* PageMenu() const { return pageMenu_.get(); }
@@ -172,7 +180,6 @@ private:
     void TitleChange(TTabSheet* sheet, TEngineView* view, const std::string& title);
     void IeDocumentComplete(TTabSheet* sheet, const std::string& url);
     void SetLoadingState(TTabSheet* sheet, bool loaded);
-    void RequestFavIcon(const std::string& url, const std::string& file, bool forTab);
     std::string AddressOf(const TBrowserTab* record) const;
 
     // Address bar and the rest of the window.
@@ -197,6 +204,9 @@ private:
     std::string ownPagesUrl_;  // the address of the profile folder, where the browser's pages are
     std::unique_ptr<TToolsBar> toolsBar_;
     std::unique_ptr<TBrowserMenu> browserMenu_;
+    std::unique_ptr<TFavoritesCommands> favoritesCommands_;
+    // The service's fixed favorites, shown first on the favorites bar.
+    nlohmann::json fixedFavorites_ = nlohmann::json::array();
     std::unique_ptr<TSiteWarning> siteWarning_;
     std::unique_ptr<TQtMessageTarget> self_;
     std::unique_ptr<TQtMainThreadInvoker> invoker_;

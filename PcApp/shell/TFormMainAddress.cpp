@@ -16,6 +16,7 @@
 #include "shell/TShellImages.h"
 #include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
+#include "shell/chrome/TFavoritesCommands.h"
 #include "shell/page/TDownloadEntry.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
@@ -29,6 +30,7 @@ void TFormMain::ShowAddress(const std::string& address, bool force) {
     edit->setCursorPosition(0);
     frame_->ImageUrl->setPixmap(StartsWithNoCase(address, "https://") ? TShellImages::UrlLock()
                                                                       : TShellImages::UrlEarth());
+    if (favoritesCommands_) favoritesCommands_->UpdateStar(address);
 }
 
 void TFormMain::NavigateCurrent(const std::string& address) {
@@ -250,4 +252,8 @@ void TFormMain::ConnectControls() {
         showNormal();
     });
     connect(f->ButtonClose, &QToolButton::clicked, this, &QWidget::close);
+}
+
+bool TFormMain::IsStartPage(const std::string& url) const {
+    return startPage_->IsStartPage(url);
 }

@@ -19,6 +19,7 @@
 #include "store/TConfig.h"
 #include "store/TDb.h"
 #include "support/TSha256.h"
+#include "support/UiTestHelpers.h"
 
 namespace {
 
@@ -43,12 +44,6 @@ std::string Sha(const std::string& data) {
     TSha256 sha;
     sha.Update(data.data(), data.size());
     return sha.HexDigest();
-}
-
-void SaveShot(QWidget* window, const QString& name) {
-    const QString folder = QStringLiteral(SKR_TEST_OUTPUT);
-    QDir().mkpath(folder);
-    window->grab().save(folder + "/" + name);
 }
 
 const std::string kFile = Bytes(300 * 1024 + 11, 1);

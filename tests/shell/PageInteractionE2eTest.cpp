@@ -68,12 +68,6 @@ std::string PngBytes() {
     return bytes.toStdString();
 }
 
-void SaveShot(const QImage& shot, const QString& name) {
-    const QString folder = QStringLiteral(SKR_TEST_OUTPUT);
-    QDir().mkpath(folder);
-    shot.save(folder + "/" + name);
-}
-
 class PageInteractionE2eTest : public ShellE2eTest, public ::testing::WithParamInterface<int> {
 protected:
     void AddRoutes(httplib::Server& r) override {

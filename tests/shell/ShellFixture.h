@@ -13,43 +13,7 @@
 #include "common/TProfile.h"
 #include "shell/TFormMain.h"
 #include "support/TTempDir.h"
-
-// Lets the event loop run until the condition holds or the time runs out.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// Answers the next modal window the program shows (a message box, a dialog) as soon as it is
-// up; the program itself sits in that window's loop meanwhile.
-inline void WhenModal(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        answer(modal);
-    });
-    timer->start(20);
-}
-
-// Clicks the button with this caption in a window.
-inline bool ClickButton(QWidget* window, const QString& caption) {
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (button->text() == caption) {
-            button->click();
-            return true;
-        }
-    }
-    return false;
-}
+#include "support/UiTestHelpers.h"
 
 // A main window in a temporary profile whose service address answers nothing (offline start
 // with a short pause between attempts), unless a test points it elsewhere.

@@ -16,14 +16,9 @@
 #include "shell/TToolsBar.h"
 #include "store/THistory.h"
 #include "support/TReferenceService.h"
+#include "support/UiTestHelpers.h"
 
 namespace {
-
-void Shoot(QWidget* window, const QString& name) {
-    const QString folder = QStringLiteral(SKR_TEST_OUTPUT);
-    QDir().mkpath(folder);
-    window->grab().save(folder + "/" + name);
-}
 
 class ToolsE2eTest : public ShellE2eTest {
 protected:
@@ -56,7 +51,7 @@ TEST_F(ToolsE2eTest, APanelPageCommandOpensATabInThePanelsEngineAndClosesThePane
                 EXPECT_EQ(window->windowTitle(), QStringLiteral("快递"));
                 EXPECT_EQ(window->findChild<QTabWidget*>("bsSkinPageControl1")->count(), 3);
                 WaitUntil([] { return false; }, 600);  // the page has painted
-                Shoot(window, "courier_panel.png");
+                SaveShot(window, "courier_panel.png");
                 shot = true;
             });
         }
@@ -127,7 +122,7 @@ TEST_F(ToolsE2eTest, TheRegistrationChecksItsFieldsAndSendsTheApplication) {
             form->bsSkinEditContacts->setText(QStringLiteral("张三"));
             form->bsSkinEditMobile->setText(QStringLiteral("13800000000"));
             form->bsSkinComboBoxExpireTime->setCurrentText(QStringLiteral("3"));
-            Shoot(form, "registration.png");
+            SaveShot(form, "registration.png");
             answer([&] { sent = true; });
             QTimer::singleShot(0, form->bsSkinButtonOK, [form] { form->bsSkinButtonOK->click(); });
         });
@@ -159,7 +154,7 @@ TEST_F(ToolsE2eTest, ADangerousSiteShowsTheWarningFirstInBothEngines) {
         ASSERT_TRUE(TitleIs(*w, QStringLiteral("危险网站"))) << engine;
         EXPECT_EQ(w->CurrentTab()->Kernel, engine);
     }
-    Shoot(w.get(), "dangerous_site_warning.png");
+    SaveShot(w.get(), "dangerous_site_warning.png");
     // "仍然访问" is the warning page's link to the address: it goes through, for the run.
     w->CurrentTab()->Shown()->Load(other + "/b");
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));

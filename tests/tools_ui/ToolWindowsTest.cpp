@@ -14,26 +14,11 @@
 
 #include "common/TAppSettings.h"
 #include "support/TTestHttpServer.h"
+#include "support/UiTestHelpers.h"
 #include "tools/ui/TFormCalculator.h"
 #include "tools/ui/TFormTranslate.h"
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void Shoot(QWidget* window, const QString& name) {
-    const QString folder = QStringLiteral(SKR_TEST_OUTPUT);
-    QDir().mkpath(folder);
-    window->grab().save(folder + "/" + name);
-}
 
 struct TKeyPress {
     int key;
@@ -105,7 +90,7 @@ TEST(TFormCalculator, KeySequencesShowWhatTheButtonsWould) {
     for (int i = 0; i < 3; ++i) form.ButtonBracket->click();
     EXPECT_EQ(form.EditExpression->toPlainText(), QStringLiteral("0()("));
     form.show();
-    Shoot(&form, "calculator.png");
+    SaveShot(&form, "calculator.png");
 }
 
 TEST(TFormCalculator, DeepNestingTypedWithShift9IsAnErrorNotACrash) {
@@ -170,7 +155,7 @@ TEST(TFormTranslate, LinesAreTranslatedInOrderAndAFailedOneLeavesNoGap) {
     EXPECT_TRUE(form.bsSkinButtonTranslate->isEnabled());
     EXPECT_EQ(form.bsSkinMemoResult->toPlainText(), QStringLiteral("你好\n早上好\n世界"));
     EXPECT_EQ(service.asked, (std::vector<std::string>{"hello", "fail", "good morning", "world"}));
-    Shoot(&form, "translator.png");
+    SaveShot(&form, "translator.png");
 
     // Blank input asks for text and sends nothing.
     form.bsSkinMemoText->setPlainText(QStringLiteral(" \n \n"));

@@ -13,7 +13,7 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
         menu_->addAction(QStringLiteral("新建窗口"), &main, [&main] { main.NewWindow(); });
     newWindow->setObjectName(QStringLiteral("NNewTabWindows"));
     newWindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    menu_->addSeparator();
+    separator_ = menu_->addSeparator();
     menu_
         ->addAction(
             QStringLiteral("官网"), &main,
@@ -27,4 +27,8 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
     QObject::connect(button, &QToolButton::clicked, &main, [this, button] {
         menu_->exec(button->mapToGlobal(QPoint(0, button->height())));
     });
+}
+
+void TBrowserMenu::AddFavoritesMenu(QMenu* favorites) {
+    menu_->insertMenu(separator_, favorites)->setObjectName(QStringLiteral("NPopFavMenu"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QAction;
 class QMenu;
 class TFormMain;
 
@@ -8,7 +9,10 @@ class TBrowserMenu {
 public:
     explicit TBrowserMenu(TFormMain& main);
     QMenu* Menu() const { return menu_; }
+    // The "收藏" submenu, once the favorites exist.
+    void AddFavoritesMenu(QMenu* favorites);
 
 private:
     QMenu* menu_;
+    QAction* separator_;
 };

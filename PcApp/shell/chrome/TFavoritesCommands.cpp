@@ -1,0 +1,146 @@
+#include "shell/chrome/TFavoritesCommands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+#include "common/Messages.h"
+#include "common/TMessageTarget.h"
+#include "common/TextUtils.h"
+#include "common/ui/ClickAction.h"
+#include "shell/TFormMain.h"
+#include "shell/TFrameBrowser1.h"
+#include "shell/TShellImages.h"
+#include "store/TFavorites.h"
+#include "store/ui/TFavoritesBar.h"
+#include "store/ui/TFormAddToFav.h"
+#include "store/ui/TFormImportExportFav.h"
+#include "store/ui/TFormManageFav.h"
+
+TFavoritesCommands::TFavoritesCommands(TFormMain& main, TFavorites& store, TDb& db,
+                                       TMessageTarget& self)
+    : main_(main),
+      store_(store),
+      db_(db),
+      self_(self),
+      menu_(new QMenu(QStringLiteral("收藏"), &main)) {
+    menu_->setObjectName(QStringLiteral("NPopFav"));
+    QObject::connect(AddCommand(QStringLiteral("添加到收藏夹..."), "NPopFavoriteAdd", "Ctrl+D"),
+                     &QAction::triggered, &main, [this] { AddCurrentPage(); });
+    QObject::connect(AddCommand(QStringLiteral("整理收藏夹..."), "NPopFavoriteManage", "Ctrl+M"),
+                     &QAction::triggered, &main, [this] { ShowManager(); });
+    menu_->addSeparator();
+    QObject::connect(AddCommand(QStringLiteral("导入/导出..."), "NPopImportExport", nullptr),
+                     &QAction::triggered, &main, [this] { ShowImportExport(true); });
+    menu_->addSeparator();
+    QObject::connect(
+        AddCommand(QStringLiteral("显示收藏夹/收起收藏夹"), "NPopFavoriteView", "Ctrl+B"),
+        &QAction::triggered, &main, [this] { ToggleBar(); });
+    menu_->addSeparator();
+
+    TFrameBrowser1* frame = main.Frame();
+    OnClick(frame->ImageFavAdd, [this] { AddCurrentPage(); });
+    QObject::connect(frame->SpeedButtonFav, &QToolButton::clicked, &main,
+                     [this] { AddCurrentPage(); });
+
+    TFavoritesBar::THooks hooks;
+    hooks.open = [this](const std::string& url) { OpenFavorite(url); };
+    hooks.openNewWindow = [&main](const std::string& url) { main.NewWindow(url); };
+    hooks.requestIcon = [&main](const std::string& url, const std::string& path) {
+        main.RequestFavIcon(url, path, false);
+    };
+    bar_ = std::make_unique<TFavoritesBar>(frame->bsSkinToolBarFav, menu_, store, db,
+                                           main.Profile().userDataDir, TShellImages::FavIcon(),
+                                           std::move(hooks));
+}
+
+TFavoritesCommands::~TFavoritesCommands() {
+    delete importExport_;
+}
+
+QAction* TFavoritesCommands::AddCommand(const QString& caption, const char* name,
+                                        const char* keys) {
+    QAction* action = menu_->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    if (keys) {
+        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        // The keys work while the menu is closed.
+        main_.addAction(action);
+    }
+    return action;
+}
+
+void TFavoritesCommands::SetFixedFavorites(const nlohmann::json& fixed) {
+    bar_->SetFixedFavorites(fixed);
+}
+
+void TFavoritesCommands::Rebuild() {
+    bar_->Rebuild();
+    UpdateStar(main_.Frame()->EditUrl->text().toStdString());
+}
+
+void TFavoritesCommands::AddCurrentPage() {
+    const std::string address = Trim(main_.Frame()->EditUrl->text().toStdString());
+    const QString caption = main_.PageCaption(main_.ActivePageIndex());
+    TFormAddToFav dialog(&main_, store_, caption.toStdString(), address);
+    if (dialog.exec() == QDialog::Accepted) self_.Post(WM_REFRESH_FAV_BAR);
+}
+
+void TFavoritesCommands::ShowManager() {
+    if (managerOpen_) return;
+    managerOpen_ = true;
+    TFormManageFav manager(&main_, store_, db_,
+                           [this](const std::string& url) { return bar_->IconFor(url); });
+    manager.ShowImportExport = [this] { ShowImportExport(false); };
+    manager.exec();
+    managerOpen_ = false;
+    if (manager.Changed) self_.Post(WM_REFRESH_FAV_BAR);
+}
+
+void TFavoritesCommands::ShowImportExport(bool fromMain) {
+    if (!importExport_) {
+        importExport_ = new TFormImportExportFav(&main_, store_);
+        importExport_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (fromMain) {
+        importExport_->Imported = [this] { self_.Post(WM_REFRESH_FAV_BAR); };
+        importExport_->ShowManager = [this] { self_.Post(WM_SHOW_FAV_MANAGER); };
+    }
+    importExport_->show();
+    importExport_->raise();
+    importExport_->activateWindow();
+}
+
+void TFavoritesCommands::ToggleBar() {
+    QFrame* panel = main_.Frame()->bsSkinPanelFav;
+    panel->setVisible(!panel->isVisible());
+}
+
+void TFavoritesCommands::OpenFavorite(const std::string& url) {
+    TBrowserTab* record = main_.CurrentTab();
+    if (!record) return;
+    TEngineView* view = record->Shown();
+    const std::string shown = view ? view->Url() : std::string();
+    const bool blank = LowerAscii(shown) == "about:blank" || main_.IsStartPage(shown);
+    if (view && blank && record->Loaded) {
+        main_.NavigateCurrent(url);
+    } else {
+        main_.OpenInNewTab(url, 0);
+    }
+}
+
+void TFavoritesCommands::UpdateStar(const std::string& address) {
+    QLabel* star = main_.Frame()->ImageFavAdd;
+    const bool favorite = !address.empty() && store_.UrlExists(address);
+    star->setText(favorite ? QStringLiteral("★") : QStringLiteral("☆"));
+    star->setToolTip(favorite ? QStringLiteral("已收藏，点击可再次添加")
+                              : QStringLiteral("添加到收藏夹"));
+}
+
+TFormImportExportFav* TFavoritesCommands::ImportExportWindow() const {
+    return importExport_;
+}
+
+void TFavoritesCommands::IconArrived() {
+    bar_->IconArrived();
+}

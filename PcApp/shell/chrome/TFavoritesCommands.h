@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+class QAction;
+class QMenu;
+class TDb;
+class TFavorites;
+class TFavoritesBar;
+class TFormImportExportFav;
+class TFormMain;
+class TMessageTarget;
+
+// The favorites commands of the main window: the "收藏" menu (add, manage, import and export,
+// show or hide the bar, then the favorites), the star beside the address and the "收藏"
+// button, and the bar itself.
+class TFavoritesCommands {
+public:
+    TFavoritesCommands(TFormMain& main, TFavorites& store, TDb& db, TMessageTarget& self);
+    ~TFavoritesCommands();
+
+    TFavoritesBar& Bar() const { return *bar_; }
+    QMenu* Menu() const { return menu_; }
+
+    void SetFixedFavorites(const nlohmann::json& fixed);
+    // WM_REFRESH_FAV_BAR.
+    void Rebuild();
+    // "添加到收藏夹": the active tab's caption and the address field's text.
+    void AddCurrentPage();
+    // "整理收藏夹", once at a time; WM_SHOW_FAV_MANAGER.
+    void ShowManager();
+    // "导入/导出": fromMain says whether the bar is rebuilt after an import.
+    void ShowImportExport(bool fromMain);
+    void ToggleBar();
+    // A favorite clicked: in the current tab when it is blank and idle, else in a new tab.
+    void OpenFavorite(const std::string& url);
+    // The star beside the address says whether the page shown is a favorite.
+    void UpdateStar(const std::string& address);
+
+    TFormImportExportFav* ImportExportWindow() const;
+    // WM_FAVICON_READY for the bar.
+    void IconArrived();
+
+private:
+    QAction* AddCommand(const QString& caption, const char* name, const char* keys);
+
+    TFormMain& main_;
+    TFavorites& store_;
+    TDb& db_;
+    TMessageTarget& self_;
+    QMenu* menu_;
+    std::unique_ptr<TFavoritesBar> bar_;
+    bool managerOpen_ = false;
+    QPointer<TFormImportExportFav> importExport_;
+};

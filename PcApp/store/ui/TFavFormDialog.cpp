@@ -1,0 +1,47 @@
+#include "store/ui/TFavFormDialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/MessageBoxRules.h"
+#include "common/ui/MessageBox.h"
+
+TFavFormDialog::TFavFormDialog(QWidget* parent, TFavorites& store, const char* name,
+                               const QString& caption)
+    : QDialog(parent), store_(store), layout_(new QVBoxLayout(this)), form_(new QFormLayout) {
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+    setMinimumWidth(420);
+    bsSkinButtonOK = new QPushButton(QStringLiteral("添加"), this);
+    bsSkinButtonOK->setObjectName(QStringLiteral("bsSkinButtonOK"));
+    bsSkinButtonOK->setDefault(true);
+    bsSkinButtonCancel = new QPushButton(QStringLiteral("取消"), this);
+    bsSkinButtonCancel->setObjectName(QStringLiteral("bsSkinButtonCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bsSkinButtonOK);
+    buttons->addWidget(bsSkinButtonCancel);
+    layout_->setContentsMargins(18, 16, 18, 12);
+    layout_->addLayout(form_);
+    layout_->addStretch(1);
+    layout_->addLayout(buttons);
+    connect(bsSkinButtonOK, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(bsSkinButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QLineEdit* TFavFormDialog::AddRow(const QString& label, const char* name) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    form_->addRow(label, edit);
+    return edit;
+}
+
+bool TFavFormDialog::Filled(QLineEdit* edit, const QString& emptyMessage) {
+    edit->setText(edit->text().trimmed());
+    if (!edit->text().isEmpty()) return true;
+    ShowMessageBox(emptyMessage, MB_OK | MB_ICONINFORMATION);
+    edit->setFocus();
+    return false;
+}

@@ -1,0 +1,372 @@
+#include "store/ui/TFavoritesBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "common/MessageBoxRules.h"
+#include "common/UrlUtils.h"
+#include "common/ui/MessageBox.h"
+#include "store/TDb.h"
+#include "store/TFavorites.h"
+#include "store/ui/TFormNewFav.h"
+
+using FavoritesLogic::TEntry;
+
+namespace {
+
+const char* const kTag = "tag";
+constexpr int kIconSize = 18;
+
+int TagOf(const QObject* object) {
+    return object->property(kTag).toInt();
+}
+
+}  // namespace
+
+TFavoritesBar::TFavoritesBar(QFrame* host, QMenu* menu, TFavorites& store, TDb& db,
+                             std::string iconFolder, QPixmap defaultIcon, THooks hooks)
+    : QObject(host),
+      store_(store),
+      db_(db),
+      iconFolder_(std::move(iconFolder)),
+      defaultIcon_(std::move(defaultIcon)),
+      hooks_(std::move(hooks)),
+      menu_(menu),
+      menuFixedItems_(menu->actions().size()),
+      buttonMenu_(new QMenu(host)) {
+    auto* row = new QHBoxLayout(host);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto arrow = [host](Qt::ArrowType type, const char* name) {
+        auto* b = new QToolButton(host);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setArrowType(type);
+        b->setAutoRaise(true);
+        b->setAutoRepeat(true);
+        b->setAutoRepeatInterval(100);
+        b->hide();
+        return b;
+    };
+    left_ = arrow(Qt::LeftArrow, "FavScrollLeft");
+    right_ = arrow(Qt::RightArrow, "FavScrollRight");
+    scroll_ = new QScrollArea(host);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
+    strip_ = new QWidget;
+    strip_->setObjectName(QStringLiteral("bsSkinToolBarFavButtons"));
+    stripLayout_ = new QHBoxLayout(strip_);
+    stripLayout_->setContentsMargins(0, 0, 0, 0);
+    stripLayout_->setSpacing(2);
+    stripLayout_->addStretch(1);
+    scroll_->setWidget(strip_);
+    row->addWidget(left_);
+    row->addWidget(scroll_, 1);
+    row->addWidget(right_);
+    host->installEventFilter(this);
+    connect(left_, &QToolButton::clicked, this, [this] {
+        scroll_->horizontalScrollBar()->setValue(scroll_->horizontalScrollBar()->value() - 40);
+    });
+    connect(right_, &QToolButton::clicked, this, [this] {
+        scroll_->horizontalScrollBar()->setValue(scroll_->horizontalScrollBar()->value() + 40);
+    });
+
+    buttonMenu_->setObjectName(QStringLiteral("bsSkinPopupMenuFav"));
+    auto item = [this](const QString& caption, const char* name, std::function<void(int)> act) {
+        QAction* a = buttonMenu_->addAction(caption, this, [this, act] {
+            if (buttonMenuTag_ >= 0) act(buttonMenuTag_);
+        });
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto copy = [this](int tag) {
+        QApplication::clipboard()->setText(QString::fromStdString(EntryOf(tag).url));
+    };
+    item(QStringLiteral("剪切"), "NCutUrl", [this, copy](int tag) {
+        copy(tag);
+        Delete(tag);
+    });
+    item(QStringLiteral("复制"), "NCopyUrl", copy);
+    item(QStringLiteral("删除"), "NDelFav", [this](int tag) { Delete(tag); });
+    item(QStringLiteral("编辑"), "NEditFav", [this](int tag) { Edit(tag); });
+    buttonMenu_->addSeparator();
+    item(QStringLiteral("在新标签页打开"), "NOpenFavNewTab",
+         [this](int tag) { OpenFavorite(tag); });
+    item(QStringLiteral("在新窗口打开"), "NOpenFavNewWin", [this](int tag) {
+        if (hooks_.openNewWindow) hooks_.openNewWindow(EntryOf(tag).url);
+    });
+
+    timerRefreshFav_.setSingleShot(true);
+    timerRefreshFav_.setInterval(3000);
+    connect(&timerRefreshFav_, &QTimer::timeout, this, [this] { Rebuild(); });
+}
+
+TFavoritesBar::~TFavoritesBar() = default;
+
+void TFavoritesBar::SetFixedFavorites(const nlohmann::json& fixed) {
+    fixed_ = fixed.is_array() ? fixed : nlohmann::json::array();
+}
+
+int TFavoritesBar::UserCount() const {
+    return static_cast<int>(store_.FavList.size());
+}
+
+TEntry TFavoritesBar::EntryOf(int tag) const {
+    for (const TEntry& entry : FavoritesLogic::BarEntries(store_.FavList, fixed_))
+        if (entry.tag == tag) return entry;
+    return {};
+}
+
+std::vector<QToolButton*> TFavoritesBar::Buttons() const {
+    std::vector<QToolButton*> buttons;
+    for (const TItem& item : items_) buttons.push_back(item.button);
+    return buttons;
+}
+
+std::vector<QAction*> TFavoritesBar::Entries() const {
+    std::vector<QAction*> entries;
+    for (const TItem& item : items_) entries.push_back(item.entry);
+    return entries;
+}
+
+QIcon TFavoritesBar::IconFor(const std::string& url) const {
+    const QPixmap icon = FavoritesLogic::LoadFavIcon(iconFolder_ + FavIconFileName(url));
+    return QIcon(icon.isNull() ? defaultIcon_ : icon);
+}
+
+void TFavoritesBar::Rebuild() {
+    timerRefreshFav_.stop();
+    strip_->setUpdatesEnabled(false);
+    for (const TItem& item : items_) {
+        delete item.button;
+        delete item.entry;
+    }
+    items_.clear();
+    store_.Load();
+    for (const TEntry& entry : FavoritesLogic::BarEntries(store_.FavList, fixed_))
+        AddFavoriteButton(entry);
+    strip_->setUpdatesEnabled(true);
+    UpdateArrows();
+}
+
+void TFavoritesBar::AddFavoriteButton(const TEntry& entry) {
+    const QString title = QString::fromStdString(entry.title);
+    auto* button = new QToolButton(strip_);
+    const QFontMetrics metrics(button->font());
+    const QString caption = FavoritesLogic::FitCaption(
+        title, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+    const int number = entry.tag + 1;  // names stay with their button until the next rebuild
+    button->setObjectName(QStringLiteral("bsSkinSpeedButton%1").arg(number));
+    button->setText(caption);
+    button->setFixedWidth(metrics.horizontalAdvance(caption) + 30 + kIconSize);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setToolTip(title + QLatin1Char('\n') + QString::fromStdString(entry.url));
+    button->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    const std::string iconPath = iconFolder_ + FavIconFileName(entry.url);
+    QPixmap icon = FavoritesLogic::LoadFavIcon(iconPath);
+    if (icon.isNull()) {
+        if (!QFileInfo::exists(QString::fromStdString(iconPath)) && hooks_.requestIcon)
+            hooks_.requestIcon(entry.url, iconPath);
+        icon = defaultIcon_;
+    }
+    button->setIcon(QIcon(icon));
+
+    auto* action = new QAction(QIcon(icon), caption, menu_);
+    action->setObjectName(QStringLiteral("NFavMenu%1").arg(number));
+    menu_->addAction(action);
+    const TItem item{button, action};
+    SetTag(item, entry.tag);
+    items_.push_back(item);
+    stripLayout_->insertWidget(static_cast<int>(items_.size()) - 1, button);
+
+    button->installEventFilter(this);
+    connect(button, &QToolButton::clicked, this, [this, button] { OpenFavorite(TagOf(button)); });
+    connect(action, &QAction::triggered, this, [this, action] { OpenFavorite(TagOf(action)); });
+    connect(button, &QWidget::customContextMenuRequested, this,
+            [this, button](const QPoint& at) { ShowButtonMenu(button, at); });
+}
+
+void TFavoritesBar::SetTag(const TItem& item, int tag) {
+    item.button->setProperty(kTag, tag);
+    item.entry->setProperty(kTag, tag);
+}
+
+void TFavoritesBar::OpenFavorite(int tag) {
+    // The click that ends a drag is no click on the favorite.
+    if (dropTarget_) {
+        dropTarget_ = nullptr;
+        return;
+    }
+    const TEntry entry = EntryOf(tag);
+    if (!entry.url.empty() && hooks_.open) hooks_.open(entry.url);
+}
+
+void TFavoritesBar::ShowButtonMenu(QToolButton* button, const QPoint& at) {
+    buttonMenuTag_ = TagOf(button);
+    const bool user = buttonMenuTag_ < UserCount();
+    for (const char* name : {"NCutUrl", "NDelFav", "NEditFav"})
+        buttonMenu_->findChild<QAction*>(QString::fromLatin1(name))->setEnabled(user);
+    buttonMenu_->exec(button->mapToGlobal(at));
+}
+
+void TFavoritesBar::Delete(int tag) {
+    if (tag < 0 || tag >= UserCount()) return;
+    const std::string url = store_.FavList[static_cast<size_t>(tag)].FavUrl;
+    if (!store_.DeleteByUrl(url)) {
+        ShowMessageBox(QStringLiteral("删除失败！"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    // Only the clicked favorite leaves the bar now; others with the same address go at the
+    // next rebuild.
+    for (auto it = items_.begin(); it != items_.end(); ++it) {
+        if (TagOf(it->button) != tag) continue;
+        it->button->deleteLater();
+        it->button->hide();
+        delete it->entry;
+        items_.erase(it);
+        break;
+    }
+    store_.FavList.erase(store_.FavList.begin() + tag);
+    for (const TItem& item : items_)
+        if (TagOf(item.button) > tag) SetTag(item, TagOf(item.button) - 1);
+    UpdateArrows();
+}
+
+void TFavoritesBar::Edit(int tag) {
+    if (tag < 0 || tag >= UserCount()) return;
+    TFavInfo& favorite = store_.FavList[static_cast<size_t>(tag)];
+    TFormNewFav dialog(strip_->window(), store_, db_);
+    dialog.bsSkinEditWebsiteName->setText(QString::fromStdString(favorite.FavName));
+    dialog.bsSkinEditWebsiteUrl->setText(QString::fromStdString(favorite.FavUrl));
+    dialog.OldUrl = favorite.FavUrl;
+    dialog.bsSkinButtonOK->setText(QStringLiteral("确定"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    favorite.FavName = dialog.bsSkinEditWebsiteName->text().toStdString();
+    favorite.FavUrl = dialog.bsSkinEditWebsiteUrl->text().toStdString();
+    for (const TItem& item : items_) {
+        if (TagOf(item.button) != tag) continue;
+        const QFontMetrics metrics(item.button->font());
+        const QString title = QString::fromStdString(favorite.FavName);
+        const QString caption = FavoritesLogic::FitCaption(
+            title, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+        item.button->setText(caption);
+        item.button->setFixedWidth(metrics.horizontalAdvance(caption) + 30 + kIconSize);
+        item.button->setToolTip(title + QLatin1Char('\n') +
+                                QString::fromStdString(favorite.FavUrl));
+        item.entry->setText(caption);
+    }
+}
+
+bool TFavoritesBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == strip_->parentWidget() || watched == scroll_->parentWidget()) {
+        if (event->type() == QEvent::Resize) UpdateArrows();
+        return false;
+    }
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (!button) return false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                dragStart_ = mouse->globalPos();
+                dragging_ = false;
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->buttons() != Qt::LeftButton) break;
+            const QPoint moved = mouse->globalPos() - dragStart_;
+            if ((std::abs(moved.x()) >= 5 || std::abs(moved.y()) >= 5) &&
+                TagOf(button) < UserCount()) {
+                dragging_ = true;
+                button->setCursor(Qt::DragMoveCursor);
+            } else {
+                dropTarget_ = nullptr;
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (dragging_) {
+                dragging_ = false;
+                button->unsetCursor();
+                Drop(button, static_cast<QMouseEvent*>(event)->globalPos());
+                // A release away from the button is followed by no click: nothing to swallow.
+                QTimer::singleShot(0, this, [this] { dropTarget_ = nullptr; });
+            }
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void TFavoritesBar::Drop(QToolButton* dragged, const QPoint& globalPos) {
+    const int n = UserCount();
+    QToolButton* target = nullptr;
+    for (const TItem& item : items_) {
+        const int tag = TagOf(item.button);
+        if (tag >= n) continue;
+        const QRect rect(item.button->mapToGlobal(QPoint(0, 0)), item.button->size());
+        if (rect.contains(globalPos)) target = item.button;
+    }
+    dropTarget_ = target;
+    if (!target) return;
+    const int from = TagOf(dragged);
+    const int to = TagOf(target);
+    const bool after = FavoritesLogic::DropsAfter(
+        globalPos.x(), target->mapToGlobal(QPoint(0, 0)).x(), target->width());
+
+    // The user favorites' items follow the fixed ones in tag order.
+    const size_t firstUser = items_.size() - static_cast<size_t>(n);
+    std::vector<TItem> user(items_.begin() + static_cast<long>(firstUser), items_.end());
+    user = FavoritesLogic::Moved(user, from, to, after);
+    items_.resize(firstUser);
+    items_.insert(items_.end(), user.begin(), user.end());
+    store_.FavList = FavoritesLogic::Moved(store_.FavList, from, to, after);
+    std::vector<std::string> ids;
+    for (int k = 0; k < n; ++k) {
+        SetTag(items_[firstUser + static_cast<size_t>(k)], k);
+        ids.push_back(store_.FavList[static_cast<size_t>(k)].Id);
+    }
+    Relayout();
+    // A failed save shows the new order until the next rebuild brings back the stored one.
+    db_.ExecuteBatch(FavoritesLogic::RankingScript(ids));
+}
+
+void TFavoritesBar::Relayout() {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        stripLayout_->removeWidget(items_[i].button);
+        stripLayout_->insertWidget(static_cast<int>(i), items_[i].button);
+        menu_->removeAction(items_[i].entry);
+    }
+    for (const TItem& item : items_) menu_->addAction(item.entry);
+    strip_->layout()->activate();
+}
+
+void TFavoritesBar::UpdateArrows() {
+    const bool overflow = strip_->sizeHint().width() > scroll_->viewport()->width() + 1;
+    left_->setVisible(overflow);
+    right_->setVisible(overflow);
+}
+
+void TFavoritesBar::IconArrived() {
+    timerRefreshFav_.stop();
+    timerRefreshFav_.start();
+}

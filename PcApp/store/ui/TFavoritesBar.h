@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "store/ui/FavoritesLogic.h"
+
+class QAction;
+class QFrame;
+class QHBoxLayout;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+class TDb;
+class TFavorites;
+
+// The favorites on the favorites bar and as entries of the "收藏" menu: the service's fixed
+// favorites first, then the user's. Every button and its menu entry carry the same tag
+// (FavoritesLogic::TEntry). Deleting, editing and dragging a button update both in place; a
+// rebuild makes them anew from the store.
+class TFavoritesBar : public QObject {
+public:
+    struct THooks {
+        std::function<void(const std::string& url)> open;           // a click: OpenFavorite
+        std::function<void(const std::string& url)> openNewWindow;  // "在新窗口打开"
+        // The icon file of a favorite is missing: fetch it (WM_FAVICON_READY follows).
+        std::function<void(const std::string& url, const std::string& iconPath)> requestIcon;
+    };
+
+    // The buttons go into host; the entries are appended to menu after its own items.
+    TFavoritesBar(QFrame* host, QMenu* menu, TFavorites& store, TDb& db, std::string iconFolder,
+                  QPixmap defaultIcon, THooks hooks);
+    ~TFavoritesBar() override;
+
+    void SetFixedFavorites(const nlohmann::json& fixed);
+    // RebuildFavoritesBar: everything anew from the store.
+    void Rebuild();
+    // An icon for the bar arrived: one rebuild for icons arriving within 3 seconds of each
+    // other.
+    void IconArrived();
+
+    // The buttons and the menu entries, in the order shown.
+    std::vector<QToolButton*> Buttons() const;
+    std::vector<QAction*> Entries() const;
+    QMenu* ButtonMenu() const { return buttonMenu_; }
+    QTimer& TimerRefreshFav() { return timerRefreshFav_; }
+    // The icon of a favorite's address for other lists (the manager), the default when none.
+    QIcon IconFor(const std::string& url) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TItem {
+        QToolButton* button;
+        QAction* entry;
+    };
+    void AddFavoriteButton(const FavoritesLogic::TEntry& entry);
+    FavoritesLogic::TEntry EntryOf(int tag) const;
+    int UserCount() const;
+    void OpenFavorite(int tag);
+    void ShowButtonMenu(QToolButton* button, const QPoint& at);
+    void Delete(int tag);
+    void Edit(int tag);
+    void Drop(QToolButton* dragged, const QPoint& globalPos);
+    void SetTag(const TItem& item, int tag);
+    void Relayout();
+    void UpdateArrows();
+
+    TFavorites& store_;
+    TDb& db_;
+    std::string iconFolder_;
+    QPixmap defaultIcon_;
+    THooks hooks_;
+    nlohmann::json fixed_ = nlohmann::json::array();
+
+    QMenu* menu_;
+    int menuFixedItems_;
+    QMenu* buttonMenu_;  // bsSkinPopupMenuFav
+    int buttonMenuTag_ = -1;
+    QScrollArea* scroll_;
+    QWidget* strip_;
+    QHBoxLayout* stripLayout_;
+    QToolButton* left_;
+    QToolButton* right_;
+    std::vector<TItem> items_;  // in the order shown: fixed favorites, then the user's
+    QTimer timerRefreshFav_;
+
+    // Dragging a button: FavDragging, FavDragStart, FavDropTarget.
+    bool dragging_ = false;
+    QPoint dragStart_;
+    QPointer<QToolButton> dropTarget_;
+};

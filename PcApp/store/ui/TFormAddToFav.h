@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "store/ui/TFavFormDialog.h"
+
+class QLabel;
+
+// "添加到收藏夹": the current page as a new favorite. A page that is a favorite already says
+// so; adding it again is still allowed.
+class TFormAddToFav : public TFavFormDialog {
+public:
+    TFormAddToFav(QWidget* parent, TFavorites& store, const std::string& title,
+                  const std::string& pageUrl);
+
+    QLineEdit* bsSkinEditWebsiteName;
+    QLineEdit* bsSkinEditFavPath;
+    QLabel* LabelAlready;  // shown when the page is a favorite already
+    std::string PageUrl;
+
+private:
+    void OkClick() override;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "store/ui/TFavFormDialog.h"
+
+class TDb;
+
+// "新建收藏夹": a new favorite, or one edited by id (the manager) or by address (the bar).
+class TFormNewFav : public TFavFormDialog {
+public:
+    TFormNewFav(QWidget* parent, TFavorites& store, TDb& db);
+
+    QLineEdit* bsSkinEditWebsiteName;
+    QLineEdit* bsSkinEditWebsiteUrl;
+    std::string FavId;   // edit this row; after adding, the new row's id
+    std::string OldUrl;  // edit every row with this address
+
+private:
+    void OkClick() override;
+    TDb& db_;
+};

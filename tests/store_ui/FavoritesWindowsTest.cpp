@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QTest>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/UrlUtils.h"
+#include "store/TDb.h"
+#include "store/TFavorites.h"
+#include "store/ui/TFavoritesBar.h"
+#include "store/ui/TFormAddToFav.h"
+#include "store/ui/TFormImportExportFav.h"
+#include "store/ui/TFormManageFav.h"
+#include "store/ui/TFormNewFav.h"
+#include "support/TTempDir.h"
+#include "support/UiTestHelpers.h"
+
+namespace {
+
+// Answers the next message box and hands back its text.
+void AnswerMessage(QString* text) {
+    WhenModal([text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        if (text) *text = box->text();
+        box->buttons().first()->click();
+    });
+}
+
+class FavoritesWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(db.Open(dir.CopyShippedDatabase())); }
+
+    std::vector<std::string> Stored() {
+        favorites.Load();
+        std::vector<std::string> rows;
+        for (const auto& f : favorites.FavList)
+            rows.push_back(f.FavName + "|" + f.FavUrl + "|" + f.Ranking);
+        return rows;
+    }
+
+    TTempDir dir;
+    TDb db;
+    TFavorites favorites{db};
+};
+
+class FavoritesBarTest : public FavoritesWindowsTest {
+protected:
+    void SetUp() override {
+        FavoritesWindowsTest::SetUp();
+        window.resize(900, 60);
+        auto* layout = new QVBoxLayout(&window);
+        host = new QFrame(&window);
+        host->setFixedHeight(26);
+        layout->addWidget(host);
+        for (int i = 0; i < 7; ++i) menu->addAction(QStringLiteral("fixed %1").arg(i));
+        TFavoritesBar::THooks hooks;
+        hooks.open = [this](const std::string& url) { opened.push_back(url); };
+        hooks.requestIcon = [this](const std::string& url, const std::string&) {
+            iconRequests.push_back(url);
+        };
+        QPixmap icon(16, 16);
+        icon.fill(Qt::gray);
+        bar = std::make_unique<TFavoritesBar>(host, menu, favorites, db, dir.Path(), icon, hooks);
+    }
+
+    void AddUser(const char* title, const char* url) {
+        ASSERT_TRUE(favorites.Add(title, url, TFavorites::kUserRanking));
+    }
+
+    std::vector<std::string> Shown() {
+        std::vector<std::string> shown;
+        for (QToolButton* b : bar->Buttons())
+            shown.push_back(b->property("tag").toString().toStdString() + ":" +
+                            b->text().toStdString());
+        return shown;
+    }
+
+    void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    }
+
+    QWidget window;
+    QFrame* host;
+    QMenu* menu = new QMenu(&window);
+    std::unique_ptr<TFavoritesBar> bar;
+    std::vector<std::string> opened;
+    std::vector<std::string> iconRequests;
+};
+
+}  // namespace
+
+TEST_F(FavoritesBarTest, ShowsFixedThenUserFavoritesOnTheBarAndInTheMenu) {
+    AddUser("新浪网", "http://sina.example/");
+    AddUser("A title far too wide for fifty pixels", "http://long.example/");
+    bar->SetFixedFavorites(
+        nlohmann::json::parse(R"([{"fav_name":"服务","fav_url":"http://svc/"}])"));
+    bar->Rebuild();
+    window.show();
+    const auto shown = Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "2:服务");
+    EXPECT_TRUE(QStringLiteral("新浪网").startsWith(bar->Buttons()[1]->text()));
+    EXPECT_EQ(shown[1].substr(0, 2), "0:");
+    const QToolButton* longOne = bar->Buttons()[2];
+    EXPECT_LT(longOne->text().size(), 20);
+    EXPECT_TRUE(QString("A title far too wide for fifty pixels").startsWith(longOne->text()));
+    EXPECT_TRUE(
+        longOne->toolTip().contains("A title far too wide for fifty pixels\nhttp://long.example/"));
+    EXPECT_EQ(longOne->objectName(), "bsSkinSpeedButton2");
+    // The menu keeps its seven items, then the same entries in the same order.
+    ASSERT_EQ(menu->actions().size(), 10);
+    EXPECT_EQ(menu->actions()[7]->text(), "服务");
+    EXPECT_EQ(menu->actions()[8]->objectName(), "NFavMenu1");
+    // Every missing icon is asked for; the service's too.
+    EXPECT_EQ(iconRequests.size(), 3u);
+
+    bar->Buttons()[1]->click();
+    menu->actions()[7]->trigger();
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://sina.example/", "http://svc/"}));
+
+    // A rebuild starts from scratch.
+    bar->SetFixedFavorites(nlohmann::json::array());
+    bar->Rebuild();
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(bar->Buttons()[0]->toolTip(), "新浪网\nhttp://sina.example/");
+    EXPECT_EQ(menu->actions().size(), 9);
+}
+
+TEST_F(FavoritesBarTest, DeletingKeepsEveryButtonOpeningWhatItShows) {
+    AddUser("one", "http://dup.example/");
+    AddUser("two", "http://two.example/");
+    AddUser("three", "http://dup.example/");
+    bar->SetFixedFavorites(nlohmann::json::parse(R"([{"fav_name":"F","fav_url":"http://f/"}])"));
+    bar->Rebuild();
+    // The context menu acts on the button it was opened on; cut and delete only for the
+    // user's own.
+    QMenu* context = bar->ButtonMenu();
+    auto act = [&](QToolButton* button, const char* name) {
+        QTimer::singleShot(0, [context, name] {
+            context->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+            context->close();
+        });
+        emit button->customContextMenuRequested(QPoint(2, 2));
+    };
+    QTimer::singleShot(0, [context] {
+        EXPECT_FALSE(context->findChild<QAction*>("NDelFav")->isEnabled());
+        EXPECT_TRUE(context->findChild<QAction*>("NCopyUrl")->isEnabled());
+        context->close();
+    });
+    emit bar->Buttons()[0]->customContextMenuRequested(QPoint(2, 2));
+
+    act(bar->Buttons()[1], "NDelFav");  // "one": both rows with its address go
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"two|http://two.example/|65535"}));
+    // Only the clicked button left; the other one of that address goes with the next rebuild.
+    favorites.FavList.clear();
+    bar->Rebuild();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"1:F", "0:two"}));
+    bar->Buttons()[0]->click();
+    bar->Buttons()[1]->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://f/", "http://two.example/"}));
+}
+
+TEST_F(FavoritesBarTest, DeletingShiftsTheTagsOfTheButtonsAfterIt) {
+    AddUser("a", "http://a/");
+    AddUser("b", "http://b/");
+    bar->SetFixedFavorites(nlohmann::json::parse(R"([{"fav_name":"F","fav_url":"http://f/"}])"));
+    bar->Rebuild();
+    QMenu* context = bar->ButtonMenu();
+    QTimer::singleShot(0, [context] {
+        context->findChild<QAction*>("NCutUrl")->trigger();
+        context->close();
+    });
+    emit bar->Buttons()[1]->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_EQ(QApplication::clipboard()->text(), "http://a/");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"1:F", "0:b"}));
+    bar->Buttons()[0]->click();
+    bar->Buttons()[1]->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://f/", "http://b/"}));
+    EXPECT_EQ(menu->actions().size(), 9);
+}
+
+TEST_F(FavoritesBarTest, DraggingReordersAndStoresTheRankings) {
+    AddUser("a", "http://a/");
+    AddUser("b", "http://b/");
+    AddUser("c", "http://c/");
+    bar->SetFixedFavorites(nlohmann::json::parse(R"([{"fav_name":"F","fav_url":"http://f/"}])"));
+    bar->Rebuild();
+    window.show();
+    QApplication::processEvents();
+    auto buttons = bar->Buttons();
+    QToolButton* c = buttons[3];
+    QToolButton* a = buttons[1];
+    // Drag "c" onto the left half of "a": it goes before it.
+    const QPoint start(5, 5);
+    const QPoint onA = c->mapFromGlobal(a->mapToGlobal(QPoint(2, 5)));
+    Mouse(c, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    Mouse(c, QEvent::MouseMove, onA, Qt::LeftButton);
+    Mouse(c, QEvent::MouseButtonRelease, onA, Qt::NoButton);
+    // The click that ends the drag opens nothing.
+    c->click();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"3:F", "0:c", "1:a", "2:b"}));
+    EXPECT_EQ(Stored(),
+              (std::vector<std::string>{"c|http://c/|1", "a|http://a/|2", "b|http://b/|3"}));
+    EXPECT_EQ(menu->actions()[8]->text(), "c");
+    QApplication::processEvents();
+    bar->Buttons()[1]->click();
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://c/"}));
+
+    // Onto a fixed favorite or nowhere: nothing moves.
+    buttons = bar->Buttons();
+    const QPoint onFixed = buttons[2]->mapFromGlobal(buttons[0]->mapToGlobal(QPoint(3, 5)));
+    Mouse(buttons[2], QEvent::MouseButtonPress, start, Qt::LeftButton);
+    Mouse(buttons[2], QEvent::MouseMove, onFixed, Qt::LeftButton);
+    Mouse(buttons[2], QEvent::MouseButtonRelease, onFixed, Qt::NoButton);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"3:F", "0:c", "1:a", "2:b"}));
+}
+
+TEST_F(FavoritesBarTest, IconsArrivingTogetherCauseOneRebuild) {
+    AddUser("a", "http://a/");
+    bar->Rebuild();
+    ASSERT_EQ(iconRequests.size(), 1u);
+    bar->TimerRefreshFav().setInterval(150);
+    for (int i = 0; i < 3; ++i) {
+        bar->IconArrived();
+        QTest::qWait(40);
+    }
+    EXPECT_EQ(iconRequests.size(), 1u);
+    ASSERT_TRUE(WaitUntil([&] { return iconRequests.size() == 2; }, 3000));
+    QTest::qWait(300);
+    EXPECT_EQ(iconRequests.size(), 2u);
+
+    // An icon file in place is shown and not asked for again.
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(
+        image.save(QString::fromStdString(dir.Path() + FavIconFileName("http://a/")), "PNG"));
+    bar->Rebuild();
+    EXPECT_EQ(iconRequests.size(), 2u);
+    EXPECT_EQ(bar->Buttons()[0]->icon().pixmap(18).toImage().pixelColor(9, 9), QColor(Qt::red));
+}
+
+TEST_F(FavoritesWindowsTest, FavoriteDialogChecksAndStores) {
+    TFormNewFav dialog(nullptr, favorites, db);
+    dialog.bsSkinEditWebsiteName->setText("   ");
+    dialog.bsSkinEditWebsiteUrl->setText("http://x/");
+    QString message;
+    AnswerMessage(&message);
+    dialog.bsSkinButtonOK->click();
+    EXPECT_EQ(message, "请输入网页标题！");
+    EXPECT_EQ(dialog.bsSkinEditWebsiteName->text(), "");
+    EXPECT_EQ(dialog.result(), 0);
+
+    dialog.bsSkinEditWebsiteName->setText("  Title  ");
+    dialog.bsSkinEditWebsiteUrl->setText(" ");
+    AnswerMessage(&message);
+    dialog.bsSkinButtonOK->click();
+    EXPECT_EQ(message, "请输入网页地址！");
+
+    dialog.bsSkinEditWebsiteUrl->setText(" http://x/ ");
+    dialog.bsSkinButtonOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.FavId, "47");
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"Title|http://x/|65535"}));
+
+    // By address: every row with it.
+    ASSERT_TRUE(favorites.Add("Again", "http://x/", "65535"));
+    TFormNewFav edit(nullptr, favorites, db);
+    edit.OldUrl = "http://x/";
+    edit.bsSkinEditWebsiteName->setText("New");
+    edit.bsSkinEditWebsiteUrl->setText("http://y/");
+    edit.bsSkinButtonOK->click();
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"New|http://y/|65535", "New|http://y/|65535"}));
+
+    db.Close();
+    TFormNewFav failing(nullptr, favorites, db);
+    failing.bsSkinEditWebsiteName->setText("t");
+    failing.bsSkinEditWebsiteUrl->setText("http://z/");
+    AnswerMessage(&message);
+    failing.bsSkinButtonOK->click();
+    EXPECT_EQ(message, "添加收藏失败！");
+    EXPECT_EQ(failing.result(), 0);
+}
+
+TEST_F(FavoritesWindowsTest, AddDialogSaysWhenThePageIsAFavoriteAlready) {
+    TFormAddToFav fresh(nullptr, favorites, "标题", "http://page/");
+    fresh.show();
+    EXPECT_FALSE(fresh.LabelAlready->isVisible());
+    EXPECT_EQ(fresh.bsSkinEditFavPath->text(), "本地收藏夹");
+    fresh.bsSkinButtonOK->click();
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"标题|http://page/|65535"}));
+
+    TFormAddToFav again(nullptr, favorites, "标题", "http://page/");
+    again.show();
+    EXPECT_TRUE(again.LabelAlready->isVisible());
+    SaveShot(&again, "favorites_add_dialog.png");
+    again.bsSkinButtonOK->click();
+    EXPECT_EQ(Stored().size(), 2u);
+}
+
+TEST_F(FavoritesWindowsTest, ManagerEditsDeletesAndReorders) {
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_TRUE(
+            favorites.Add(name, std::string("http://") + name + "/", TFavorites::kUserRanking));
+    TFormManageFav manager(nullptr, favorites, db, [](const std::string&) { return QIcon(); });
+    manager.show();
+    QTreeWidget* list = manager.bsSkinListView1;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_FALSE(manager.Changed);
+
+    // Up on the first row does nothing and stores nothing.
+    manager.MoveClick(-1);
+    EXPECT_FALSE(manager.Changed);
+    list->setCurrentItem(list->topLevelItem(2));
+    manager.MoveClick(-1);
+    EXPECT_TRUE(manager.Changed);
+    EXPECT_EQ(Stored(),
+              (std::vector<std::string>{"a|http://a/|1", "c|http://c/|2", "b|http://b/|3"}));
+
+    WhenModal([](QWidget* modal) {
+        auto* dialog = dynamic_cast<TFormNewFav*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->bsSkinButtonOK->text(), "确定");
+        EXPECT_EQ(dialog->bsSkinEditWebsiteName->text(), "c");
+        dialog->bsSkinEditWebsiteName->setText("中文标题");
+        dialog->bsSkinButtonOK->click();
+    });
+    manager.EditClick();
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "中文标题");
+
+    WhenModal([](QWidget* modal) {
+        auto* dialog = dynamic_cast<TFormNewFav*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->bsSkinEditWebsiteName->setText("new");
+        dialog->bsSkinEditWebsiteUrl->setText("http://new/");
+        dialog->bsSkinButtonOK->click();
+    });
+    manager.NewClick();
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(3));
+    SaveShot(&manager, "favorites_manager.png");
+
+    // Deleting the last row selects the new last one.
+    manager.DelClick();
+    EXPECT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
+    EXPECT_EQ(Stored(),
+              (std::vector<std::string>{"a|http://a/|1", "中文标题|http://c/|2", "b|http://b/|3"}));
+
+    db.Close();
+    QString message;
+    AnswerMessage(&message);
+    manager.DelClick();
+    EXPECT_EQ(message, "删除失败！");
+    EXPECT_EQ(list->topLevelItemCount(), 3);
+}
+
+TEST_F(FavoritesWindowsTest, ImportReportsAndExportWritesTheFile) {
+    TFormImportExportFav window(nullptr, favorites);
+    int imported = 0;
+    window.Imported = [&imported] { ++imported; };
+    window.ChooseOpenFile = [] {
+        return QStringLiteral(SKR_TEST_FIXTURES "firefox_bookmarks.html");
+    };
+    window.show();
+    QString message;
+    AnswerMessage(&message);
+    window.ImportClick();
+    ASSERT_TRUE(WaitUntil([&] { return !message.isEmpty(); }));
+    EXPECT_TRUE(message.startsWith("收藏夹导入成功！")) << message.toStdString();
+    EXPECT_TRUE(message.contains("新增 4 个")) << message.toStdString();
+    EXPECT_EQ(imported, 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(Stored().size(), 4u);
+
+    // A file without a single favorite says so and keeps the window open.
+    dir.WriteFile("notes.html", "<html><body><p>Just a page.</p></body></html>");
+    window.ChooseOpenFile = [this] { return QString::fromStdString(dir.File("notes.html")); };
+    window.show();
+    message.clear();
+    AnswerMessage(&message);
+    window.ImportClick();
+    ASSERT_TRUE(WaitUntil([&] { return !message.isEmpty(); }));
+    EXPECT_TRUE(message.contains("没有找到任何收藏")) << message.toStdString();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(imported, 1);
+    SaveShot(&window, "favorites_import_export.png");
+
+    window.ChooseSaveFile = [this] { return QString::fromStdString(dir.File("out.html")); };
+    message.clear();
+    AnswerMessage(&message);
+    window.ExportClick();
+    EXPECT_EQ(message, "收藏夹导出成功！");
+    EXPECT_NE(dir.ReadFile("out.html").find("www.example.com"), std::string::npos);
+    window.ChooseSaveFile = [this] { return QString::fromStdString(dir.File("no/such/out.html")); };
+    window.show();
+    AnswerMessage(&message);
+    window.ExportClick();
+    EXPECT_EQ(message, "收藏夹导出失败！");
+}
