@@ -4,7 +4,7 @@
 #include <deque>
 #include <fstream>
 #include <mutex>
-#include <set>
+#include <map>
 #include <thread>
 
 #include "common/FileUtils.h"
@@ -23,7 +23,8 @@ struct TFavIconDownload::TJob {
 struct TFavIconDownload::TState {
     std::mutex lock;
     TMessageTarget* target = nullptr;  // cleared when the owner goes
-    std::set<std::string> running;     // icon paths being fetched or waiting
+    // Icon paths being fetched or waiting, each with who waits for it: 1 the bar, 2 a tab.
+    std::map<std::string, int> running;
     std::deque<TJob> waiting;          // fetches beyond the ones at work
     int workers = 0;
 };
@@ -103,7 +104,14 @@ void TFavIconDownload::Request(const std::string& pageUrl, const std::string& ic
         state_->target->Post(WM_FAVICON_READY, forTab ? 1 : 0);
         return;
     }
-    if (!state_->running.insert(iconPath).second) return;
+    // A second request for an icon on its way waits for the same fetch, and is told too.
+    const int waiter = forTab ? 2 : 1;
+    const auto known = state_->running.find(iconPath);
+    if (known != state_->running.end()) {
+        known->second |= waiter;
+        return;
+    }
+    state_->running.emplace(iconPath, waiter);
     // A page with many missing icons (or many tabs at once) queues its fetches behind a few
     // threads instead of starting one each.
     if (state_->workers >= kMaxFetches) {
@@ -125,8 +133,13 @@ void TFavIconDownload::Work(std::shared_ptr<TState> state, TJob job) {
             }
         }
         std::lock_guard<std::mutex> guard(state->lock);
-        state->running.erase(job.iconPath);
-        if (found && state->target) state->target->Post(WM_FAVICON_READY, job.forTab ? 1 : 0);
+        const auto entry = state->running.find(job.iconPath);
+        const int waiters = entry == state->running.end() ? 0 : entry->second;
+        if (entry != state->running.end()) state->running.erase(entry);
+        if (found && state->target) {
+            if (waiters & 1) state->target->Post(WM_FAVICON_READY, 0);
+            if (waiters & 2) state->target->Post(WM_FAVICON_READY, 1);
+        }
         if (state->waiting.empty() || !state->target) {
             --state->workers;
             return;

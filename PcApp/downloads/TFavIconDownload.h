@@ -17,7 +17,8 @@ public:
     ~TFavIconDownload();
 
     // Posts at once when the icon file exists; otherwise starts a fetch, unless one for the
-    // same icon file is already running. Nothing for "about:blank".
+    // same icon file is already running, which then posts for this request as well. Nothing
+    // for "about:blank".
     void Request(const std::string& pageUrl, const std::string& iconPath, bool forTab);
 
     // The addresses tried for a page's icon, in order: the page's own link (from its html),

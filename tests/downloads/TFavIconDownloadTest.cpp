@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -135,10 +137,15 @@ TEST_F(TFavIconTest, SecondRequestWhileFetchingStartsNoSecondFetch) {
     fetcher.Request(server.Url("/slow/page.html"), icon, true);
     while (slowPageRequests == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     fetcher.Request(server.Url("/slow/page.html"), icon, true);
+    // The favorites bar asks for the same icon while the tab's fetch runs: both are told.
+    fetcher.Request(server.Url("/slow/page.html"), icon, false);
     releaseSlow = true;
+    std::vector<int64_t> told;
     TMessage message;
-    ASSERT_TRUE(main.WaitFor(message, std::chrono::seconds(10)));
-    EXPECT_FALSE(main.WaitFor(message, std::chrono::milliseconds(500)));
+    while (main.WaitFor(message, std::chrono::milliseconds(told.size() < 2 ? 10000 : 500)))
+        told.push_back(message.param);
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (std::vector<int64_t>{0, 1}));
     EXPECT_EQ(slowPageRequests, 1);
 }
 

@@ -1,0 +1,185 @@
+// The favorites with the real engines: a page added with Ctrl+D gets a button with the site's
+// icon, the button opens the page, a drag reorders the bar for good, and the manager edits and
+// deletes.
+#include <QBuffer>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "E2eFixture.h"
+#include "shell/TFrameBrowser1.h"
+#include "shell/chrome/TFavoritesCommands.h"
+#include "store/TDb.h"
+#include "store/TFavorites.h"
+#include "store/ui/TFavoritesBar.h"
+#include "store/ui/TFormAddToFav.h"
+#include "store/ui/TFormManageFav.h"
+#include "store/ui/TFormNewFav.h"
+
+namespace {
+
+const QColor kColors[] = {QColor(200, 30, 30), QColor(30, 160, 40), QColor(40, 60, 210)};
+
+std::string Png(const QColor& color) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+class FavoritesE2eTest : public ShellE2eTest {
+protected:
+    void AddRoutes(httplib::Server& r) override {
+        const char* titles[] = {"新浪新闻", "Weather", "Mail"};
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string title = titles[i];
+            r.Get("/site" + n, [title, n](const httplib::Request&, httplib::Response& res) {
+                res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
+                                    title + "</title><link rel=\"shortcut icon\" href=\"/icon" + n +
+                                    ".png\"></head><body><h1>" + title + "</h1></body></html>",
+                                "text/html; charset=utf-8");
+            });
+            const std::string png = Png(kColors[i]);
+            r.Get("/icon" + n + ".png", [png](const httplib::Request&, httplib::Response& res) {
+                res.set_content(png, "image/png");
+            });
+        }
+    }
+
+    // Ctrl+D on the window, and OK in the add dialog.
+    void AddWithCtrlD(TFormMain& w, const QString& expectedTitle) {
+        bool seen = false;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = dynamic_cast<TFormAddToFav*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->bsSkinEditWebsiteName->text(), expectedTitle);
+            seen = true;
+            dialog->bsSkinButtonOK->click();
+        });
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier);
+        EXPECT_TRUE(seen);
+    }
+
+    static std::vector<QToolButton*> Buttons(TFormMain& w) {
+        return w.Favorites()->Bar().Buttons();
+    }
+
+    static bool ShowsColor(QToolButton* button, const QColor& color) {
+        return button->icon().pixmap(18).toImage().pixelColor(9, 9) == color;
+    }
+
+    std::vector<std::string> StoredOrder() {
+        TDb db;
+        db.Open(DatabasePath());
+        TFavorites favorites(db);
+        favorites.Load();
+        std::vector<std::string> urls;
+        for (const auto& f : favorites.FavList) urls.push_back(f.FavUrl.substr(base.size()));
+        return urls;
+    }
+};
+
+}  // namespace
+
+TEST_F(FavoritesE2eTest, AddOpenReorderAndManage) {
+    auto w = Start({base + "/site0"});
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("新浪新闻")));
+    AddWithCtrlD(*w, QStringLiteral("新浪新闻"));
+    ASSERT_TRUE(WaitUntil([&] { return Buttons(*w).size() == 1; }));
+    EXPECT_EQ(w->Frame()->ImageFavAdd->text(), QStringLiteral("★"));
+    for (int i = 1; i < 3; ++i) {
+        w->NavigateCurrent(base + "/site" + std::to_string(i));
+        ASSERT_TRUE(TitleIs(*w, i == 1 ? QStringLiteral("Weather") : QStringLiteral("Mail")));
+        EXPECT_EQ(w->Frame()->ImageFavAdd->text(), QStringLiteral("☆"));
+        AddWithCtrlD(*w, i == 1 ? QStringLiteral("Weather") : QStringLiteral("Mail"));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Buttons(*w).size() == 3; }));
+    // The icons are fetched from the site and shown with the next rebuild.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto buttons = Buttons(*w);
+            for (int i = 0; i < 3; ++i)
+                if (!ShowsColor(buttons[static_cast<size_t>(i)], kColors[i])) return false;
+            return true;
+        },
+        20000));
+    QApplication::processEvents();
+    SaveShot(w->grab(QRect(0, 0, w->width(), 140)).toImage(), "favorites_bar.png");
+
+    // The current tab shows a page: the favorite opens in a new one.
+    const int pages = w->PageCount();
+    Buttons(*w)[0]->click();
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 1; }));
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("新浪新闻")));
+
+    // Drag "Mail" before the first button.
+    auto buttons = Buttons(*w);
+    QToolButton* mail = buttons[2];
+    const QPoint onFirst = mail->mapFromGlobal(buttons[0]->mapToGlobal(QPoint(3, 8)));
+    auto send = [mail](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, mail->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(mail, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    send(QEvent::MouseMove, onFirst, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, onFirst, Qt::NoButton);
+    EXPECT_EQ(Buttons(*w)[0]->text(), QStringLiteral("Mail"));
+    EXPECT_EQ(StoredOrder(), (std::vector<std::string>{"/site2", "/site0", "/site1"}));
+
+    // The order holds after a restart, and the bar is there from the start.
+    w->close();
+    w.reset();
+    w = Start();
+    ASSERT_TRUE(WaitUntil([&] { return Buttons(*w).size() == 3; }));
+    EXPECT_EQ(Buttons(*w)[0]->text(), QStringLiteral("Mail"));
+    EXPECT_TRUE(ShowsColor(Buttons(*w)[0], kColors[2]));
+
+    // The manager: rename the second, delete the third; the bar follows when it closes.
+    bool managed = false;
+    WhenModal([&](QWidget* modal) {
+        auto* manager = dynamic_cast<TFormManageFav*>(modal);
+        ASSERT_NE(manager, nullptr);
+        QTreeWidget* list = manager->bsSkinListView1;
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        list->setCurrentItem(list->topLevelItem(1));
+        WhenModal([](QWidget* inner) {
+            auto* dialog = dynamic_cast<TFormNewFav*>(inner);
+            ASSERT_NE(dialog, nullptr);
+            dialog->bsSkinEditWebsiteName->setText(QStringLiteral("新闻"));
+            dialog->bsSkinButtonOK->click();
+        });
+        manager->EditClick();
+        list->setCurrentItem(list->topLevelItem(2));
+        manager->DelClick();
+        QApplication::processEvents();
+        SaveShot(manager, "favorites_manager_e2e.png");
+        managed = true;
+        manager->reject();
+    });
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(managed);
+    ASSERT_TRUE(WaitUntil([&] { return Buttons(*w).size() == 2; }));
+    EXPECT_EQ(Buttons(*w)[1]->toolTip(),
+              QStringLiteral("新闻\n") + QString::fromStdString(base + "/site0"));
+    EXPECT_EQ(StoredOrder(), (std::vector<std::string>{"/site2", "/site0"}));
+
+    // Ctrl+B hides and shows the bar.
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_FALSE(w->Frame()->bsSkinPanelFav->isVisible());
+    QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(w->Frame()->bsSkinPanelFav->isVisible());
+}
