@@ -30,6 +30,24 @@ CREATE TABLE wb_history (
   isclose INTEGER NOT NULL
 );
 CREATE INDEX Index_2 ON wb_history (create_time, isclose);
+-- The address bar searches addresses and titles for any part of them: a trigram full-text
+-- index kept in step with wb_history by its triggers.
+CREATE VIRTUAL TABLE wb_history_text USING fts5(site_url, site_name, content='wb_history',
+  content_rowid='id', tokenize='trigram');
+CREATE TRIGGER wb_history_text_ai AFTER INSERT ON wb_history BEGIN
+  INSERT INTO wb_history_text (rowid, site_url, site_name)
+  VALUES (new.id, new.site_url, new.site_name);
+END;
+CREATE TRIGGER wb_history_text_ad AFTER DELETE ON wb_history BEGIN
+  INSERT INTO wb_history_text (wb_history_text, rowid, site_url, site_name)
+  VALUES ('delete', old.id, old.site_url, old.site_name);
+END;
+CREATE TRIGGER wb_history_text_au AFTER UPDATE OF site_url, site_name ON wb_history BEGIN
+  INSERT INTO wb_history_text (wb_history_text, rowid, site_url, site_name)
+  VALUES ('delete', old.id, old.site_url, old.site_name);
+  INSERT INTO wb_history_text (rowid, site_url, site_name)
+  VALUES (new.id, new.site_url, new.site_name);
+END;
 
 CREATE TABLE wb_download (
   id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -251,6 +251,12 @@ void TFormMain::HandleMessage(TMessage& message) {
 void TFormMain::StartupPhase2() {
     kernels_ = std::make_unique<TDomainKernel>(*db_);
     history_ = std::make_unique<THistory>(*db_);
+    if (history_->NeedsSearchIndex()) {
+        THistory* history = history_.get();
+        indexBuilder_ = std::thread([this, history] {
+            history->BuildSearchIndex([this] { return stopIndexBuilder_.load(); });
+        });
+    }
     favorites_ = std::make_unique<TFavorites>(*db_);
     queueInbox_ = std::make_unique<TQueueInbox>([this](TMessage& m) {
         if (downloads_) downloads_->HandleMessage(m);
@@ -352,6 +358,8 @@ void TFormMain::ShutDown() {
     timerCloseTab1_.stop();
     timerCloseTab2_.stop();
     timerRefreshTab_.stop();
+    stopIndexBuilder_ = true;
+    if (indexBuilder_.joinable()) indexBuilder_.join();
     // Views go before their pages, the stores before the database.
     tabMap_.clear();
     ServiceToken.reset();

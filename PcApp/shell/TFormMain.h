@@ -4,7 +4,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -218,6 +220,9 @@ private:
     std::unique_ptr<TDomainAuth> domainAuth_;
     std::unique_ptr<TDomainKernel> kernels_;
     std::unique_ptr<THistory> history_;
+    // Builds the history's search index of an older profile while the browser runs.
+    std::thread indexBuilder_;
+    std::atomic<bool> stopIndexBuilder_{false};
     std::unique_ptr<TFavorites> favorites_;
     std::unique_ptr<QObject> queueInbox_;
     std::unique_ptr<TQtMessageTarget> queueTarget_;

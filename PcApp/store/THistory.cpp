@@ -1,5 +1,6 @@
 #include "store/THistory.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "common/TimeUtils.h"
@@ -13,30 +14,37 @@ constexpr int kSearchLimit = 6;
 constexpr int kCandidates = 64;
 
 // A search index beside wb_history: a trigram full-text table over the address and the title
-// that answers '%text%' without scanning every row. Its triggers keep it in step with every
-// insert, delete and change, whoever writes the table. An older profile may still hold the
-// address-only index; it goes, replaced by this one.
-const char* const kIndexScript[] = {
-    "DROP TRIGGER IF EXISTS wb_history_url_ai;",
-    "DROP TRIGGER IF EXISTS wb_history_url_ad;",
-    "DROP TRIGGER IF EXISTS wb_history_url_au;",
-    "DROP TABLE IF EXISTS wb_history_url;",
+// that answers '%text%' without scanning every row. New profiles have it from the shipped
+// database; its triggers keep it in step with every insert, delete and change, whoever writes
+// the table. A profile without it gets it built by BuildSearchIndex, in short steps.
+const char* const kOldIndex =
+    "DROP TRIGGER IF EXISTS wb_history_url_ai;\n"
+    "DROP TRIGGER IF EXISTS wb_history_url_ad;\n"
+    "DROP TRIGGER IF EXISTS wb_history_url_au;\n"
+    "DROP TABLE IF EXISTS wb_history_url;\n";
+const char* const kIndexTable =
     "CREATE VIRTUAL TABLE IF NOT EXISTS wb_history_text USING fts5("
-    "site_url, site_name, content='wb_history', content_rowid='id', tokenize='trigram');",
+    "site_url, site_name, content='wb_history', content_rowid='id', tokenize='trigram');\n"
     "CREATE TRIGGER IF NOT EXISTS wb_history_text_ai AFTER INSERT ON wb_history BEGIN "
     "INSERT INTO wb_history_text (rowid, site_url, site_name) "
-    "VALUES (new.id, new.site_url, new.site_name); END;",
+    "VALUES (new.id, new.site_url, new.site_name); END;\n";
+// Created last: a delete sent to the index for a row it does not hold yet would damage it.
+const char* const kIndexUpkeep =
     "CREATE TRIGGER IF NOT EXISTS wb_history_text_ad AFTER DELETE ON wb_history BEGIN "
     "INSERT INTO wb_history_text (wb_history_text, rowid, site_url, site_name) "
-    "VALUES ('delete', old.id, old.site_url, old.site_name); END;",
+    "VALUES ('delete', old.id, old.site_url, old.site_name); END;\n"
     "CREATE TRIGGER IF NOT EXISTS wb_history_text_au AFTER UPDATE OF site_url, site_name "
     "ON wb_history BEGIN "
     "INSERT INTO wb_history_text (wb_history_text, rowid, site_url, site_name) "
     "VALUES ('delete', old.id, old.site_url, old.site_name); "
     "INSERT INTO wb_history_text (rowid, site_url, site_name) "
-    "VALUES (new.id, new.site_url, new.site_name); END;",
-    "INSERT INTO wb_history_text (wb_history_text) VALUES ('rebuild');",
-};
+    "VALUES (new.id, new.site_url, new.site_name); END;\n";
+// Rows indexed per step: each step holds the database for a moment only.
+constexpr long long kIndexStep = 20000;
+// The address bar's text reaches the index with at most this many characters; the rows it
+// finds are then checked against the whole text. Longer texts are no address anyone types.
+constexpr size_t kIndexedChars = 32;
+constexpr size_t kMaxSearchChars = 512;
 
 bool IsWholeNumber(const std::string& text) {
     if (text.empty() || text.size() > 18) return false;
@@ -60,25 +68,68 @@ size_t LongestLiteralRun(const std::string& text) {
     return best;
 }
 
+size_t CharacterCount(const std::string& text) {
+    size_t count = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+// The first n characters, never ending inside one.
+std::string FirstCharacters(const std::string& text, size_t n) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (count++ == n) return text.substr(0, i);
+    }
+    return text;
+}
+
 }  // namespace
 
 THistory::THistory(TDb& db) : db_(db) {
     Now = [] { return static_cast<int64_t>(std::time(nullptr)); };
-    EnsureSearchIndex();
+    auto complete = db_.Query(
+        "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = 'wb_history_text_ad'");
+    searchIndex_ = complete && complete->RowCount() > 0;
 }
 
-void THistory::EnsureSearchIndex() {
-    auto existing = db_.Query(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'wb_history_text'");
-    if (!existing) return;  // no database: nothing to index
-    if (existing->RowCount() > 0) {
-        searchIndex_ = true;
-        return;
+bool THistory::NeedsSearchIndex() const {
+    return !searchIndex_;
+}
+
+bool THistory::BuildSearchIndex(const std::function<bool()>& stop) {
+    if (searchIndex_) return true;
+    long long upTo = 0;
+    // The table and its insert trigger, and the last row the steps below index; rows after it
+    // reach the index through the trigger. An index left half built by an earlier run starts
+    // over.
+    const bool begun = db_.Transaction([&] {
+        auto existing = db_.Query(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'wb_history_text'");
+        if (!existing) return false;
+        if (existing->RowCount() > 0 &&
+            !db_.ExecuteBatch("DROP TRIGGER IF EXISTS wb_history_text_ai;\n"
+                              "DROP TABLE wb_history_text;"))
+            return false;
+        if (!db_.ExecuteBatch(std::string(kOldIndex) + kIndexTable)) return false;
+        auto last = db_.Query("SELECT COALESCE(MAX(id), 0) AS n FROM wb_history");
+        if (!last || last->RowCount() == 0) return false;
+        upTo = last->AsInteger("n");
+        return true;
+    });
+    if (!begun) return false;  // without the full-text module the search stays a plain scan
+    for (long long from = 0; from < upTo; from += kIndexStep) {
+        if (stop && stop()) return false;
+        if (!db_.Execute("INSERT INTO wb_history_text (rowid, site_url, site_name) "
+                         "SELECT id, site_url, site_name FROM wb_history "
+                         "WHERE id > ? AND id <= ?",
+                         {from, std::min(from + kIndexStep, upTo)}))
+            return false;
     }
-    std::string script;
-    for (const char* line : kIndexScript) script += std::string(line) + "\n";
-    // Without the full-text module the search falls back to a plain scan.
-    searchIndex_ = db_.ExecuteBatch(script);
+    if (!db_.ExecuteBatch(kIndexUpkeep)) return false;
+    searchIndex_ = true;
+    return true;
 }
 
 std::vector<THistoryInfo> THistory::Rows(const std::string& sql, const TSqlParams& params) {
@@ -131,24 +182,28 @@ bool THistory::DeleteById(const std::string& id) {
 }
 
 std::vector<THistoryInfo> THistory::Search(const std::string& text) {
+    if (CharacterCount(text) > kMaxSearchChars) return {};
     const std::string pattern = "%" + text + "%";
     const std::string plain =
         "SELECT * FROM wb_history WHERE site_url LIKE ?1 OR site_name LIKE ?1 ORDER BY id DESC "
         "LIMIT 0, 6";
     if (!searchIndex_ || LongestLiteralRun(text) < 3) return Rows(plain, {pattern});
+    // Every row holding the whole text holds its beginning: the index looks for that, the
+    // exact test below for the rest.
+    const std::string head = "%" + FirstCharacters(text, kIndexedChars) + "%";
     // Each column's LIKE is answered by the index on its own; a UNION keeps both on it.
     const std::string candidates =
         "SELECT rowid FROM wb_history_text WHERE site_url LIKE ?1 UNION "
         "SELECT rowid FROM wb_history_text WHERE site_name LIKE ?1 ORDER BY 1 DESC LIMIT ?2";
     auto found = Rows("SELECT * FROM wb_history WHERE id IN (" + candidates +
-                          ") AND (site_url LIKE ?1 OR site_name LIKE ?1) ORDER BY id DESC "
+                          ") AND (site_url LIKE ?3 OR site_name LIKE ?3) ORDER BY id DESC "
                           "LIMIT 0, 6",
-                      {pattern, kCandidates});
+                      {head, kCandidates, pattern});
     if (found.size() < kSearchLimit) {
         // Fewer than asked for may mean candidates were dropped by the exact test; only a
         // full answer from the index is final without a look at the table.
         auto count =
-            db_.Query("SELECT COUNT(*) AS n FROM (" + candidates + ")", {pattern, kCandidates});
+            db_.Query("SELECT COUNT(*) AS n FROM (" + candidates + ")", {head, kCandidates});
         if (count && count->RowCount() > 0 && count->AsInteger("n") >= kCandidates) {
             return Rows(plain, {pattern});
         }

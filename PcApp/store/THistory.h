@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,9 +22,15 @@ struct THistoryInfo {
 // The pages the user visited: one row per address per local calendar day.
 class THistory {
 public:
-    // Makes sure the address search index exists (it is built once from the existing rows
-    // when missing, then kept in step by triggers).
+    // Cheap: only looks whether the search index is complete. Until it is, the search is a
+    // plain scan.
     explicit THistory(TDb& db);
+
+    // A profile from before the search index: BuildSearchIndex makes it from the existing rows
+    // in short steps, so that a worker can run it while the browser uses the database; stop is
+    // asked between steps. True when the index is complete.
+    bool NeedsSearchIndex() const;
+    bool BuildSearchIndex(const std::function<bool()>& stop = {});
 
     // Records a visit: a later visit on the same local day moves that day's row forward
     // (keeping the title recorded first), otherwise a new row is added.
@@ -31,7 +38,7 @@ public:
     void Clear();
     bool DeleteById(const std::string& id);
     // At most 6 entries whose address or title contains the text (ASCII case ignored; "%" and "_"
-    // act as wildcards), newest row first.
+    // act as wildcards), newest row first. Texts of more than 512 characters find nothing.
     std::vector<THistoryInfo> Search(const std::string& text);
     // Entries whose latest visit lies in [from, to], latest first.
     std::vector<THistoryInfo> GetRange(int64_t from, int64_t to);
@@ -47,9 +54,8 @@ public:
     std::function<int64_t()> Now;
 
 private:
-    void EnsureSearchIndex();
     std::vector<THistoryInfo> Rows(const std::string& sql, const TSqlParams& params);
 
     TDb& db_;
-    bool searchIndex_ = false;
+    std::atomic<bool> searchIndex_{false};
 };

@@ -146,15 +146,62 @@ TEST_F(THistoryTest, SearchIndexStaysInStepWithEveryWrite) {
     EXPECT_FALSE(history->DeleteById("1 OR 1=1"));
 }
 
-TEST_F(THistoryTest, IndexIsBuiltFromRowsThatExistedBefore) {
+// A profile from before the search index was shipped.
+void DropShippedIndex(TDb& db) {
+    ASSERT_TRUE(
+        db.ExecuteBatch("DROP TRIGGER wb_history_text_ai;\nDROP TRIGGER wb_history_text_ad;\n"
+                        "DROP TRIGGER wb_history_text_au;\nDROP TABLE wb_history_text;"));
+}
+
+TEST_F(THistoryTest, IndexIsBuiltInStepsFromRowsThatExistedBefore) {
     TTempDir other;
     TDb plain;
     ASSERT_TRUE(plain.Open(other.CopyShippedDatabase()));
-    ASSERT_TRUE(
-        plain.Execute("INSERT INTO wb_history (site_name, site_url, create_time, isclose) VALUES "
-                      "('x', 'http://older.example/', 1, 0)"));
+    DropShippedIndex(plain);
+    // Enough rows for several steps.
+    ASSERT_TRUE(plain.Execute(
+        "INSERT INTO wb_history (site_name, site_url, create_time, isclose) "
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 45000) "
+        "SELECT 'Title ' || x, 'http://site' || x || '.example/', x, 0 FROM n"));
     THistory store(plain);
-    EXPECT_EQ(store.Search("older.example").size(), 1u);
+    EXPECT_TRUE(store.NeedsSearchIndex());
+    // Until the index is there the search is a plain scan, with the same answers.
+    EXPECT_EQ(store.Search("site44999.example").size(), 1u);
+
+    // Stopped half way: still not complete, and a later build starts over without doubles.
+    int steps = 0;
+    EXPECT_FALSE(store.BuildSearchIndex([&steps] { return ++steps > 1; }));
+    EXPECT_TRUE(store.NeedsSearchIndex());
+    EXPECT_TRUE(store.BuildSearchIndex());
+    EXPECT_FALSE(store.NeedsSearchIndex());
+    auto indexed = plain.Query(
+        "SELECT COUNT(*) AS n FROM wb_history_text WHERE site_url LIKE "
+        "'%site12345.example%'");
+    ASSERT_TRUE(indexed);
+    EXPECT_EQ(indexed->AsInteger("n"), 1);
+    EXPECT_EQ(Urls(store.Search("site44999.example")),
+              (std::vector<std::string>{"http://site44999.example/"}));
+    EXPECT_EQ(store.Search("Title 7").size(), 6u);
+    // The index follows deletions and new rows from then on.
+    ASSERT_TRUE(
+        plain.Execute("DELETE FROM wb_history WHERE site_url = 'http://site44999.example/'"));
+    EXPECT_TRUE(store.Search("site44999.example").empty());
+    ASSERT_TRUE(store.Add({"", "新的", "http://newer.example/", 0, false}));
+    EXPECT_EQ(store.Search("newer.example").size(), 1u);
+    // A profile that has it needs nothing.
+    THistory again(plain);
+    EXPECT_FALSE(again.NeedsSearchIndex());
+}
+
+TEST_F(THistoryTest, LongTextsTakeABoundedPath) {
+    At(2026, 6, 1, 9, 0, 0);
+    const std::string path(200, 'p');
+    Visit("http://long.example/" + path, "Long");
+    // Longer than the part given to the index, found by the exact test.
+    EXPECT_EQ(history->Search("long.example/" + path.substr(0, 100)).size(), 1u);
+    EXPECT_TRUE(history->Search("long.example/" + path.substr(0, 100) + "x").empty());
+    // A pasted text no address is that long finds nothing at all.
+    EXPECT_TRUE(history->Search(std::string(10000, 'p')).empty());
 }
 
 TEST_F(THistoryTest, GetRangeIsAClosedIntervalLatestFirst) {
@@ -191,6 +238,7 @@ TEST_F(THistoryTest, AnOlderAddressOnlyIndexIsReplaced) {
     TTempDir other;
     TDb older;
     ASSERT_TRUE(older.Open(other.CopyShippedDatabase()));
+    DropShippedIndex(older);
     ASSERT_TRUE(older.ExecuteBatch(
         "CREATE VIRTUAL TABLE wb_history_url USING fts5(site_url, content='wb_history', "
         "content_rowid='id', tokenize='trigram');\n"
@@ -199,6 +247,7 @@ TEST_F(THistoryTest, AnOlderAddressOnlyIndexIsReplaced) {
         "INSERT INTO wb_history (site_name, site_url, create_time, isclose) VALUES "
         "('标题在这里', 'http://older.example/', 1, 0);"));
     THistory store(older);
+    ASSERT_TRUE(store.BuildSearchIndex());
     EXPECT_EQ(store.Search("标题在这").size(), 1u);
     EXPECT_EQ(
         older.Query("SELECT name FROM sqlite_master WHERE name LIKE 'wb_history_url%'")->RowCount(),
