@@ -218,6 +218,15 @@ std::vector<THistoryInfo> THistory::GetRange(int64_t from, int64_t to) {
         {to, from});
 }
 
+int64_t THistory::NearestVisit(int64_t t, bool before) {
+    auto found =
+        db_.Query(before ? "SELECT MAX(create_time) AS t FROM wb_history WHERE create_time < ?"
+                         : "SELECT MIN(create_time) AS t FROM wb_history WHERE create_time > ?",
+                  {t});
+    if (!found || found->RowCount() == 0 || found->AsString("t").empty()) return 0;
+    return found->AsInteger("t");
+}
+
 std::string THistory::TitleOf(const std::string& url) {
     const auto rows = Rows(
         "SELECT * FROM wb_history WHERE site_url = ? AND site_name <> '' ORDER BY id DESC "

@@ -42,6 +42,9 @@ public:
     std::vector<THistoryInfo> Search(const std::string& text);
     // Entries whose latest visit lies in [from, to], latest first.
     std::vector<THistoryInfo> GetRange(int64_t from, int64_t to);
+    // The time of the latest visit before t (before) or of the earliest after t, 0 when none:
+    // where the history window's arrows go next.
+    int64_t NearestVisit(int64_t t, bool before);
     // The title last recorded for an address, "" when it was never visited.
     std::string TitleOf(const std::string& url);
     // The addresses visited on most days of the last 30, at most limit of them, each with its

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QTest>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +10,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
