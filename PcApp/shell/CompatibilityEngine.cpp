@@ -24,6 +24,10 @@ public:
         while (!in.atEnd()) cookies += QNetworkCookie::parseCookies(in.readLine().trimmed());
         setAllCookies(cookies);
     }
+    void Clear() {
+        setAllCookies({});
+        QFile::remove(file_);
+    }
     ~TCookieJar() override {
         QFile out(file_ + ".tmp");
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
@@ -54,9 +58,9 @@ protected:
 
 }  // namespace
 
-TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir) {
-    // One network access for every view of the engine, with its cache and cookie jar under the
-    // profile; it lives as long as the application and saves the cookies when it goes.
+// One network access for every view of the engine, with its cache and cookie jar under the
+// profile; it lives as long as the application and saves the cookies when it goes.
+static QNetworkAccessManager* Network(const char* cacheDir) {
     static QNetworkAccessManager* network = [cacheDir] {
         const QString cache = QString::fromUtf8(cacheDir) + "webkit/";
         QDir().mkpath(cache);
@@ -68,5 +72,15 @@ TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir) {
         QWebSettings::globalSettings()->setAttribute(QWebSettings::PluginsEnabled, false);
         return manager;
     }();
-    return new TWebBrowser(network, parent);
+    return network;
+}
+
+TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir) {
+    return new TWebBrowser(Network(cacheDir), parent);
+}
+
+void SkrClearCompatibilityData(const char* cacheDir, bool cache, bool cookies) {
+    QNetworkAccessManager* network = Network(cacheDir);
+    if (cache && network->cache()) network->cache()->clear();
+    if (cookies) static_cast<TCookieJar*>(network->cookieJar())->Clear();
 }

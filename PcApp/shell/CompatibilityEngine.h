@@ -8,4 +8,7 @@ class TEngineView;
 extern "C" {
 using TCreateCompatibilityView = TEngineView* (*)(QWidget* parent, const char* cacheDir);
 TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir);
+// Clears the engine's disk cache and/or its cookies (in memory and in their file).
+using TClearCompatibilityData = void (*)(const char* cacheDir, bool cache, bool cookies);
+void SkrClearCompatibilityData(const char* cacheDir, bool cache, bool cookies);
 }

@@ -138,4 +138,7 @@ public:
     // The developer tools of a view, shown in a widget of their own; nullptr for an engine
     // that has none. Closing them is deleting the widget.
     virtual QWidget* CreateDevTools(TEngineView* inspected, QWidget* parent) = 0;
+    // Clears both engines' caches and/or their cookies, in memory and on disk, whether or not
+    // the engine has shown a page in this run. Returns at once; the engines finish on their own.
+    virtual void ClearBrowsingData(bool cache, bool cookies) = 0;
 };

@@ -38,6 +38,7 @@
 #include "shell/TToolsBar.h"
 #include "shell/TabStripLogic.h"
 #include "shell/chrome/TBrowserMenu.h"
+#include "shell/chrome/TDataWindows.h"
 #include "shell/chrome/TFavoritesCommands.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
@@ -152,6 +153,7 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     ConnectControls();
     toolsBar_ = std::make_unique<TToolsBar>(*this);
     siteWarning_ = std::make_unique<TSiteWarning>(context_.profile.userDataDir + "warning/");
+    dataWindows_ = std::make_unique<TDataWindows>(*this);
     browserMenu_ = std::make_unique<TBrowserMenu>(*this);
     // The menu's keys work while the menu is closed.
     addActions(browserMenu_->Menu()->actions());
@@ -343,6 +345,9 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     if (!isClosing_) {
         isClosing_ = true;
         try {
+            // The control being edited on the options page stores its value as it loses the
+            // focus.
+            if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
             SaveSession();
             ShutDown();
         } catch (const std::exception& e) {
@@ -358,6 +363,7 @@ void TFormMain::ShutDown() {
     timerCloseTab1_.stop();
     timerCloseTab2_.stop();
     timerRefreshTab_.stop();
+    if (dataWindows_ && startupDone_) dataWindows_->ClearAtExit();
     stopIndexBuilder_ = true;
     if (indexBuilder_.joinable()) indexBuilder_.join();
     // Views go before their pages, the stores before the database.

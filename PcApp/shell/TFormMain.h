@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <atomic>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/TAppSettings.h"
@@ -28,6 +28,7 @@ class TStartPage;
 class TToolsBar;
 class TBrowserMenu;
 class TFavoritesCommands;
+class TDataWindows;
 class TSiteWarning;
 class TConfig;
 class TDb;
@@ -77,6 +78,8 @@ public:
     void PostCloseTab(int page);
     void ReopenClosedTab();
     void SwitchEngine();
+    // "选项": the options tab, made once and activated after that.
+    void OpenOptions();
     void ToggleDevTools();
     // "新建窗口": another browser process with the same profile, opening the address if given.
     void NewWindow(const std::string& url = std::string());
@@ -122,6 +125,8 @@ public:
     TDownloadQueue* DownloadQueue() const { return downloads_.get(); }
     const TTabSlot& Slot(int page) const { return slots_[static_cast<size_t>(page)]; }
     THistory* History() const { return history_.get(); }
+    TPageLog* PageLog() const { return pageLog_.get(); }
+    TDataWindows* DataWindows() const { return dataWindows_.get(); }
     TDomainKernel* Kernels() const { return kernels_.get(); }
     TConfig* Config() const { return config_.get(); }
     bool IsClosing() const { return isClosing_; }
@@ -207,6 +212,7 @@ private:
     std::unique_ptr<TToolsBar> toolsBar_;
     std::unique_ptr<TBrowserMenu> browserMenu_;
     std::unique_ptr<TFavoritesCommands> favoritesCommands_;
+    std::unique_ptr<TDataWindows> dataWindows_;
     // The service's fixed favorites, shown first on the favorites bar.
     nlohmann::json fixedFavorites_ = nlohmann::json::array();
     std::unique_ptr<TSiteWarning> siteWarning_;

@@ -36,8 +36,10 @@ void TFormMain::ShowAddress(const std::string& address, bool force) {
 void TFormMain::NavigateCurrent(const std::string& address) {
     TBrowserTab* record = CurrentTab();
     if (!record || isClosing_) return;
-    // "about:config" belongs to the options page, which arrives with the options window.
-    if (LowerAscii(address) == "about:config") return;
+    if (LowerAscii(address) == "about:config") {
+        OpenOptions();
+        return;
+    }
     if (record->Kernel == TBrowserTab::kOptions) {
         OpenInNewTab(address, 0);
         return;

@@ -1,8 +1,10 @@
 // The main window's tabs: opening, switching, closing in two timed steps, reopening, and the
 // page control the tab strip draws.
 #include <QApplication>
+#include <QCoreApplication>
 
 #include "common/Messages.h"
+#include "common/SystemIntegration.h"
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
 #include "common/ui/TQtMessageTarget.h"
@@ -15,6 +17,7 @@
 #include "shell/page/TDevToolsPane.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
+#include "store/ui/TFormOption.h"
 
 int TFormMain::PageCount() const {
     return static_cast<int>(pages_.size());
@@ -83,6 +86,10 @@ void TFormMain::OpenTab(const std::string& rawUrl, int engine, bool activate) {
     if (isClosing_) return;
     std::string url = Trim(rawUrl);
     if (url.empty()) url = "about:blank";
+    if (LowerAscii(url) == "about:config") {
+        OpenOptions();
+        return;
+    }
     if (engine == 0) engine = EngineFor(url);
     // No choice is stored here: only the user's own switch says which engine a site wants.
     TBrowserTab* tab = AddTab(engine == 1 ? TEngineView::TKind::Ie : TEngineView::TKind::Chromium,
@@ -137,6 +144,40 @@ TBrowserTab* TFormMain::AddTab(TEngineView::TKind kind, const std::string& capti
         frame_->PageControl1Tabs->update();
     }
     return added;
+}
+
+void TFormMain::OpenOptions() {
+    if (isClosing_ || !config_) return;
+    // One options tab at most.
+    for (int page = 1; page < PageCount() - 1; ++page) {
+        if (slots_[static_cast<size_t>(page)].IsOptions) {
+            ActivatePage(page);
+            return;
+        }
+    }
+    TTabSheet* sheet = pages_.back();
+    const int index = PageCount() - 1;
+    sheet->Caption = QStringLiteral("选项设置");
+    slots_[static_cast<size_t>(index)] = TTabSlot();
+    slots_[static_cast<size_t>(index)].IsOptions = 1;
+    slots_[static_cast<size_t>(index)].Url = "about:config";
+    TFormOption::THooks hooks;
+    hooks.startPageUrl = startPageUrl_;
+    hooks.defaultDownloadFolder = context_.profile.downloadFolder;
+    hooks.bossKeyChanged = [this] { self_->Post(WM_BOSS_KEY_CHANGED); };
+    hooks.registerAsDefaultBrowser = [] {
+        RegisterAsDefaultBrowser(QCoreApplication::applicationFilePath().toStdString());
+    };
+    auto* options = new TFormOption(sheet, *config_, std::move(hooks));
+    sheet->ShowView(options);
+    auto record = std::make_unique<TBrowserTab>();
+    record->Sheet = sheet;
+    record->Kernel = TBrowserTab::kOptions;
+    record->Loaded = 1;
+    record->EngineWindow = options;
+    tabMap_.emplace_back(tabCounter_, std::move(record));
+    AddSpareSheet();
+    ActivatePage(index);
 }
 
 void TFormMain::AddWaitingTab(const std::string& url) {
@@ -224,6 +265,7 @@ void TFormMain::PageControl1Change() {
     frame_->bsSkinSpeedButtonRefresh->setVisible(record->Loaded == 1);
     frame_->bsSkinSpeedButtonStop->setVisible(record->Loaded == 0);
     TEngineView* shown = record->Shown();
+    if (record->Kernel == TBrowserTab::kOptions) ShowAddress("about:config", true);
     if (!shown) return;
     if (record->EngineWindow) record->EngineWindow->setFocus();
     SetKernelIcon(record->Kernel);

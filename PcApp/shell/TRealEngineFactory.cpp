@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLibrary>
 #include <QLocale>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 #include "common/FileUtils.h"
@@ -33,7 +34,7 @@ void TRealEngineFactory::PrepareProcess(bool remoteDebugging) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
-TEngineView* TRealEngineFactory::CreateChromiumView(QWidget* parent) {
+QWebEngineProfile* TRealEngineFactory::Profile() {
     if (!profile_) {
         profile_ = new QWebEngineProfile(QStringLiteral("Marlowind"));
         const QString data = QString::fromStdString(userDataDir_) + "engine/";
@@ -47,19 +48,38 @@ TEngineView* TRealEngineFactory::CreateChromiumView(QWidget* parent) {
         profile_->setHttpAcceptLanguage(QStringLiteral("zh-CN"));
         new TChromiumDownloads(profile_, profile_);  // lives as long as the profile
     }
-    return new TChromium(profile_, parent);
+    return profile_;
+}
+
+TEngineView* TRealEngineFactory::CreateChromiumView(QWidget* parent) {
+    return new TChromium(Profile(), parent);
+}
+
+void* TRealEngineFactory::CompatibilityEntry(const char* name) {
+    QLibrary module(QString::fromStdString(GetExecutableDir() + "libskr_webkit.so"));
+    void* entry = reinterpret_cast<void*>(module.resolve(name));
+    if (!entry)
+        WriteLog("the compatibility engine cannot be loaded: " +
+                 module.errorString().toStdString());
+    return entry;
+}
+
+void TRealEngineFactory::ClearBrowsingData(bool cache, bool cookies) {
+    if (!cache && !cookies) return;
+    QWebEngineProfile* profile = Profile();
+    if (cache) profile->clearHttpCache();
+    if (cookies) {
+        profile->cookieStore()->deleteAllCookies();
+        profile->clearAllVisitedLinks();
+    }
+    if (!clearIe_) clearIe_ = CompatibilityEntry("SkrClearCompatibilityData");
+    if (clearIe_)
+        reinterpret_cast<TClearCompatibilityData>(clearIe_)(cacheDir_.c_str(), cache, cookies);
 }
 
 TEngineView* TRealEngineFactory::CreateIeView(QWidget* parent) {
-    if (!createIe_) {
-        QLibrary module(QString::fromStdString(GetExecutableDir() + "libskr_webkit.so"));
-        createIe_ = reinterpret_cast<void*>(module.resolve("SkrCreateCompatibilityView"));
-        if (!createIe_) {
-            WriteLog("the compatibility engine cannot be loaded: " +
-                     module.errorString().toStdString());
-            return nullptr;
-        }
-    }
+    if (!createIe_) createIe_ = CompatibilityEntry("SkrCreateCompatibilityView");
+    if (!createIe_) return nullptr;
     return reinterpret_cast<TCreateCompatibilityView>(createIe_)(parent, cacheDir_.c_str());
 }
 

@@ -21,6 +21,7 @@ public:
     TEngineView* CreateIeView(QWidget* parent) override;
     // The Chromium engine's developer tools (TChromiumDevTools); none for the other engine.
     QWidget* CreateDevTools(TEngineView* inspected, QWidget* parent) override;
+    void ClearBrowsingData(bool cache, bool cookies) override;
 
     // Process-level engine settings that must be in place before the application object
     // exists: the remote-debugging port only on request and only on 127.0.0.1, the sandbox
@@ -28,8 +29,13 @@ public:
     static void PrepareProcess(bool remoteDebugging);
 
 private:
+    QWebEngineProfile* Profile();
+    // The compatibility engine's module entry of that name, loading the module if needed.
+    void* CompatibilityEntry(const char* name);
+
     std::string userDataDir_;
     std::string cacheDir_;
     QWebEngineProfile* profile_ = nullptr;
     void* createIe_ = nullptr;  // the compatibility engine's entry, once its module is loaded
+    void* clearIe_ = nullptr;
 };

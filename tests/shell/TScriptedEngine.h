@@ -61,7 +61,13 @@ public:
     TEngineView* CreateIeView(QWidget* parent) override;
     // A plain label stands for the developer tools of a Chromium view.
     QWidget* CreateDevTools(TEngineView* inspected, QWidget* parent) override;
+    void ClearBrowsingData(bool cache, bool cookies) override {
+        cacheClears += cache;
+        cookieClears += cookies;
+    }
 
+    int cacheClears = 0;
+    int cookieClears = 0;
     bool ieAvailable = true;                    // false: the compatibility engine cannot be loaded
     std::map<std::string, std::string> titles;  // address -> page title
     int chromiumViews = 0;

@@ -6,6 +6,7 @@
 #include "service/ServiceLinks.h"
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
+#include "shell/chrome/TDataWindows.h"
 
 TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
     menu_->setObjectName(QStringLiteral("PopupMenuMain"));
@@ -14,6 +15,18 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
     newWindow->setObjectName(QStringLiteral("NNewTabWindows"));
     newWindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     separator_ = menu_->addSeparator();
+    const auto item = [this, &main](const QString& caption, const char* name, const char* keys,
+                                    std::function<void()> act) {
+        QAction* action = menu_->addAction(caption, &main, std::move(act));
+        action->setObjectName(QString::fromLatin1(name));
+        if (keys) action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+    };
+    item(QStringLiteral("浏览历史管理..."), "NPopViewHistory", "Ctrl+H",
+         [&main] { main.DataWindows()->OpenHistory(); });
+    item(QStringLiteral("清除浏览痕迹..."), "NPopDeleteCache", "Ctrl+Shift+Del",
+         [&main] { main.DataWindows()->OpenClearing(); });
+    item(QStringLiteral("选项"), "NPopOption", nullptr, [&main] { main.OpenOptions(); });
+    menu_->addSeparator();
     menu_
         ->addAction(
             QStringLiteral("官网"), &main,

@@ -1,0 +1,48 @@
+#include "shell/chrome/TDataWindows.h"
+
+#include "downloads/TDownloadQueue.h"
+#include "shell/TFormMain.h"
+#include "store/TConfig.h"
+#include "store/THistory.h"
+#include "store/TPageLog.h"
+#include "store/ui/TFormClearCache.h"
+#include "store/ui/TFormManageHistory.h"
+
+void TDataWindows::OpenHistory() {
+    if (historyOpen_ || !main_.History()) return;
+    historyOpen_ = true;
+    TFormManageHistory window(&main_, *main_.History(), main_.Profile().userDataDir);
+    window.OpenInNewTab = [this](const std::string& url) { main_.OpenInNewTab(url, 0); };
+    window.exec();
+    historyOpen_ = false;
+}
+
+TBrowsingDataCleaner::TSteps TDataWindows::Steps() const {
+    TBrowsingDataCleaner::TSteps steps;
+    THistory* history = main_.History();
+    TPageLog* pageLog = main_.PageLog();
+    TDownloadQueue* downloads = main_.DownloadQueue();
+    steps.clearHistory = [history] { history->Clear(); };
+    steps.clearSession = [pageLog] { pageLog->ClearLog(); };
+    steps.clearDownloads = [downloads] { downloads->ClearInactive(); };
+    steps.iconFolder = main_.Profile().userDataDir;
+    return steps;
+}
+
+void TDataWindows::OpenClearing() {
+    if (!main_.History() || !main_.Config()) return;
+    TFormClearCache window(&main_, *main_.Config(), Steps(), [this](const TClearChoice& choice) {
+        cleared_ = choice;
+        main_.Engines()->ClearBrowsingData(choice.cache, choice.cookies);
+    });
+    window.exec();
+}
+
+void TDataWindows::ClearAtExit() {
+    if (!cleared_ || !main_.Config() || !main_.Config()->ClearOnExit || !main_.History()) return;
+    TClearChoice choice = *cleared_;
+    TBrowsingDataCleaner::TSteps steps = Steps();
+    steps.clearSession = nullptr;
+    main_.Engines()->ClearBrowsingData(choice.cache, choice.cookies);
+    TBrowsingDataCleaner(std::move(steps)).Run(choice);
+}

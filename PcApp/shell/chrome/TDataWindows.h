@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+
+#include "store/TBrowsingDataCleaner.h"
+
+class TFormMain;
+
+// The windows over the browser's own data: the history window, the clearing window, and the
+// clearing again at exit when the user asked for it.
+class TDataWindows {
+public:
+    explicit TDataWindows(TFormMain& main) : main_(main) {}
+
+    // "浏览历史管理" (Ctrl+H), once at a time.
+    void OpenHistory();
+    // "清除浏览痕迹" (Ctrl+Shift+Delete).
+    void OpenClearing();
+    // At shutdown, with ClearOnExit on: what the user cleared in this run is cleared once more
+    // (the session just saved stays, so the next start can still offer it). A user who did not
+    // clear anything in this run loses nothing at exit.
+    void ClearAtExit();
+
+private:
+    TBrowsingDataCleaner::TSteps Steps() const;
+
+    TFormMain& main_;
+    bool historyOpen_ = false;
+    std::optional<TClearChoice> cleared_;  // the choice of the last clearing in this run
+};

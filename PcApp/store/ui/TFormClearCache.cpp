@@ -1,0 +1,181 @@
+#include "store/ui/TFormClearCache.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include "common/MessageBoxRules.h"
+#include "common/ui/MessageBox.h"
+#include "store/TConfig.h"
+
+struct TFormClearCache::TWorker {
+    QFutureWatcher<bool> watcher;
+};
+
+TFormClearCache::TFormClearCache(QWidget* parent, TConfig& config,
+                                 TBrowsingDataCleaner::TSteps steps,
+                                 std::function<void(const TClearChoice&)> clearEngines)
+    : QDialog(parent),
+      config_(config),
+      cleaner_(std::make_unique<TBrowsingDataCleaner>(std::move(steps))),
+      clearEngines_(std::move(clearEngines)),
+      worker_(std::make_unique<TWorker>()) {
+    setObjectName(QStringLiteral("TFormClearCache"));
+    setWindowTitle(QStringLiteral("清理上网痕迹"));
+    setFixedSize(430, 330);
+    setStyleSheet(QStringLiteral("#TFormClearCache, #bsSkinPanelPrompt { background: white; }"));
+    PanelControl = new QFrame(this);
+    PanelControl->setObjectName(QStringLiteral("PanelControl"));
+    auto box = [this](const QString& caption, const char* name, bool checked) {
+        auto* b = new QCheckBox(caption, PanelControl);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setChecked(checked);
+        return b;
+    };
+    bsSkinCheckRadioBoxBrowserPage = box(QStringLiteral("浏览全部历史（包含历史、网页回收站）"),
+                                         "bsSkinCheckRadioBoxBrowserPage", true);
+    bsSkinCheckRadioBoxDownloadLog =
+        box(QStringLiteral("下载全部记录"), "bsSkinCheckRadioBoxDownloadLog", true);
+    bsSkinCheckRadioBoxCache =
+        box(QStringLiteral("浏览器缓存的图片和文件"), "bsSkinCheckRadioBoxCache", true);
+    bsSkinCheckRadioBoxAddressHistory =
+        box(QStringLiteral("地址栏下拉全部列表"), "bsSkinCheckRadioBoxAddressHistory", true);
+    bsSkinCheckRadioBoxCookie = box(QStringLiteral("Cookies和其他网站数据（建议不清理）"),
+                                    "bsSkinCheckRadioBoxCookie", false);
+    bsSkinCheckRadioBoxExitClearCache =
+        box(QStringLiteral("退出浏览器时全部清理勾选痕迹"), "bsSkinCheckRadioBoxExitClearCache",
+            config.ClearOnExit);
+    bsSkinCheckRadioBoxExitClearCache->installEventFilter(this);
+    auto* controls = new QVBoxLayout(PanelControl);
+    for (QCheckBox* b :
+         {bsSkinCheckRadioBoxBrowserPage, bsSkinCheckRadioBoxDownloadLog, bsSkinCheckRadioBoxCache,
+          bsSkinCheckRadioBoxAddressHistory, bsSkinCheckRadioBoxCookie})
+        controls->addWidget(b);
+    controls->addSpacing(8);
+    controls->addWidget(bsSkinCheckRadioBoxExitClearCache);
+
+    PanelLoading = new QFrame(this);
+    PanelLoading->setObjectName(QStringLiteral("PanelLoading"));
+    auto* loading = new QVBoxLayout(PanelLoading);
+    loading->addWidget(new QLabel(QStringLiteral("正在清理，请稍候..."), PanelLoading));
+    ProgressClear = new QProgressBar(PanelLoading);
+    ProgressClear->setObjectName(QStringLiteral("ProgressClear"));
+    ProgressClear->setRange(0, 0);
+    ProgressClear->setTextVisible(false);
+    loading->addWidget(ProgressClear);
+    PanelLoading->hide();
+
+    bsSkinButtonClear = new QPushButton(QStringLiteral("立即清理"), this);
+    bsSkinButtonClear->setObjectName(QStringLiteral("bsSkinButtonClear"));
+    bsSkinButtonClear->setDefault(true);
+    bsSkinButtonClose1 = new QPushButton(QStringLiteral("关闭"), this);
+    bsSkinButtonClose1->setObjectName(QStringLiteral("bsSkinButtonClose1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bsSkinButtonClear);
+    buttons->addWidget(bsSkinButtonClose1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(18, 14, 18, 12);
+    layout->addWidget(PanelControl);
+    layout->addWidget(PanelLoading);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+
+    bsSkinPanelPrompt = new QFrame(this);
+    bsSkinPanelPrompt->setObjectName(QStringLiteral("bsSkinPanelPrompt"));
+    auto* prompt = new QVBoxLayout(bsSkinPanelPrompt);
+    auto* doneText = new QLabel(QStringLiteral("缓存清理完成！"), bsSkinPanelPrompt);
+    doneText->setAlignment(Qt::AlignCenter);
+    prompt->addStretch(1);
+    prompt->addWidget(doneText);
+    prompt->addStretch(1);
+    auto* doneClose = new QPushButton(QStringLiteral("关闭"), bsSkinPanelPrompt);
+    prompt->addWidget(doneClose, 0, Qt::AlignRight);
+    bsSkinPanelPrompt->setGeometry(rect());
+    bsSkinPanelPrompt->hide();
+
+    connect(bsSkinButtonClear, &QPushButton::clicked, this, [this] { ClearClick(); });
+    connect(bsSkinButtonClose1, &QPushButton::clicked, this, [this] { close(); });
+    connect(doneClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(&worker_->watcher, &QFutureWatcher<bool>::finished, this,
+            [this] { Finished(worker_->watcher.result()); });
+}
+
+TFormClearCache::~TFormClearCache() {
+    cleaner_->Cancel();
+    worker_->watcher.waitForFinished();
+}
+
+TClearChoice TFormClearCache::Choice() const {
+    TClearChoice choice;
+    choice.history = bsSkinCheckRadioBoxBrowserPage->isChecked();
+    choice.downloads = bsSkinCheckRadioBoxDownloadLog->isChecked();
+    choice.cache = bsSkinCheckRadioBoxCache->isChecked();
+    choice.addressList = bsSkinCheckRadioBoxAddressHistory->isChecked();
+    choice.cookies = bsSkinCheckRadioBoxCookie->isChecked();
+    return choice;
+}
+
+bool TFormClearCache::Cancelled() const {
+    return cleaner_->Cancelled();
+}
+
+void TFormClearCache::ClearClick() {
+    if (!done_) return;
+    done_ = false;
+    const TClearChoice choice = Choice();
+    PanelControl->setEnabled(false);
+    bsSkinButtonClear->setEnabled(false);
+    PanelLoading->show();
+    if (clearEngines_) clearEngines_(choice);
+    TBrowsingDataCleaner* cleaner = cleaner_.get();
+    worker_->watcher.setFuture(
+        QtConcurrent::run([cleaner, choice] { return cleaner->Run(choice); }));
+}
+
+void TFormClearCache::Finished(bool complete) {
+    done_ = true;
+    PanelLoading->hide();
+    PanelControl->setEnabled(true);
+    bsSkinButtonClear->setEnabled(true);
+    if (!complete) return;  // stopped: the window is closing already
+    bsSkinPanelPrompt->setGeometry(rect());
+    bsSkinPanelPrompt->show();
+    bsSkinPanelPrompt->raise();
+    accept();
+}
+
+bool TFormClearCache::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == bsSkinCheckRadioBoxExitClearCache && event->type() == QEvent::FocusOut) {
+        config_.ClearOnExit = bsSkinCheckRadioBoxExitClearCache->isChecked();
+        if (!config_.SetValue(TConfig::kClearOnExit, TConfig::BoolText(config_.ClearOnExit)))
+            ShowMessageBox(QStringLiteral("设置未能保存！"), MB_OK | MB_ICONWARNING);
+    }
+    return false;
+}
+
+void TFormClearCache::reject() {
+    close();
+}
+
+void TFormClearCache::closeEvent(QCloseEvent* event) {
+    // The exit option is stored even when the window closes with it focused.
+    if (bsSkinCheckRadioBoxExitClearCache->hasFocus())
+        bsSkinCheckRadioBoxExitClearCache->clearFocus();
+    if (!done_) {
+        if (ShowMessageBox(QStringLiteral("清理未完成，确定要停止吗？"),
+                           MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            event->ignore();
+            return;
+        }
+        // What is done stays done; the worker stops at its next step or file.
+        cleaner_->Cancel();
+    }
+    event->accept();
+    QDialog::done(done_ ? result() : QDialog::Rejected);
+}
