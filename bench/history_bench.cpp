@@ -3,6 +3,8 @@
 // scan of the table, and of recording a visit (new row, same-day update).
 //
 //   build/bin/history_bench [rows]        (default 1000000)
+#include <QGuiApplication>
+#include <QIcon>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "common/FileUtils.h"
 #include "store/TDb.h"
 #include "store/THistory.h"
+#include "store/ui/THistoryListModel.h"
 
 namespace {
 
@@ -34,6 +37,8 @@ double MedianMs(int runs, const std::function<void(int)>& body) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
     char pattern[] = "/tmp/skr-history-bench-XXXXXX";
     if (!mkdtemp(pattern)) return 1;
@@ -47,6 +52,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("history rows: %ld\n", rows);
+    // A profile from before the search index: the table is filled without it.
+    db.ExecuteBatch(
+        "DROP TRIGGER wb_history_text_ai;\nDROP TRIGGER wb_history_text_ad;\n"
+        "DROP TRIGGER wb_history_text_au;\nDROP TABLE wb_history_text;");
     auto start = std::chrono::steady_clock::now();
     db.Execute(
         "INSERT INTO wb_history (site_name, site_url, create_time, isclose) "
@@ -61,9 +70,39 @@ int main(int argc, char** argv) {
 
     start = std::chrono::steady_clock::now();
     THistory history(db);
-    std::printf("building the search index (first open only): %.0f ms\n",
+    std::printf("opening the profile without its index (UI thread): %.1f ms\n",
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
+    // The worker's build, and the longest step, which is the longest the UI thread can wait
+    // for the database meanwhile.
+    start = std::chrono::steady_clock::now();
+    auto last = start;
+    double longestStep = 0;
+    history.BuildSearchIndex([&] {
+        const auto now = std::chrono::steady_clock::now();
+        longestStep =
+            std::max(longestStep, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        return false;
+    });
+    std::printf(
+        "building the search index on the worker: %.0f ms (longest step %.0f ms)\n",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+        longestStep);
+
+    // The history window's first page: the latest two days read and handed to its list model.
+    const int64_t latest = 1600000000 + rows * 30;
+    THistoryListModel model(folder, QIcon(), nullptr);
+    size_t shown = 0;
+    const double firstPage = MedianMs(5, [&](int) {
+        auto list = history.GetRange(latest - 2 * 86400, latest);
+        shown = list.size();
+        model.SetRows(std::move(list));
+        for (int row = 0; row < std::min(model.rowCount(), 30); ++row)
+            for (int column = 0; column < THistoryListModel::kColumns; ++column)
+                model.data(model.index(row, column), Qt::DisplayRole);
+    });
+    std::printf("history window, first page (%zu rows of two days): %.1f ms\n", shown, firstPage);
 
     const std::string rare = "page/" + std::to_string(rows * 7 / 10) + "?";
     const struct {

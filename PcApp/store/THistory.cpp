@@ -40,11 +40,15 @@ const char* const kIndexUpkeep =
     "INSERT INTO wb_history_text (rowid, site_url, site_name) "
     "VALUES (new.id, new.site_url, new.site_name); END;\n";
 // Rows indexed per step: each step holds the database for a moment only.
-constexpr long long kIndexStep = 20000;
+constexpr long long kIndexStep = 2000;
 // The address bar's text reaches the index with at most this many characters; the rows it
 // finds are then checked against the whole text. Longer texts are no address anyone types.
 constexpr size_t kIndexedChars = 32;
 constexpr size_t kMaxSearchChars = 512;
+// How many of the latest rows are looked at before the index is asked, and how many at most
+// without it.
+constexpr long long kRecentRows = 2000;
+constexpr long long kUnindexedRows = 50000;
 
 bool IsWholeNumber(const std::string& text) {
     if (text.empty() || text.size() > 18) return false;
@@ -184,10 +188,16 @@ bool THistory::DeleteById(const std::string& id) {
 std::vector<THistoryInfo> THistory::Search(const std::string& text) {
     if (CharacterCount(text) > kMaxSearchChars) return {};
     const std::string pattern = "%" + text + "%";
-    const std::string plain =
-        "SELECT * FROM wb_history WHERE site_url LIKE ?1 OR site_name LIKE ?1 ORDER BY id DESC "
-        "LIMIT 0, 6";
-    if (!searchIndex_ || LongestLiteralRun(text) < 3) return Rows(plain, {pattern});
+    // The newest rows first: a common text finds its six among them at once.
+    const std::string recent =
+        "SELECT * FROM wb_history WHERE id > (SELECT COALESCE(MAX(id), 0) - ?2 FROM wb_history) "
+        "AND (site_url LIKE ?1 OR site_name LIKE ?1) ORDER BY id DESC LIMIT 0, 6";
+    const bool indexed = searchIndex_ && LongestLiteralRun(text) >= 3;
+    // Without the index (texts of fewer than three characters, or while it is being built) a
+    // look at the whole table can take a long time on a large history: the suggestions then
+    // come from the latest visits only.
+    auto found = Rows(recent, {pattern, indexed ? kRecentRows : kUnindexedRows});
+    if (found.size() >= kSearchLimit || !indexed) return found;
     // Every row holding the whole text holds its beginning: the index looks for that, the
     // exact test below for the rest.
     const std::string head = "%" + FirstCharacters(text, kIndexedChars) + "%";
@@ -195,18 +205,17 @@ std::vector<THistoryInfo> THistory::Search(const std::string& text) {
     const std::string candidates =
         "SELECT rowid FROM wb_history_text WHERE site_url LIKE ?1 UNION "
         "SELECT rowid FROM wb_history_text WHERE site_name LIKE ?1 ORDER BY 1 DESC LIMIT ?2";
-    auto found = Rows("SELECT * FROM wb_history WHERE id IN (" + candidates +
-                          ") AND (site_url LIKE ?3 OR site_name LIKE ?3) ORDER BY id DESC "
-                          "LIMIT 0, 6",
-                      {head, kCandidates, pattern});
+    found = Rows("SELECT * FROM wb_history WHERE id IN (" + candidates +
+                     ") AND (site_url LIKE ?3 OR site_name LIKE ?3) ORDER BY id DESC "
+                     "LIMIT 0, 6",
+                 {head, kCandidates, pattern});
     if (found.size() < kSearchLimit) {
         // Fewer than asked for may mean candidates were dropped by the exact test; only a
-        // full answer from the index is final without a look at the table.
+        // full answer from the index is final without a look at more of the table.
         auto count =
             db_.Query("SELECT COUNT(*) AS n FROM (" + candidates + ")", {head, kCandidates});
-        if (count && count->RowCount() > 0 && count->AsInteger("n") >= kCandidates) {
-            return Rows(plain, {pattern});
-        }
+        if (count && count->RowCount() > 0 && count->AsInteger("n") >= kCandidates)
+            return Rows(recent, {pattern, kUnindexedRows});
     }
     return found;
 }

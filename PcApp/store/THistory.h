@@ -38,7 +38,9 @@ public:
     void Clear();
     bool DeleteById(const std::string& id);
     // At most 6 entries whose address or title contains the text (ASCII case ignored; "%" and "_"
-    // act as wildcards), newest row first. Texts of more than 512 characters find nothing.
+    // act as wildcards), newest row first. Texts of more than 512 characters find nothing;
+    // texts the index cannot help with (fewer than three characters, or before the index
+    // exists) are looked for among the latest 50,000 visits only, so that no search takes long.
     std::vector<THistoryInfo> Search(const std::string& text);
     // Entries whose latest visit lies in [from, to], latest first.
     std::vector<THistoryInfo> GetRange(int64_t from, int64_t to);
