@@ -11,12 +11,13 @@ if [ ! -f build-fuzz/build.ninja ]; then
 fi
 cmake --build build-fuzz --target service_reply_fuzz bookmark_import_fuzz
 run() {
-  local target=$1 seeds=$2 maxlen=$3
+  local target=$1 maxlen=$2
+  shift 2
   mkdir -p "build-fuzz/corpus-$target"
-  cp -n "$seeds"/* "build-fuzz/corpus-$target/" 2>/dev/null || true
+  for seeds in "$@"; do cp -n "$seeds"/* "build-fuzz/corpus-$target/" 2>/dev/null || true; done
   "build-fuzz/bin/$target" -max_total_time="$seconds" -max_len="$maxlen" -rss_limit_mb=2048 \
     "build-fuzz/corpus-$target"
 }
-run service_reply_fuzz tests/fuzz/corpus 65536
-# Long inputs: depth and size are what hurt a bookmark parser.
-run bookmark_import_fuzz tests/fuzz/bookmark_corpus 1048576
+run service_reply_fuzz 65536 tests/fuzz/corpus
+# Long inputs: depth and size are what hurt a bookmark parser. Other browsers' files seed it.
+run bookmark_import_fuzz 1048576 tests/fuzz/bookmark_corpus tests/store/fixtures

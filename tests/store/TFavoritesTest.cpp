@@ -5,6 +5,7 @@
 #include "common/TextUtils.h"
 #include "store/TDb.h"
 #include "store/TFavorites.h"
+#include "support/FavoriteRows.h"
 #include "support/TTempDir.h"
 
 namespace {
@@ -13,13 +14,7 @@ class TFavoritesTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(db.Open(dir.CopyShippedDatabase())); }
 
-    std::vector<std::string> Listing() {
-        favorites.Load();
-        std::vector<std::string> rows;
-        for (const auto& f : favorites.FavList)
-            rows.push_back(f.FavName + "|" + f.FavUrl + "|" + f.Ranking);
-        return rows;
-    }
+    std::vector<std::string> Listing() { return FavoriteRows(favorites); }
 
     TTempDir dir;
     TDb db;
@@ -146,10 +141,9 @@ TEST_F(TFavoritesTest, ImportsOtherBrowsersFilesFlatInDocumentOrder) {
           "文件 FTP|ftp://files.example.net/pub/|65535"}},
     };
     for (const TCase& c : cases) {
-        TTempDir other;
-        TDb otherDb;
-        ASSERT_TRUE(otherDb.Open(other.CopyShippedDatabase()));
-        TFavorites store(otherDb);
+        TFreshFavorites fresh;
+        TFavorites& store = fresh.favorites;
+        TTempDir& other = fresh.dir;
         const TFavImportResult result =
             store.ImportFromFile(std::string(SKR_TEST_FIXTURES) + c.file);
         EXPECT_TRUE(result.ok) << c.file;
@@ -157,11 +151,7 @@ TEST_F(TFavoritesTest, ImportsOtherBrowsersFilesFlatInDocumentOrder) {
         EXPECT_EQ(result.skipped, c.skipped) << c.file;
         EXPECT_EQ(result.notWeb, c.notWeb) << c.file;
         EXPECT_EQ(result.failed, 0) << c.file;
-        store.Load();
-        std::vector<std::string> rows;
-        for (const auto& f : store.FavList)
-            rows.push_back(f.FavName + "|" + f.FavUrl + "|" + f.Ranking);
-        EXPECT_EQ(rows, c.rows) << c.file;
+        EXPECT_EQ(FavoriteRows(store), c.rows) << c.file;
     }
 }
 
@@ -203,10 +193,9 @@ TEST_F(TFavoritesTest, ImportTakesTheCharsetOnlyFromMetaOrBom) {
         {"utf-32 declared", "<meta charset=\"UTF-32LE\">" + anchor + title + "</A>"},
     };
     for (const TCase& c : cases) {
-        TTempDir other;
-        TDb otherDb;
-        ASSERT_TRUE(otherDb.Open(other.CopyShippedDatabase()));
-        TFavorites store(otherDb);
+        TFreshFavorites fresh;
+        TFavorites& store = fresh.favorites;
+        TTempDir& other = fresh.dir;
         other.WriteFile("f.html", c.bytes);
         const TFavImportResult result = store.ImportFromFile(other.File("f.html"));
         store.Load();
@@ -244,10 +233,9 @@ TEST_F(TFavoritesTest, HostileFilesEndWithAReportNotACrash) {
         {"empty", "", 0},
     };
     for (const TCase& c : cases) {
-        TTempDir other;
-        TDb otherDb;
-        ASSERT_TRUE(otherDb.Open(other.CopyShippedDatabase()));
-        TFavorites store(otherDb);
+        TFreshFavorites fresh;
+        TFavorites& store = fresh.favorites;
+        TTempDir& other = fresh.dir;
         other.WriteFile("f.html", c.bytes);
         const TFavImportResult result = store.ImportFromFile(other.File("f.html"));
         EXPECT_TRUE(result.ok) << c.name;

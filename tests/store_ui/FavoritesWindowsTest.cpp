@@ -23,6 +23,7 @@
 #include "store/ui/TFormImportExportFav.h"
 #include "store/ui/TFormManageFav.h"
 #include "store/ui/TFormNewFav.h"
+#include "support/FavoriteRows.h"
 #include "support/TTempDir.h"
 #include "support/UiTestHelpers.h"
 
@@ -42,13 +43,7 @@ class FavoritesWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(db.Open(dir.CopyShippedDatabase())); }
 
-    std::vector<std::string> Stored() {
-        favorites.Load();
-        std::vector<std::string> rows;
-        for (const auto& f : favorites.FavList)
-            rows.push_back(f.FavName + "|" + f.FavUrl + "|" + f.Ranking);
-        return rows;
-    }
+    std::vector<std::string> Stored() { return FavoriteRows(favorites); }
 
     TTempDir dir;
     TDb db;

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/ui/DialogParts.h"
+
 TFormDownloadDeleteConfirm::TFormDownloadDeleteConfirm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFormDownloadDeleteConfirm"));
     setWindowTitle(QStringLiteral("下载文件删除确认"));
@@ -13,21 +15,16 @@ TFormDownloadDeleteConfirm::TFormDownloadDeleteConfirm(QWidget* parent) : QDialo
     bsSkinLabelTitle->setObjectName(QStringLiteral("bsSkinLabelTitle"));
     bsSkinCheckRadioBoxDeleteFile = new QCheckBox(QStringLiteral("同时删除下载的文件"), this);
     bsSkinCheckRadioBoxDeleteFile->setObjectName(QStringLiteral("bsSkinCheckRadioBoxDeleteFile"));
-    bsSkinButtonOK = new QPushButton(QStringLiteral("确定"), this);
-    bsSkinButtonOK->setObjectName(QStringLiteral("bsSkinButtonOK"));
-    bsSkinButtonOK->setDefault(true);
-    bsSkinButtonCancel = new QPushButton(QStringLiteral("取消"), this);
-    bsSkinButtonCancel->setObjectName(QStringLiteral("bsSkinButtonCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bsSkinButtonOK);
-    buttons->addWidget(bsSkinButtonCancel);
+    const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("确定"), "bsSkinButtonOK",
+                                                     QStringLiteral("取消"), "bsSkinButtonCancel");
+    bsSkinButtonOK = buttons.ok;
+    bsSkinButtonCancel = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 12);
     layout->addWidget(bsSkinLabelTitle);
     layout->addWidget(bsSkinCheckRadioBoxDeleteFile);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     connect(bsSkinButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(bsSkinButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "common/MessageBoxRules.h"
+#include "common/ui/DialogParts.h"
 #include "common/ui/MessageBox.h"
 
 TFavFormDialog::TFavFormDialog(QWidget* parent, TFavorites& store, const char* name,
@@ -14,19 +15,14 @@ TFavFormDialog::TFavFormDialog(QWidget* parent, TFavorites& store, const char* n
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     setMinimumWidth(420);
-    bsSkinButtonOK = new QPushButton(QStringLiteral("添加"), this);
-    bsSkinButtonOK->setObjectName(QStringLiteral("bsSkinButtonOK"));
-    bsSkinButtonOK->setDefault(true);
-    bsSkinButtonCancel = new QPushButton(QStringLiteral("取消"), this);
-    bsSkinButtonCancel->setObjectName(QStringLiteral("bsSkinButtonCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bsSkinButtonOK);
-    buttons->addWidget(bsSkinButtonCancel);
+    const TDialogButtons buttons = MakeDialogButtons(this, QStringLiteral("添加"), "bsSkinButtonOK",
+                                                     QStringLiteral("取消"), "bsSkinButtonCancel");
+    bsSkinButtonOK = buttons.ok;
+    bsSkinButtonCancel = buttons.cancel;
     layout_->setContentsMargins(18, 16, 18, 12);
     layout_->addLayout(form_);
     layout_->addStretch(1);
-    layout_->addLayout(buttons);
+    layout_->addLayout(buttons.row);
     connect(bsSkinButtonOK, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(bsSkinButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

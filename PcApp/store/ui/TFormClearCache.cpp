@@ -10,6 +10,7 @@
 #include <QtConcurrent>
 
 #include "common/MessageBoxRules.h"
+#include "common/ui/DialogParts.h"
 #include "common/ui/MessageBox.h"
 #include "store/TConfig.h"
 
@@ -70,21 +71,17 @@ TFormClearCache::TFormClearCache(QWidget* parent, TConfig& config,
     loading->addWidget(ProgressClear);
     PanelLoading->hide();
 
-    bsSkinButtonClear = new QPushButton(QStringLiteral("立即清理"), this);
-    bsSkinButtonClear->setObjectName(QStringLiteral("bsSkinButtonClear"));
-    bsSkinButtonClear->setDefault(true);
-    bsSkinButtonClose1 = new QPushButton(QStringLiteral("关闭"), this);
-    bsSkinButtonClose1->setObjectName(QStringLiteral("bsSkinButtonClose1"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bsSkinButtonClear);
-    buttons->addWidget(bsSkinButtonClose1);
+    const TDialogButtons buttons =
+        MakeDialogButtons(this, QStringLiteral("立即清理"), "bsSkinButtonClear",
+                          QStringLiteral("关闭"), "bsSkinButtonClose1");
+    bsSkinButtonClear = buttons.ok;
+    bsSkinButtonClose1 = buttons.cancel;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 14, 18, 12);
     layout->addWidget(PanelControl);
     layout->addWidget(PanelLoading);
     layout->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     bsSkinPanelPrompt = new QFrame(this);
     bsSkinPanelPrompt->setObjectName(QStringLiteral("bsSkinPanelPrompt"));

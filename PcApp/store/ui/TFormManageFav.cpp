@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/MessageBoxRules.h"
+#include "common/ui/DialogParts.h"
 #include "common/ui/MessageBox.h"
 #include "store/TDb.h"
 #include "store/TFavorites.h"
@@ -32,13 +33,8 @@ TFormManageFav::TFormManageFav(QWidget* parent, TFavorites& store, TDb& db,
     setWindowTitle(QStringLiteral("整理收藏夹"));
     resize(820, 480);
     auto* bar = new QToolBar(this);
-    auto button = [this, bar](const QString& caption, const char* name) {
-        auto* b = new QToolButton(bar);
-        b->setText(caption);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoRaise(true);
-        bar->addWidget(b);
-        return b;
+    auto button = [bar](const QString& caption, const char* name) {
+        return AddToolButton(bar, caption, name);
     };
     bsSkinSpeedButtonNew = button(QStringLiteral("新建"), "bsSkinSpeedButtonNew");
     bsSkinSpeedButtonEdit = button(QStringLiteral("编辑"), "bsSkinSpeedButtonEdit");

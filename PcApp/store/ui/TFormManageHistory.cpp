@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "common/MessageBoxRules.h"
+#include "common/ui/DialogParts.h"
 #include "common/ui/MessageBox.h"
 #include "store/THistory.h"
 #include "store/ui/THistoryListModel.h"
@@ -36,12 +37,7 @@ TFormManageHistory::TFormManageHistory(QWidget* parent, THistory& history, std::
     Now = [] { return static_cast<int64_t>(std::time(nullptr)); };
     auto* bar = new QToolBar(this);
     auto button = [bar](const QString& caption, const char* name) {
-        auto* b = new QToolButton(bar);
-        b->setText(caption);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoRaise(true);
-        bar->addWidget(b);
-        return b;
+        return AddToolButton(bar, caption, name);
     };
     bsSkinSpeedClear = button(QStringLiteral("全部删除"), "bsSkinSpeedClear");
     bsSkinSpeedButtonDel = button(QStringLiteral("删除"), "bsSkinSpeedButtonDel");

@@ -1,0 +1,28 @@
+#include "common/ui/DialogParts.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+TDialogButtons MakeDialogButtons(QWidget* parent, const QString& okCaption, const char* okName,
+                                 const QString& cancelCaption, const char* cancelName) {
+    TDialogButtons buttons{new QHBoxLayout, new QPushButton(okCaption, parent),
+                           new QPushButton(cancelCaption, parent)};
+    buttons.ok->setObjectName(QString::fromLatin1(okName));
+    buttons.ok->setDefault(true);
+    buttons.cancel->setObjectName(QString::fromLatin1(cancelName));
+    buttons.row->addStretch(1);
+    buttons.row->addWidget(buttons.ok);
+    buttons.row->addWidget(buttons.cancel);
+    return buttons;
+}
+
+QToolButton* AddToolButton(QToolBar* bar, const QString& caption, const char* name) {
+    auto* button = new QToolButton(bar);
+    button->setText(caption);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    bar->addWidget(button);
+    return button;
+}
