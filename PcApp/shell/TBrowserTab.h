@@ -25,8 +25,13 @@ struct TBrowserTab {
     QPointer<TTabSheet> Sheet;
     std::string FavIconFile;
     QPointer<QWidget> DevTools;  // the docked developer tools, while open
-    // A restored tab not shown yet has no view: its address waits here until it is shown.
+    // A restored tab not shown yet, or a sleeping one, has no view: its address waits here
+    // until it is shown.
     std::string PendingUrl;
+    // A sleeping tab's back/forward list and page state, given to its next view.
+    std::string SleptHistory;
+    // When the tab was last seen shown (ms since the epoch); 0 until the sleeper first saw it.
+    int64_t LastShownMs = 0;
 
     // The view that is shown, or nullptr.
     TEngineView* Shown() const {

@@ -1,5 +1,6 @@
 #include "shell/TChromium.h"
 
+#include <QDataStream>
 #include <QUrl>
 #include <QWebEngineContextMenuData>
 #include <QWebEngineHistory>
@@ -125,4 +126,30 @@ void TChromium::SaveTarget(TSaveTarget target) {
     // The engine's own save action ends in its download request, which the browser takes.
     view_->page()->triggerAction(target == TSaveTarget::Image ? QWebEnginePage::DownloadImageToDisk
                                                               : QWebEnginePage::DownloadLinkToDisk);
+}
+
+std::string TChromium::SaveHistory() const {
+    QByteArray state;
+    QDataStream out(&state, QIODevice::WriteOnly);
+    out << *view_->history();
+    return state.toStdString();
+}
+
+void TChromium::RestoreHistory(const std::string& state) {
+    QByteArray bytes = QByteArray::fromStdString(state);
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    in >> *view_->history();
+}
+
+void TChromium::AskKeepAwake(std::function<void(bool keepAwake)> answer) {
+    if (view_->page()->recentlyAudible()) {
+        answer(true);
+        return;
+    }
+    // The view may go before its renderer answers: the answer then goes nowhere.
+    QPointer<QWebEngineView> view = view_;
+    view_->page()->runJavaScript(QString::fromLatin1(KeepAwakeScript()),
+                                 [view, answer](const QVariant& result) {
+                                     if (view) answer(result.toBool());
+                                 });
 }

@@ -31,6 +31,9 @@ public:
     void SaveTarget(TSaveTarget target) override;
     uint32_t BrowserId() const override { return id_; }
     bool OpenedByScript() const override { return openedByScript_; }
+    std::string SaveHistory() const override;
+    void RestoreHistory(const std::string& state) override;
+    void AskKeepAwake(std::function<void(bool keepAwake)> answer) override;
 
     // For the binding: the engine's page, which a new window or the developer tools attach to.
     QWebEnginePage* Page() const;

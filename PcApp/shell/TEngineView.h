@@ -63,6 +63,19 @@ struct TDownloadRequest {
     std::string userAgent;
 };
 
+// A page script that says whether the page holds what sleeping would lose: a form field the user
+// changed, or sound and video playing.
+inline const char* KeepAwakeScript() {
+    return "(function(){var f=document.querySelectorAll('input,textarea,select');"
+           "for(var i=0;i<f.length;i++){var e=f[i];var t=(e.type||'').toLowerCase();"
+           "if(t==='hidden'||t==='submit'||t==='button'||t==='reset'||t==='image')continue;"
+           "if(t==='checkbox'||t==='radio'){if(e.checked!==e.defaultChecked)return true;}"
+           "else if(e.tagName!=='SELECT'&&e.value!==e.defaultValue)return true;}"
+           "var m=document.querySelectorAll('video,audio');"
+           "for(var j=0;j<m.length;j++){if(!m[j].paused&&!m[j].ended)return true;}"
+           "return false;})()";
+}
+
 // What the shell needs of a rendering engine's view: operations and events in neutral types.
 // Each engine binding translates its own signals into these in one place; tests stand in a
 // scripted engine.
@@ -92,6 +105,13 @@ public:
     virtual uint32_t BrowserId() const = 0;
     // The view was made for a window that a script opened (such a page may close itself).
     virtual bool OpenedByScript() const = 0;
+    // The back/forward list with the pages' state (scroll position, form contents), to be given
+    // to a new view of the same engine, which then shows the page it was on.
+    virtual std::string SaveHistory() const = 0;
+    virtual void RestoreHistory(const std::string& state) = 0;
+    // Whether the page must not be put to sleep: it plays sound or video, or holds text typed
+    // into a form. The answer may come later (from the page's renderer), on the UI thread.
+    virtual void AskKeepAwake(std::function<void(bool keepAwake)> answer) = 0;
 
     // Events. Address and title changes, loading begin and end, status texts, and for the
     // compatibility engine the completion of a document.

@@ -35,6 +35,7 @@
 #include "shell/TShellImages.h"
 #include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
+#include "shell/TTabSleeper.h"
 #include "shell/TToolsBar.h"
 #include "shell/TabStripLogic.h"
 #include "shell/chrome/TBrowserMenu.h"
@@ -282,6 +283,10 @@ void TFormMain::StartupPhase2() {
         panelConfirm_->show();
     }
     downloadEntry_->OfferInterrupted();
+    sleeper_ = new TTabSleeper(*this);
+    sleeper_->SleepAfterMs = [this] {
+        return config_ ? static_cast<int64_t>(config_->TabSleepMinutes) * 60000 : 0;
+    };
     favoritesCommands_ = std::make_unique<TFavoritesCommands>(*this, *favorites_, *db_, *self_);
     favoritesCommands_->SetFixedFavorites(fixedFavorites_);
     favoritesCommands_->Rebuild();
@@ -364,6 +369,7 @@ void TFormMain::ShutDown() {
     timerCloseTab2_.stop();
     timerRefreshTab_.stop();
     if (dataWindows_ && startupDone_) dataWindows_->ClearAtExit();
+    if (sleeper_) sleeper_->Timer().stop();
     stopIndexBuilder_ = true;
     if (indexBuilder_.joinable()) indexBuilder_.join();
     // Views go before their pages, the stores before the database.

@@ -28,6 +28,7 @@ class TStartPage;
 class TToolsBar;
 class TBrowserMenu;
 class TFavoritesCommands;
+class TTabSleeper;
 class TDataWindows;
 class TSiteWarning;
 class TConfig;
@@ -76,6 +77,10 @@ public:
     TTabSheet* Page(int index) const;
     int PageIndexOf(const TTabSheet* sheet) const;
     void PostCloseTab(int page);
+    // Releases a background tab's views; it keeps its address, title, icon and back/forward
+    // list and loads again when shown.
+    void SleepTab(TBrowserTab* record);
+    TTabSleeper* Sleeper() const { return sleeper_; }
     void ReopenClosedTab();
     void SwitchEngine();
     // "选项": the options tab, made once and activated after that.
@@ -213,6 +218,7 @@ private:
     std::unique_ptr<TBrowserMenu> browserMenu_;
     std::unique_ptr<TFavoritesCommands> favoritesCommands_;
     std::unique_ptr<TDataWindows> dataWindows_;
+    TTabSleeper* sleeper_ = nullptr;  // owned by the window
     // The service's fixed favorites, shown first on the favorites bar.
     nlohmann::json fixedFavorites_ = nlohmann::json::array();
     std::unique_ptr<TSiteWarning> siteWarning_;

@@ -203,7 +203,8 @@ void TFormMain::WakeTab(TBrowserTab* record) {
     const std::string url = std::move(record->PendingUrl);
     record->PendingUrl.clear();
     TTabSheet* sheet = record->Sheet;
-    TEngineView* view = record->Kernel == TBrowserTab::kIe ? CreateIeView(sheet) : nullptr;
+    const bool wantedIe = record->Kernel == TBrowserTab::kIe;
+    TEngineView* view = wantedIe ? CreateIeView(sheet) : nullptr;
     if (view) {
         record->WebBrowser.reset(view);
     } else {
@@ -214,7 +215,28 @@ void TFormMain::WakeTab(TBrowserTab* record) {
     }
     record->EngineWindow = view->Widget();
     sheet->ShowView(view->Widget());
-    view->Load(url);
+    // A tab that slept comes back where it was, back/forward list and page state included;
+    // a restored one loads its address.
+    const bool sameEngine =
+        (view->Kind() == TEngineView::TKind::Ie) == (record->Kernel == TBrowserTab::kIe);
+    if (!record->SleptHistory.empty() && sameEngine) {
+        view->RestoreHistory(record->SleptHistory);
+    } else {
+        view->Load(url);
+    }
+    record->SleptHistory.clear();
+}
+
+void TFormMain::SleepTab(TBrowserTab* record) {
+    if (!record || record == CurrentTab() || !record->Shown()) return;
+    const std::string address = AddressOf(record);
+    record->SleptHistory = record->Shown()->SaveHistory();
+    record->PendingUrl = address.empty() ? std::string("about:blank") : address;
+    record->EngineWindow = nullptr;
+    record->Browser.reset();
+    record->WebBrowser.reset();
+    record->Loaded = 1;
+    frame_->PageControl1Tabs->update();
 }
 
 TBrowserTab* TFormMain::RecordOfView(const TEngineView* view) const {

@@ -1,6 +1,7 @@
 #include "shell/TWebBrowser.h"
 
 #include <QAuthenticator>
+#include <QDataStream>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -197,4 +198,24 @@ void TWebBrowser::SaveTarget(TSaveTarget target) {
     // The engine's own save action ends in its download request, which the browser takes.
     view_->page()->triggerAction(target == TSaveTarget::Image ? QWebPage::DownloadImageToDisk
                                                               : QWebPage::DownloadLinkToDisk);
+}
+
+std::string TWebBrowser::SaveHistory() const {
+    QByteArray state;
+    QDataStream out(&state, QIODevice::WriteOnly);
+    out << *view_->history();
+    return state.toStdString();
+}
+
+void TWebBrowser::RestoreHistory(const std::string& state) {
+    QByteArray bytes = QByteArray::fromStdString(state);
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    in >> *view_->history();
+}
+
+void TWebBrowser::AskKeepAwake(std::function<void(bool keepAwake)> answer) {
+    answer(view_->page()
+               ->mainFrame()
+               ->evaluateJavaScript(QString::fromLatin1(KeepAwakeScript()))
+               .toBool());
 }

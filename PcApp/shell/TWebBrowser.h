@@ -31,6 +31,9 @@ public:
     void SaveTarget(TSaveTarget target) override;
     uint32_t BrowserId() const override { return 0; }
     bool OpenedByScript() const override { return openedByScript_; }
+    std::string SaveHistory() const override;
+    void RestoreHistory(const std::string& state) override;
+    void AskKeepAwake(std::function<void(bool keepAwake)> answer) override;
 
     // For the binding.
     QWebPage* Page() const;

@@ -23,6 +23,8 @@ void TConfig::Load() {
     HotKeysDisabled = GetValue(kHotKeysDisabled) == "1";
     DefaultBrowserCheck = GetValue(kDefaultBrowserCheck) == "1";
     ClearOnExit = GetValue(kClearOnExit) == "1";
+    const std::string sleep = GetValue(kTabSleepMinutes);
+    TabSleepMinutes = sleep.empty() ? kDefaultTabSleepMinutes : static_cast<int>(LeadingDigits(sleep));
 }
 
 std::string TConfig::GetValue(int key) {

@@ -24,7 +24,11 @@ public:
         kLastDownloadFolder = 12,
         kDefaultBrowserCheck = 13,
         kClearOnExit = 14,
+        // Minutes a background tab stays unshown before it sleeps; "0" never. A profile
+        // without the key uses kDefaultTabSleepMinutes.
+        kTabSleepMinutes = 15,
     };
+    static constexpr int kDefaultTabSleepMinutes = 30;
 
     explicit TConfig(TDb& db) : db_(db) {}
 
@@ -42,6 +46,7 @@ public:
     std::string LastDownloadFolder;
     bool DefaultBrowserCheck = false;
     bool ClearOnExit = false;
+    int TabSleepMinutes = kDefaultTabSleepMinutes;
 
     // Reads every key into the fields; a missing key reads as empty text.
     void Load();

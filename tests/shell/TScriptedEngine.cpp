@@ -1,6 +1,7 @@
 #include "TScriptedEngine.h"
 
 #include <QTimer>
+#include <sstream>
 
 namespace {
 uint32_t nextId = 1;
@@ -68,4 +69,21 @@ TEngineView* TScriptedEngineFactory::CreateIeView(QWidget* parent) {
 QWidget* TScriptedEngineFactory::CreateDevTools(TEngineView* inspected, QWidget* parent) {
     if (inspected->Kind() != TEngineView::TKind::Chromium) return nullptr;
     return new QLabel(QStringLiteral("developer tools"), parent);
+}
+
+std::string TScriptedEngine::SaveHistory() const {
+    std::string state = std::to_string(position_) + "\n";
+    for (const std::string& url : history_) state += url + "\n";
+    return state;
+}
+
+void TScriptedEngine::RestoreHistory(const std::string& state) {
+    std::istringstream in(state);
+    std::string line;
+    std::getline(in, line);
+    const size_t position = std::stoul(line);
+    history_.clear();
+    while (std::getline(in, line)) history_.push_back(line);
+    position_ = position;
+    if (position_ < history_.size()) Show(history_[position_]);
 }

@@ -31,6 +31,11 @@ public:
     void SaveTarget(TSaveTarget target) override { saves.push_back(target); }
     uint32_t BrowserId() const override { return id_; }
     bool OpenedByScript() const override { return openedByScript; }
+    // The back/forward list as its addresses and position, one per line.
+    std::string SaveHistory() const override;
+    void RestoreHistory(const std::string& state) override;
+    void AskKeepAwake(std::function<void(bool keepAwake)> answer) override { answer(keepAwake); }
+    bool keepAwake = false;  // the page's answer
 
     // A navigation that the page makes by itself (a link, a redirect).
     void Navigate(const std::string& url) { Load(url); }

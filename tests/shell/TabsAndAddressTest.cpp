@@ -9,6 +9,7 @@
 #include "service/ServiceLinks.h"
 #include "service/TStartupConfig.h"
 #include "shell/TFrameBrowser1.h"
+#include "shell/TTabSleeper.h"
 #include "shell/chrome/TBrowserMenu.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
@@ -256,4 +257,51 @@ TEST_F(TabsAndAddressTest, TheBrowserMenuOpensTheOfficialSiteAndTheBoard) {
         ASSERT_TRUE(Settled(*w));
         EXPECT_EQ(Shown(*w)->Url(), url) << name;
     }
+}
+
+TEST_F(TabsAndAddressTest, BackgroundTabsSleepAndComeBackWhereTheyWere) {
+    auto w = Start({"http://one.test/"});
+    ASSERT_TRUE(Settled(*w));
+    Shown(*w)->Navigate("http://one.test/next");
+    ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://one.test/next"; }));
+    w->OpenInNewTab("http://two.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    w->OpenInNewTab("http://three.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    TBrowserTab* one = w->TabById(w->Page(1)->Tag);
+    TBrowserTab* two = w->TabById(w->Page(2)->Tag);
+    static_cast<TScriptedEngine*>(two->Shown())->keepAwake = true;  // typed text, or sound
+
+    int64_t now = 1000000;
+    TTabSleeper* sleeper = w->Sleeper();
+    sleeper->NowMs = [&now] { return now; };
+    sleeper->SleepAfterMs = [] { return int64_t{60000}; };
+    sleeper->Check();  // every tab is seen now
+    now += 59999;
+    sleeper->Check();
+    QApplication::processEvents();
+    EXPECT_TRUE(one->Shown());
+    now += 1;
+    sleeper->Check();
+    ASSERT_TRUE(WaitUntil([&] { return !one->Shown(); }));
+    // The shown tab and the one that must stay awake keep their views.
+    EXPECT_TRUE(two->Shown());
+    EXPECT_TRUE(w->CurrentTab()->Shown());
+    EXPECT_EQ(one->PendingUrl, "http://one.test/next");
+    EXPECT_EQ(w->PageCaption(1), QStringLiteral("http://one.test/next"));
+
+    // Shown again: the back/forward list is back, at the page it was on.
+    const int views = engines.chromiumViews;
+    w->ActivatePage(1);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://one.test/next"; }));
+    EXPECT_EQ(engines.chromiumViews, views + 1);
+    EXPECT_TRUE(Shown(*w)->CanGoBack());
+    EXPECT_EQ(Shown(*w)->loads, std::vector<std::string>{});  // restored, not loaded anew
+
+    // "Never" keeps every tab awake.
+    sleeper->SleepAfterMs = [] { return int64_t{0}; };
+    now += 3600000;
+    sleeper->Check();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->TabById(w->Page(3)->Tag)->Shown());
 }

@@ -33,6 +33,11 @@ TEST_F(TConfigTest, LoadsTheShippedValues) {
     EXPECT_FALSE(config.HotKeysDisabled);
     EXPECT_FALSE(config.DefaultBrowserCheck);
     EXPECT_TRUE(config.ClearOnExit);
+    // Not shipped: the default until the user picks a time; "0" is never.
+    EXPECT_EQ(config.TabSleepMinutes, TConfig::kDefaultTabSleepMinutes);
+    ASSERT_TRUE(config.SetValue(TConfig::kTabSleepMinutes, "0"));
+    config.Load();
+    EXPECT_EQ(config.TabSleepMinutes, 0);
 }
 
 TEST_F(TConfigTest, TextFormsOfTheStoredValues) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +119,13 @@ TEST_F(OptionsTest, EveryControlStoresItsKeyWhenItLosesTheFocus) {
         EXPECT_EQ(*b.field, !was);
     }
     EXPECT_EQ(registrations, 1);  // the default-browser box was turned on
+
+    // Tab sleeping: 30 minutes until the user picks another time.
+    EXPECT_EQ(form.ComboBoxTabSleep->currentData().toInt(), 30);
+    form.ComboBoxTabSleep->setCurrentIndex(form.ComboBoxTabSleep->findData(0));
+    Leave(form, form.ComboBoxTabSleep);
+    EXPECT_EQ(Stored(TConfig::kTabSleepMinutes), "0");
+    EXPECT_EQ(config.TabSleepMinutes, 0);
 
     // The boss key: a new combination, then Backspace clears it.
     form.HotKeyBossKey->setKeySequence(QKeySequence(QStringLiteral("Ctrl+Shift+B")));

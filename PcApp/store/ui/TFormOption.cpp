@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -164,11 +165,24 @@ QWidget* TFormOption::BasicPage() {
     grid->addWidget(hint, 4, 2);
     grid->addWidget(new QLabel(QStringLiteral("默认浏览器"), page), 5, 0);
     grid->addWidget(bsSkinCheckRadioBoxDefaultBrowserCheck, 5, 1, 1, 2);
-    grid->setRowStretch(6, 1);
+    // Background tabs give their memory back after a while; they load again when shown.
+    ComboBoxTabSleep = Named(new QComboBox(page), "ComboBoxTabSleep");
+    for (const auto& [caption, minutes] :
+         {std::pair{"从不", 0}, std::pair{"10 分钟", 10}, std::pair{"30 分钟", 30},
+          std::pair{"1 小时", 60}, std::pair{"2 小时", 120}})
+        ComboBoxTabSleep->addItem(QString::fromUtf8(caption), minutes);
+    auto* sleepRow = new QHBoxLayout;
+    sleepRow->addWidget(new QLabel(QStringLiteral("未显示的标签页休眠，在"), page));
+    sleepRow->addWidget(ComboBoxTabSleep);
+    sleepRow->addWidget(new QLabel(QStringLiteral("之后（释放内存，再次显示时重新载入）"), page));
+    sleepRow->addStretch(1);
+    grid->addWidget(new QLabel(QStringLiteral("标签页休眠"), page), 6, 0);
+    grid->addLayout(sleepRow, 6, 1, 1, 2);
+    grid->setRowStretch(7, 1);
     for (QWidget* control : std::initializer_list<QWidget*>{
              bsSkinCheckRadioBoxOpenExitPage, bsSkinCheckRadioBoxOpenHome, bsSkinEditHome,
              bsSkinCheckRadioBoxFilterPopupWin, bsSkinCheckRadioBoxEnableBossKey, HotKeyBossKey,
-             bsSkinCheckRadioBoxDefaultBrowserCheck})
+             bsSkinCheckRadioBoxDefaultBrowserCheck, ComboBoxTabSleep})
         Watch(control);
     return page;
 }
@@ -273,6 +287,13 @@ void TFormOption::LoadControls() {
     bsSkinCheckRadioBoxEnableBossKey->setChecked(config_.BossKeyEnabled);
     HotKeyBossKey->setKeySequence(BossKeyCodec::ToSequence(config_.BossKey));
     bsSkinCheckRadioBoxDefaultBrowserCheck->setChecked(config_.DefaultBrowserCheck);
+    int sleepIndex = ComboBoxTabSleep->findData(config_.TabSleepMinutes);
+    if (sleepIndex < 0) {
+        ComboBoxTabSleep->addItem(QStringLiteral("%1 分钟").arg(config_.TabSleepMinutes),
+                                  config_.TabSleepMinutes);
+        sleepIndex = ComboBoxTabSleep->count() - 1;
+    }
+    ComboBoxTabSleep->setCurrentIndex(sleepIndex);
     bsSkinCheckRadioBoxLastTimePath->setChecked(config_.DownloadFolderMode == 0);
     bsSkinCheckRadioBoxSavePath->setChecked(config_.DownloadFolderMode == 1);
     bsSkinEditDownloadPath->setText(QString::fromStdString(
@@ -329,6 +350,9 @@ void TFormOption::SaveControl(QObject* control) {
         config_.DefaultBrowserCheck = bsSkinCheckRadioBoxDefaultBrowserCheck->isChecked();
         Store(TConfig::kDefaultBrowserCheck, flag(bsSkinCheckRadioBoxDefaultBrowserCheck));
         if (turnedOn && hooks_.registerAsDefaultBrowser) hooks_.registerAsDefaultBrowser();
+    } else if (control == ComboBoxTabSleep) {
+        config_.TabSleepMinutes = ComboBoxTabSleep->currentData().toInt();
+        Store(TConfig::kTabSleepMinutes, std::to_string(config_.TabSleepMinutes));
     } else if (control == bsSkinCheckRadioBoxLastTimePath ||
                control == bsSkinCheckRadioBoxSavePath) {
         config_.DownloadFolderMode = bsSkinCheckRadioBoxLastTimePath->isChecked() ? 0 : 1;

@@ -5,6 +5,7 @@
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QKeySequenceEdit;
 class QLabel;
 class QLineEdit;
@@ -40,6 +41,7 @@ public:
     QCheckBox* bsSkinCheckRadioBoxEnableBossKey;
     QKeySequenceEdit* HotKeyBossKey;
     QCheckBox* bsSkinCheckRadioBoxDefaultBrowserCheck;
+    QComboBox* ComboBoxTabSleep;  // minutes before a background tab sleeps
     // 下载设置.
     QRadioButton* bsSkinCheckRadioBoxLastTimePath;
     QRadioButton* bsSkinCheckRadioBoxSavePath;
