@@ -28,8 +28,10 @@ struct TBrowserTab {
     // A restored tab not shown yet, or a sleeping one, has no view: its address waits here
     // until it is shown.
     std::string PendingUrl;
-    // A sleeping tab's back/forward list and page state, given to its next view.
+    // A sleeping tab's back/forward list and scroll position, given to its next view.
     std::string SleptHistory;
+    int SleptScrollX = 0;
+    int SleptScrollY = 0;
     // When the tab was last seen shown (ms since the epoch); 0 until the sleeper first saw it.
     int64_t LastShownMs = 0;
 

@@ -135,21 +135,32 @@ std::string TChromium::SaveHistory() const {
     return state.toStdString();
 }
 
-void TChromium::RestoreHistory(const std::string& state) {
+void TChromium::RestoreHistory(const std::string& state, int scrollX, int scrollY) {
     QByteArray bytes = QByteArray::fromStdString(state);
     QDataStream in(&bytes, QIODevice::ReadOnly);
     in >> *view_->history();
+    if (scrollX == 0 && scrollY == 0) return;
+    auto* once = new QObject(view_);
+    QObject::connect(view_, &QWebEngineView::loadFinished, once,
+                     [this, once, scrollX, scrollY](bool) {
+                         view_->page()->runJavaScript(
+                             QStringLiteral("window.scrollTo(%1, %2);").arg(scrollX).arg(scrollY));
+                         once->deleteLater();
+                     });
 }
 
-void TChromium::AskKeepAwake(std::function<void(bool keepAwake)> answer) {
-    if (view_->page()->recentlyAudible()) {
-        answer(true);
-        return;
-    }
+void TChromium::AskPageState(std::function<void(const TPageState&)> answer) {
+    const bool audible = view_->page()->recentlyAudible();
     // The view may go before its renderer answers: the answer then goes nowhere.
     QPointer<QWebEngineView> view = view_;
-    view_->page()->runJavaScript(QString::fromLatin1(KeepAwakeScript()),
-                                 [view, answer](const QVariant& result) {
-                                     if (view) answer(result.toBool());
+    view_->page()->runJavaScript(QString::fromLatin1(PageStateScript()),
+                                 [view, answer, audible](const QVariant& result) {
+                                     if (!view) return;
+                                     const QVariantList values = result.toList();
+                                     TPageState state;
+                                     state.keepAwake = audible || values.value(0).toBool();
+                                     state.scrollX = values.value(1).toInt();
+                                     state.scrollY = values.value(2).toInt();
+                                     answer(state);
                                  });
 }

@@ -32,8 +32,8 @@ public:
     uint32_t BrowserId() const override { return id_; }
     bool OpenedByScript() const override { return openedByScript_; }
     std::string SaveHistory() const override;
-    void RestoreHistory(const std::string& state) override;
-    void AskKeepAwake(std::function<void(bool keepAwake)> answer) override;
+    void RestoreHistory(const std::string& state, int scrollX, int scrollY) override;
+    void AskPageState(std::function<void(const TPageState&)> answer) override;
 
     // For the binding: the engine's page, which a new window or the developer tools attach to.
     QWebEnginePage* Page() const;

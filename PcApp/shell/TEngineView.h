@@ -63,17 +63,24 @@ struct TDownloadRequest {
     std::string userAgent;
 };
 
-// A page script that says whether the page holds what sleeping would lose: a form field the user
-// changed, or sound and video playing.
-inline const char* KeepAwakeScript() {
-    return "(function(){var f=document.querySelectorAll('input,textarea,select');"
+// What a page holds that putting it to sleep would lose or must keep.
+struct TPageState {
+    bool keepAwake = false;  // sound or video playing, or text typed into a form
+    int scrollX = 0;
+    int scrollY = 0;
+};
+
+// A page script that answers [keep awake, scroll x, scroll y]: keep awake when a form field was
+// changed by the user or sound or video plays.
+inline const char* PageStateScript() {
+    return "(function(){var k=(function(){var f=document.querySelectorAll('input,textarea,select');"
            "for(var i=0;i<f.length;i++){var e=f[i];var t=(e.type||'').toLowerCase();"
            "if(t==='hidden'||t==='submit'||t==='button'||t==='reset'||t==='image')continue;"
            "if(t==='checkbox'||t==='radio'){if(e.checked!==e.defaultChecked)return true;}"
            "else if(e.tagName!=='SELECT'&&e.value!==e.defaultValue)return true;}"
            "var m=document.querySelectorAll('video,audio');"
            "for(var j=0;j<m.length;j++){if(!m[j].paused&&!m[j].ended)return true;}"
-           "return false;})()";
+           "return false;})();return [k,window.pageXOffset||0,window.pageYOffset||0];})()";
 }
 
 // What the shell needs of a rendering engine's view: operations and events in neutral types.
@@ -105,13 +112,13 @@ public:
     virtual uint32_t BrowserId() const = 0;
     // The view was made for a window that a script opened (such a page may close itself).
     virtual bool OpenedByScript() const = 0;
-    // The back/forward list with the pages' state (scroll position, form contents), to be given
-    // to a new view of the same engine, which then shows the page it was on.
+    // The back/forward list, to be given to a new view of the same engine, which then shows the
+    // page it was on and scrolls it to where it was once it has loaded.
     virtual std::string SaveHistory() const = 0;
-    virtual void RestoreHistory(const std::string& state) = 0;
-    // Whether the page must not be put to sleep: it plays sound or video, or holds text typed
-    // into a form. The answer may come later (from the page's renderer), on the UI thread.
-    virtual void AskKeepAwake(std::function<void(bool keepAwake)> answer) = 0;
+    virtual void RestoreHistory(const std::string& state, int scrollX, int scrollY) = 0;
+    // What the page holds now (TPageState). The answer may come later (from the page's
+    // renderer), on the UI thread, and never when the view goes first.
+    virtual void AskPageState(std::function<void(const TPageState&)> answer) = 0;
 
     // Events. Address and title changes, loading begin and end, status texts, and for the
     // compatibility engine the completion of a document.

@@ -329,6 +329,11 @@ void TFormMain::ApplyServiceConfig(const std::string& text) {
     } else if (!config_->HomePage.empty()) {
         OpenInNewTab(config_->HomePage, 0);
     }
+    if (context_.restoreSession && commandLineUrl_.empty() && pageLog_->CountUrls() > 0) {
+        context_.restoreSession = false;
+        panelConfirm_->hide();
+        RestoreSession();
+    }
 }
 
 void TFormMain::NewWindow(const std::string& url) {

@@ -55,6 +55,7 @@ struct TShellContext {
     TAppSettings settings;
     TEngineFactory* engines = nullptr;
     std::vector<std::string> arguments;  // the first one, when present, is an address to open
+    bool restoreSession = false;         // reopen the last session at once instead of offering it
 };
 
 // The browser's main window and composition root: it owns the stores, the tabs and their
@@ -79,7 +80,7 @@ public:
     void PostCloseTab(int page);
     // Releases a background tab's views; it keeps its address, title, icon and back/forward
     // list and loads again when shown.
-    void SleepTab(TBrowserTab* record);
+    void SleepTab(TBrowserTab* record, const TPageState& state);
     TTabSleeper* Sleeper() const { return sleeper_; }
     void ReopenClosedTab();
     void SwitchEngine();

@@ -220,17 +220,19 @@ void TFormMain::WakeTab(TBrowserTab* record) {
     const bool sameEngine =
         (view->Kind() == TEngineView::TKind::Ie) == (record->Kernel == TBrowserTab::kIe);
     if (!record->SleptHistory.empty() && sameEngine) {
-        view->RestoreHistory(record->SleptHistory);
+        view->RestoreHistory(record->SleptHistory, record->SleptScrollX, record->SleptScrollY);
     } else {
         view->Load(url);
     }
     record->SleptHistory.clear();
 }
 
-void TFormMain::SleepTab(TBrowserTab* record) {
+void TFormMain::SleepTab(TBrowserTab* record, const TPageState& state) {
     if (!record || record == CurrentTab() || !record->Shown()) return;
     const std::string address = AddressOf(record);
     record->SleptHistory = record->Shown()->SaveHistory();
+    record->SleptScrollX = state.scrollX;
+    record->SleptScrollY = state.scrollY;
     record->PendingUrl = address.empty() ? std::string("about:blank") : address;
     record->EngineWindow = nullptr;
     record->Browser.reset();

@@ -32,6 +32,16 @@ void TRealEngineFactory::PrepareProcess(bool remoteDebugging) {
     // Chromium's sandbox refuses to run as root; the engine then runs without it.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Pages of one site share one renderer process, whichever tab they are in: a user with
+    // many tabs of a few sites pays for a few renderers, not one per tab. The price is
+    // isolation within a site: a page that crashes or hangs its renderer takes that site's
+    // other tabs with it. Sites stay apart from each other.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--process-per-site")) {
+        if (!flags.isEmpty()) flags += ' ';
+        flags += "--process-per-site";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
 }
 
 QWebEngineProfile* TRealEngineFactory::Profile() {

@@ -35,16 +35,16 @@ void TTabSleeper::Check() {
         if (!MaySleep(*tab, tab == current, now, after)) continue;
         TEngineView* view = tab->Shown();
         const int id = main_.Page(page)->Tag;
-        view->AskKeepAwake([this, id, view](bool keepAwake) {
-            if (keepAwake) return;
+        view->AskPageState([this, id, view](const TPageState& state) {
+            if (state.keepAwake) return;
             // Not inside the engine's own callback: the view goes.
-            QTimer::singleShot(0, this, [this, id, view] {
+            QTimer::singleShot(0, this, [this, id, view, state] {
                 TBrowserTab* tab = main_.TabById(id);
                 if (!tab || tab->Shown() != view || QApplication::activeModalWidget()) return;
                 if (!MaySleep(*tab, tab == main_.CurrentTab(), NowMs(),
                               SleepAfterMs ? SleepAfterMs() : 0))
                     return;
-                main_.SleepTab(tab);
+                main_.SleepTab(tab, state);
             });
         });
     }

@@ -23,7 +23,7 @@ public:
     std::function<int64_t()> NowMs;
     QTimer& Timer() { return timer_; }
 
-    // Whether a tab may be asked at all: the engine decides the rest (AskKeepAwake).
+    // Whether a tab may be asked at all: the page decides the rest (AskPageState).
     static bool MaySleep(const TBrowserTab& tab, bool shown, int64_t nowMs, int64_t sleepAfterMs);
     // One round over the tabs.
     void Check();

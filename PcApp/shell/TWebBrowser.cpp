@@ -207,15 +207,26 @@ std::string TWebBrowser::SaveHistory() const {
     return state.toStdString();
 }
 
-void TWebBrowser::RestoreHistory(const std::string& state) {
+void TWebBrowser::RestoreHistory(const std::string& state, int scrollX, int scrollY) {
     QByteArray bytes = QByteArray::fromStdString(state);
     QDataStream in(&bytes, QIODevice::ReadOnly);
     in >> *view_->history();
+    if (scrollX == 0 && scrollY == 0) return;
+    auto* once = new QObject(view_);
+    QObject::connect(view_, &QWebView::loadFinished, once, [this, once, scrollX, scrollY](bool) {
+        view_->page()->mainFrame()->setScrollPosition(QPoint(scrollX, scrollY));
+        once->deleteLater();
+    });
 }
 
-void TWebBrowser::AskKeepAwake(std::function<void(bool keepAwake)> answer) {
-    answer(view_->page()
-               ->mainFrame()
-               ->evaluateJavaScript(QString::fromLatin1(KeepAwakeScript()))
-               .toBool());
+void TWebBrowser::AskPageState(std::function<void(const TPageState&)> answer) {
+    const QVariantList values = view_->page()
+                                    ->mainFrame()
+                                    ->evaluateJavaScript(QString::fromLatin1(PageStateScript()))
+                                    .toList();
+    TPageState state;
+    state.keepAwake = values.value(0).toBool();
+    state.scrollX = values.value(1).toInt();
+    state.scrollY = values.value(2).toInt();
+    answer(state);
 }

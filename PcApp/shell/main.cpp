@@ -1,5 +1,5 @@
 // Skerrow1: the browser's entry point.
-//   Skerrow1 [--profile DIR] [--remote-debugging] [address]
+//   Skerrow1 [--profile DIR] [--remote-debugging] [--restore-session] [address]
 #include <QApplication>
 #include <QFont>
 #include <algorithm>
@@ -37,6 +37,8 @@ int main(int argc, char* argv[]) {
     const auto debugging = std::find(args.begin(), args.end(), "--remote-debugging");
     const bool remoteDebugging = debugging != args.end();
     if (remoteDebugging) args.erase(debugging);
+    const bool restoreSession =
+        std::find(args.begin(), args.end(), "--restore-session") != args.end();
     TRealEngineFactory::PrepareProcess(remoteDebugging);
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -50,6 +52,7 @@ int main(int argc, char* argv[]) {
                               [](const std::string& a) { return a.rfind("-", 0) == 0; }),
                args.end());
     context.arguments = args;
+    context.restoreSession = restoreSession;
     TRealEngineFactory engines(context.profile.userDataDir, context.profile.cacheDir);
     context.engines = &engines;
 

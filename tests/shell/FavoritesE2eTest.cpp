@@ -4,8 +4,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QMenu>
-#include <QPushButton>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>

@@ -77,7 +77,8 @@ std::string TScriptedEngine::SaveHistory() const {
     return state;
 }
 
-void TScriptedEngine::RestoreHistory(const std::string& state) {
+void TScriptedEngine::RestoreHistory(const std::string& state, int, int scrollY) {
+    restoredScrollY = scrollY;
     std::istringstream in(state);
     std::string line;
     std::getline(in, line);

@@ -33,9 +33,10 @@ public:
     bool OpenedByScript() const override { return openedByScript; }
     // The back/forward list as its addresses and position, one per line.
     std::string SaveHistory() const override;
-    void RestoreHistory(const std::string& state) override;
-    void AskKeepAwake(std::function<void(bool keepAwake)> answer) override { answer(keepAwake); }
-    bool keepAwake = false;  // the page's answer
+    void RestoreHistory(const std::string& state, int scrollX, int scrollY) override;
+    void AskPageState(std::function<void(const TPageState&)> answer) override { answer(pageState); }
+    TPageState pageState;      // the page's answer
+    int restoredScrollY = -1;  // where RestoreHistory was told to scroll
 
     // A navigation that the page makes by itself (a link, a redirect).
     void Navigate(const std::string& url) { Load(url); }

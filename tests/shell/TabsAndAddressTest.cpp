@@ -270,7 +270,9 @@ TEST_F(TabsAndAddressTest, BackgroundTabsSleepAndComeBackWhereTheyWere) {
     ASSERT_TRUE(Settled(*w));
     TBrowserTab* one = w->TabById(w->Page(1)->Tag);
     TBrowserTab* two = w->TabById(w->Page(2)->Tag);
-    static_cast<TScriptedEngine*>(two->Shown())->keepAwake = true;  // typed text, or sound
+    static_cast<TScriptedEngine*>(two->Shown())->pageState.keepAwake =
+        true;  // typed text, or sound
+    static_cast<TScriptedEngine*>(one->Shown())->pageState.scrollY = 1500;
 
     int64_t now = 1000000;
     TTabSleeper* sleeper = w->Sleeper();
@@ -297,6 +299,7 @@ TEST_F(TabsAndAddressTest, BackgroundTabsSleepAndComeBackWhereTheyWere) {
     EXPECT_EQ(engines.chromiumViews, views + 1);
     EXPECT_TRUE(Shown(*w)->CanGoBack());
     EXPECT_EQ(Shown(*w)->loads, std::vector<std::string>{});  // restored, not loaded anew
+    EXPECT_EQ(Shown(*w)->restoredScrollY, 1500);
 
     // "Never" keeps every tab awake.
     sleeper->SleepAfterMs = [] { return int64_t{0}; };

@@ -1,0 +1,86 @@
+// Sleeping background tabs with the real engines: the view goes, the tab keeps its address and
+// title, and showing it brings the page back where it was; a tab with typed text stays awake.
+#include <atomic>
+
+#include "E2eFixture.h"
+#include "shell/TFrameBrowser1.h"
+#include "shell/TTabSheet.h"
+#include "shell/TTabSleeper.h"
+
+namespace {
+
+class TabSleepE2eTest : public ShellE2eTest, public ::testing::WithParamInterface<int> {
+protected:
+    void AddRoutes(httplib::Server& r) override {
+        // A long page that scrolls itself down on its first visit only, and says where it is.
+        r.Get("/long", [this](const httplib::Request& req, httplib::Response& res) {
+            // The icon fetcher reads pages too; only the engines' requests count.
+            const bool engine = req.get_header_value("User-Agent") != "WyfGetIP";
+            const bool first = engine && longRequests++ == 0;
+            res.set_header("Cache-Control", "no-store");
+            res.set_content(
+                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>long</title></head>"
+                "<body><div style=\"height:6000px\">长页面</div><script>" +
+                    std::string(first ? "window.scrollTo(0, 1500);" : "") +
+                    "setInterval(function(){document.title='y=' + "
+                    "(window.pageYOffset || document.documentElement.scrollTop);}, 100);"
+                    "</script></body></html>",
+                "text/html; charset=utf-8");
+        });
+        r.Get("/typed", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Page("typed",
+                                 "<input id=\"q\"><script>document.getElementById('q').value = "
+                                 "'半句话';</script>"),
+                            "text/html; charset=utf-8");
+        });
+    }
+    int PageOf(TFormMain& w, const std::string& url) {
+        for (int page = 1; page < w.PageCount() - 1; ++page) {
+            TBrowserTab* tab = w.TabById(w.Page(page)->Tag);
+            if (tab && (tab->PendingUrl == url || (tab->Shown() && tab->Shown()->Url() == url)))
+                return page;
+        }
+        return -1;
+    }
+    std::atomic<int> longRequests{0};
+};
+
+}  // namespace
+
+TEST_P(TabSleepE2eTest, ASleepingTabComesBackWithAddressTitleAndScrollPosition) {
+    auto w = Start();
+    w->OpenInNewTab(base + "/long", GetParam());
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("y=1500")));
+    w->OpenInNewTab(base + "/typed", GetParam());
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("typed")));
+    w->OpenInNewTab(base + "/b", 0);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    const int longPage = PageOf(*w, base + "/long");
+    const int typedPage = PageOf(*w, base + "/typed");
+    ASSERT_GT(longPage, 0);
+    ASSERT_GT(typedPage, 0);
+
+    w->Sleeper()->SleepAfterMs = [] { return int64_t{300}; };
+    w->Sleeper()->Timer().setInterval(100);
+    ASSERT_TRUE(WaitUntil([&] { return !w->TabById(w->Page(longPage)->Tag)->Shown(); }));
+    WaitUntil([] { return false; }, 1000);
+    // The page with typed text keeps its view, and so does the shown one.
+    EXPECT_TRUE(w->TabById(w->Page(typedPage)->Tag)->Shown());
+    EXPECT_TRUE(w->CurrentTab()->Shown());
+    EXPECT_EQ(w->TabById(w->Page(longPage)->Tag)->PendingUrl, base + "/long");
+    EXPECT_EQ(w->PageCaption(longPage), QStringLiteral("y=1500"));
+
+    w->Sleeper()->SleepAfterMs = [] { return int64_t{0}; };
+    w->ActivatePage(longPage);
+    ASSERT_TRUE(WaitUntil([&] { return longRequests == 2; }));
+    // Loaded again from the server (which no longer scrolls it): the page itself reports the
+    // position that was kept.
+    TEngineView* view = w->CurrentTab()->Shown();
+    EXPECT_TRUE(WaitUntil([&] {
+        return view->Url() == base + "/long" && view->Title() == "y=1500";
+    })) << view->Url()
+        << " " << view->Title();
+    EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), base + "/long");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, TabSleepE2eTest, ::testing::Values(0, 1), EngineName);
