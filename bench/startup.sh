@@ -2,7 +2,9 @@
 # Start-up and memory benchmark of the browser under Xvfb, against a page on 127.0.0.1.
 # Prints the median time from launch until the window title shows the page's title (over
 # RUNS fresh-profile starts), and the memory (RSS and PSS of the browser and its engine
-# processes) with 1 and with 10 tabs.
+# processes) with 1 and with 10 tabs; then a ten-tab session reopened at start (time to the
+# shown tab's title, memory), and ten loaded tabs before and after the background ones slept
+# (this part waits about two minutes).
 #   bash bench/startup.sh [runs]   (default 7; builds first, needs x11-utils for xwininfo)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -79,3 +81,55 @@ for tabs in 1 10; do
   echo "memory with $tabs tab(s): RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
   kill "$pid"; wait "$pid" 2>/dev/null || true
 done
+
+# A saved session of ten tabs reopened at start (--restore-session): only the shown tab loads.
+session_profile() {  # a profile whose last session holds the ten pages; $2: tab sleep minutes
+  profile_conf "$1"
+  mkdir -p "$1/dat"
+  cp build/bin/dat/data.dat "$1/dat/data.dat"
+  for i in $(seq 1 10); do
+    sqlite3 "$1/dat/data.dat" "INSERT INTO wb_page_log (url) VALUES ('http://127.0.0.1:$port/p$i.html');"
+  done
+  [ -z "${2:-}" ] || sqlite3 "$1/dat/data.dat" "INSERT INTO wb_config (cfg_key, cfg_value) VALUES (15, '$2');"
+}
+profile="$work/session"; session_profile "$profile"
+start=$(now_ms)
+"$bin" --profile "$profile" --restore-session >/dev/null 2>&1 &
+pid=$!
+t=$(wait_title "测速页面1" "$start")
+echo "ten-tab session restored: ${t} ms to the shown tab's title"
+sleep 3
+read -r rss pss < <(memory "$pid")
+echo "memory with the ten-tab session restored: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+
+# Ten tabs loaded, then the nine in the background asleep (the shortest setting, one minute;
+# the sleeper looks every 30 seconds).
+profile="$work/slept"; session_profile "$profile" 1
+urls=(); for i in $(seq 1 10); do urls+=("http://127.0.0.1:$port/p$i.html"); done
+start=$(now_ms)
+"$bin" --profile "$profile" "${urls[@]}" >/dev/null 2>&1 &
+pid=$!
+wait_title "测速页面10" "$start" >/dev/null
+sleep 3
+read -r rss pss < <(memory "$pid")
+echo "memory with ten tabs loaded: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+sleep 125
+read -r rss pss < <(memory "$pid")
+echo "memory after the nine background tabs slept: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+
+# Beside another Qt WebEngine browser, when one is installed.
+if command -v qutebrowser >/dev/null; then
+  for tabs in 1 10; do
+    urls=(); for i in $(seq 1 "$tabs"); do urls+=("http://127.0.0.1:$port/p$i.html"); done
+    qutebrowser --basedir "$work/qb$tabs" "${urls[@]}" >/dev/null 2>&1 &
+    pid=$!
+    sleep 15
+    read -r rss pss < <(memory "$pid")
+    echo "qutebrowser with $tabs tab(s): RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+  done
+else
+  echo "no other Qt WebEngine browser installed to compare with"
+fi
