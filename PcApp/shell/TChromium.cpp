@@ -1,6 +1,5 @@
 #include "shell/TChromium.h"
 
-#include <QDataStream>
 #include <QUrl>
 #include <QWebEngineContextMenuData>
 #include <QWebEngineHistory>
@@ -9,6 +8,7 @@
 #include <QWebEngineView>
 #include <atomic>
 
+#include "shell/EngineState.h"
 #include "shell/TChromiumPage.h"
 
 namespace {
@@ -129,24 +129,16 @@ void TChromium::SaveTarget(TSaveTarget target) {
 }
 
 std::string TChromium::SaveHistory() const {
-    QByteArray state;
-    QDataStream out(&state, QIODevice::WriteOnly);
-    out << *view_->history();
-    return state.toStdString();
+    return HistoryBytes(*view_->history());
 }
 
 void TChromium::RestoreHistory(const std::string& state, int scrollX, int scrollY) {
-    QByteArray bytes = QByteArray::fromStdString(state);
-    QDataStream in(&bytes, QIODevice::ReadOnly);
-    in >> *view_->history();
+    LoadHistoryBytes(*view_->history(), state);
     if (scrollX == 0 && scrollY == 0) return;
-    auto* once = new QObject(view_);
-    QObject::connect(view_, &QWebEngineView::loadFinished, once,
-                     [this, once, scrollX, scrollY](bool) {
-                         view_->page()->runJavaScript(
-                             QStringLiteral("window.scrollTo(%1, %2);").arg(scrollX).arg(scrollY));
-                         once->deleteLater();
-                     });
+    ScrollAfterNextLoad(view_.data(), &QWebEngineView::loadFinished, [this, scrollX, scrollY] {
+        view_->page()->runJavaScript(
+            QStringLiteral("window.scrollTo(%1, %2);").arg(scrollX).arg(scrollY));
+    });
 }
 
 void TChromium::AskPageState(std::function<void(const TPageState&)> answer) {
@@ -155,12 +147,6 @@ void TChromium::AskPageState(std::function<void(const TPageState&)> answer) {
     QPointer<QWebEngineView> view = view_;
     view_->page()->runJavaScript(QString::fromLatin1(PageStateScript()),
                                  [view, answer, audible](const QVariant& result) {
-                                     if (!view) return;
-                                     const QVariantList values = result.toList();
-                                     TPageState state;
-                                     state.keepAwake = audible || values.value(0).toBool();
-                                     state.scrollX = values.value(1).toInt();
-                                     state.scrollY = values.value(2).toInt();
-                                     answer(state);
+                                     if (view) answer(PageStateOf(result, audible));
                                  });
 }

@@ -1,7 +1,6 @@
 #include "shell/TWebBrowser.h"
 
 #include <QAuthenticator>
-#include <QDataStream>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -14,6 +13,7 @@
 #include <QWebView>
 
 #include "shell/CookieHeader.h"
+#include "shell/EngineState.h"
 #include "shell/TWebBrowserPage.h"
 
 TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
@@ -201,32 +201,19 @@ void TWebBrowser::SaveTarget(TSaveTarget target) {
 }
 
 std::string TWebBrowser::SaveHistory() const {
-    QByteArray state;
-    QDataStream out(&state, QIODevice::WriteOnly);
-    out << *view_->history();
-    return state.toStdString();
+    return HistoryBytes(*view_->history());
 }
 
 void TWebBrowser::RestoreHistory(const std::string& state, int scrollX, int scrollY) {
-    QByteArray bytes = QByteArray::fromStdString(state);
-    QDataStream in(&bytes, QIODevice::ReadOnly);
-    in >> *view_->history();
+    LoadHistoryBytes(*view_->history(), state);
     if (scrollX == 0 && scrollY == 0) return;
-    auto* once = new QObject(view_);
-    QObject::connect(view_, &QWebView::loadFinished, once, [this, once, scrollX, scrollY](bool) {
+    ScrollAfterNextLoad(view_.data(), &QWebView::loadFinished, [this, scrollX, scrollY] {
         view_->page()->mainFrame()->setScrollPosition(QPoint(scrollX, scrollY));
-        once->deleteLater();
     });
 }
 
 void TWebBrowser::AskPageState(std::function<void(const TPageState&)> answer) {
-    const QVariantList values = view_->page()
-                                    ->mainFrame()
-                                    ->evaluateJavaScript(QString::fromLatin1(PageStateScript()))
-                                    .toList();
-    TPageState state;
-    state.keepAwake = values.value(0).toBool();
-    state.scrollX = values.value(1).toInt();
-    state.scrollY = values.value(2).toInt();
-    answer(state);
+    answer(PageStateOf(
+        view_->page()->mainFrame()->evaluateJavaScript(QString::fromLatin1(PageStateScript())),
+        false));
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QObject>
+#include <QVariant>
+#include <functional>
+#include <string>
+
+#include "shell/TEngineView.h"
+
+// What both engine bindings do alike to put a page to sleep and wake it: their history objects
+// stream the same way, and the page state script answers the same list.
+
+template <typename THistoryObject>
+std::string HistoryBytes(const THistoryObject& history) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << history;
+    return bytes.toStdString();
+}
+
+template <typename THistoryObject>
+void LoadHistoryBytes(THistoryObject& history, const std::string& state) {
+    QByteArray bytes = QByteArray::fromStdString(state);
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    in >> history;
+}
+
+// The answer of PageStateScript; keepAwake also when the engine knows the page plays sound.
+inline TPageState PageStateOf(const QVariant& answer, bool audible) {
+    const QVariantList values = answer.toList();
+    TPageState state;
+    state.keepAwake = audible || values.value(0).toBool();
+    state.scrollX = values.value(1).toInt();
+    state.scrollY = values.value(2).toInt();
+    return state;
+}
+
+// Runs scroll once, after the view's next finished load (loadFinished of either engine's view).
+template <typename TView, typename TSignal>
+void ScrollAfterNextLoad(TView* view, TSignal loadFinished, std::function<void()> scroll) {
+    auto* once = new QObject(view);
+    QObject::connect(view, loadFinished, once, [once, scroll](bool) {
+        scroll();
+        once->deleteLater();
+    });
+}
