@@ -18,6 +18,7 @@ struct TBrowserTab {
     uint8_t Loaded = 0;          // 0 while the page loads (Stop shown), 1 when loaded
     uint8_t Kernel = kChromium;  // the engine shown
     uint8_t IsPopupTab = 0;      // made for a window a page opened
+    int ZoomStep = 0;            // page zoom in steps of 10 % (ZoomSteps)
     uint32_t BrowserId = 0;      // of the tab's own Chromium view; of its opener for a pop-up tab
     QWidget* EngineWindow = nullptr;          // the widget of the view shown
     std::unique_ptr<TEngineView> Browser;     // the Chromium view

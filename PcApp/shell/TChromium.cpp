@@ -128,6 +128,10 @@ void TChromium::SaveTarget(TSaveTarget target) {
                                                               : QWebEnginePage::DownloadLinkToDisk);
 }
 
+void TChromium::SetZoomFactor(double factor) {
+    view_->setZoomFactor(factor);
+}
+
 std::string TChromium::SaveHistory() const {
     return HistoryBytes(*view_->history());
 }

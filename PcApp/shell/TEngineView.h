@@ -112,6 +112,8 @@ public:
     virtual uint32_t BrowserId() const = 0;
     // The view was made for a window that a script opened (such a page may close itself).
     virtual bool OpenedByScript() const = 0;
+    // The page zoom (1.0 is 100 %), kept by the view across the pages it loads.
+    virtual void SetZoomFactor(double factor) = 0;
     // The back/forward list, to be given to a new view of the same engine, which then shows the
     // page it was on and scrolls it to where it was once it has loaded.
     virtual std::string SaveHistory() const = 0;

@@ -29,6 +29,7 @@ class TToolsBar;
 class TBrowserMenu;
 class TFavoritesCommands;
 class TTabSleeper;
+class TZoom;
 class TDataWindows;
 class TSiteWarning;
 class TConfig;
@@ -82,6 +83,7 @@ public:
     // list and loads again when shown.
     void SleepTab(TBrowserTab* record, const TPageState& state);
     TTabSleeper* Sleeper() const { return sleeper_; }
+    TZoom* Zoom() const { return zoom_.get(); }
     void ReopenClosedTab();
     void SwitchEngine();
     // "选项": the options tab, made once and activated after that.
@@ -219,6 +221,7 @@ private:
     std::unique_ptr<TBrowserMenu> browserMenu_;
     std::unique_ptr<TFavoritesCommands> favoritesCommands_;
     std::unique_ptr<TDataWindows> dataWindows_;
+    std::unique_ptr<TZoom> zoom_;
     TTabSleeper* sleeper_ = nullptr;  // owned by the window
     // The service's fixed favorites, shown first on the favorites bar.
     nlohmann::json fixedFavorites_ = nlohmann::json::array();

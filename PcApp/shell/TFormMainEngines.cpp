@@ -12,6 +12,7 @@
 #include "shell/TShellImages.h"
 #include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
+#include "shell/chrome/TZoom.h"
 #include "shell/page/TDevToolsPane.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
@@ -225,6 +226,8 @@ void TFormMain::SetLoadingState(TTabSheet* sheet, bool loaded) {
         loadingTabs_.erase(it);
     }
     record->Loaded = loaded ? 1 : 0;
+    // A page of another site may start at the engine's own zoom: the tab's holds.
+    if (loaded && record->ZoomStep != 0) zoom_->Apply(record);
     frame_->PageControl1Tabs->update();
 }
 

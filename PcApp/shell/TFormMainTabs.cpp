@@ -14,6 +14,7 @@
 #include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
 #include "shell/TabStripLogic.h"
+#include "shell/chrome/TZoom.h"
 #include "shell/page/TDevToolsPane.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
@@ -289,6 +290,7 @@ void TFormMain::PageControl1Change() {
     frame_->bsSkinSpeedButtonRefresh->setVisible(record->Loaded == 1);
     frame_->bsSkinSpeedButtonStop->setVisible(record->Loaded == 0);
     TEngineView* shown = record->Shown();
+    zoom_->Apply(record);
     if (record->Kernel == TBrowserTab::kOptions) ShowAddress("about:config", true);
     if (!shown) return;
     if (record->EngineWindow) record->EngineWindow->setFocus();

@@ -200,6 +200,10 @@ void TWebBrowser::SaveTarget(TSaveTarget target) {
                                                               : QWebPage::DownloadLinkToDisk);
 }
 
+void TWebBrowser::SetZoomFactor(double factor) {
+    view_->setZoomFactor(factor);
+}
+
 std::string TWebBrowser::SaveHistory() const {
     return HistoryBytes(*view_->history());
 }

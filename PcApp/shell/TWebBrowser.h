@@ -31,6 +31,7 @@ public:
     void SaveTarget(TSaveTarget target) override;
     uint32_t BrowserId() const override { return 0; }
     bool OpenedByScript() const override { return openedByScript_; }
+    void SetZoomFactor(double factor) override;
     std::string SaveHistory() const override;
     void RestoreHistory(const std::string& state, int scrollX, int scrollY) override;
     void AskPageState(std::function<void(const TPageState&)> answer) override;

@@ -31,6 +31,8 @@ public:
     void SaveTarget(TSaveTarget target) override { saves.push_back(target); }
     uint32_t BrowserId() const override { return id_; }
     bool OpenedByScript() const override { return openedByScript; }
+    void SetZoomFactor(double factor) override { zoom = factor; }
+    double zoom = 1.0;
     // The back/forward list as its addresses and position, one per line.
     std::string SaveHistory() const override;
     void RestoreHistory(const std::string& state, int scrollX, int scrollY) override;

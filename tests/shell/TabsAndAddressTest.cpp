@@ -11,6 +11,8 @@
 #include "shell/TFrameBrowser1.h"
 #include "shell/TTabSleeper.h"
 #include "shell/chrome/TBrowserMenu.h"
+#include "shell/chrome/TZoom.h"
+#include "shell/chrome/ZoomSteps.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 #include "tools/TSearchEngines.h"
@@ -307,4 +309,56 @@ TEST_F(TabsAndAddressTest, BackgroundTabsSleepAndComeBackWhereTheyWere) {
     sleeper->Check();
     QApplication::processEvents();
     EXPECT_TRUE(w->TabById(w->Page(3)->Tag)->Shown());
+}
+
+TEST(ZoomStepsTest, TenPercentAStepWithinTheEnginesLimits) {
+    struct TCase {
+        int step;
+        double factor;
+        const char* label;
+        const char* caption;
+    };
+    const TCase cases[] = {{0, 1.0, "100%", "页面缩放"},
+                           {2, 1.2, "120%", "页面缩放(120%)"},
+                           {-4, 0.6, "60%", "页面缩放(60%)"},
+                           {40, 5.0, "500%", "页面缩放(500%)"}};
+    for (const TCase& c : cases) {
+        EXPECT_DOUBLE_EQ(ZoomSteps::Factor(c.step), c.factor) << c.step;
+        EXPECT_EQ(ZoomSteps::Label(c.step), QString::fromUtf8(c.label));
+        EXPECT_EQ(ZoomSteps::MenuCaption(c.step), QString::fromUtf8(c.caption));
+    }
+    EXPECT_EQ(ZoomSteps::Next(-4, -1), -4);
+    EXPECT_EQ(ZoomSteps::Next(40, 1), 40);
+    EXPECT_EQ(ZoomSteps::Next(0, 1), 1);
+}
+
+TEST_F(TabsAndAddressTest, ZoomIsPerTabAndOutlivesSleep) {
+    auto w = Start({"http://one.test/", "http://two.test/"});
+    ASSERT_TRUE(Settled(*w));
+    w->ActivatePage(1);
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(w.get(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(w->Frame()->LabelScale->text(), "120%");
+    EXPECT_DOUBLE_EQ(Shown(*w)->zoom, 1.2);
+    EXPECT_EQ(w->Zoom()->Menu()->title(), "页面缩放(120%)");
+
+    // The other tab has its own; five steps out stop at 60 %.
+    w->ActivatePage(2);
+    EXPECT_EQ(w->Frame()->LabelScale->text(), "100%");
+    for (int i = 0; i < 5; ++i) QTest::keyClick(w.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(w->Frame()->LabelScale->text(), "60%");
+    QTest::keyClick(w.get(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(w->Frame()->LabelScale->text(), "100%");
+    EXPECT_DOUBLE_EQ(Shown(*w)->zoom, 1.0);
+
+    // The first tab sleeps and wakes with its zoom.
+    TBrowserTab* one = w->TabById(w->Page(1)->Tag);
+    w->SleepTab(one, TPageState{});
+    ASSERT_FALSE(one->Shown());
+    w->ActivatePage(1);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_DOUBLE_EQ(Shown(*w)->zoom, 1.2);
+    EXPECT_EQ(w->Frame()->LabelScale->text(), "120%");
 }

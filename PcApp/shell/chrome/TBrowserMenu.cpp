@@ -7,6 +7,7 @@
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/chrome/TDataWindows.h"
+#include "shell/chrome/TZoom.h"
 
 TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
     menu_->setObjectName(QStringLiteral("PopupMenuMain"));
@@ -21,6 +22,8 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
         action->setObjectName(QString::fromLatin1(name));
         if (keys) action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
     };
+    menu_->addMenu(main.Zoom()->Menu());
+    menu_->addSeparator();
     item(QStringLiteral("浏览历史管理..."), "NPopViewHistory", "Ctrl+H",
          [&main] { main.DataWindows()->OpenHistory(); });
     item(QStringLiteral("清除浏览痕迹..."), "NPopDeleteCache", "Ctrl+Shift+Del",
