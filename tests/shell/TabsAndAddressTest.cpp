@@ -3,6 +3,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "ScriptedShellFixture.h"
 #include "common/ui/TQtMessageTarget.h"
@@ -352,6 +353,16 @@ TEST_F(TabsAndAddressTest, ZoomIsPerTabAndOutlivesSleep) {
     QTest::keyClick(w.get(), Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(w->Frame()->LabelScale->text(), "100%");
     EXPECT_DOUBLE_EQ(Shown(*w)->zoom, 1.0);
+    // Ctrl and the wheel over the page: away from the user is larger.
+    QWidget* page = Shown(*w)->Widget();
+    QWheelEvent away(QPointF(5, 5), page->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 120),
+                     Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page, &away);
+    EXPECT_EQ(w->Frame()->LabelScale->text(), "110%");
+    QWheelEvent towards(QPointF(5, 5), page->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page, &towards);
+    EXPECT_EQ(w->Frame()->LabelScale->text(), "100%");
 
     // The first tab sleeps and wakes with its zoom.
     TBrowserTab* one = w->TabById(w->Page(1)->Tag);
