@@ -128,6 +128,21 @@ void TChromium::SaveTarget(TSaveTarget target) {
                                                               : QWebEnginePage::DownloadLinkToDisk);
 }
 
+void TChromium::Find(const std::string& text, bool forward, bool matchCase,
+                     std::function<void(bool found)> found) {
+    QWebEnginePage::FindFlags flags;
+    if (!forward) flags |= QWebEnginePage::FindBackward;
+    if (matchCase) flags |= QWebEnginePage::FindCaseSensitively;
+    QPointer<QWebEngineView> view = view_;
+    view_->page()->findText(QString::fromStdString(text), flags, [view, found](bool result) {
+        if (view && found) found(result);
+    });
+}
+
+void TChromium::StopFind() {
+    view_->page()->findText(QString());
+}
+
 void TChromium::SetZoomFactor(double factor) {
     view_->setZoomFactor(factor);
 }

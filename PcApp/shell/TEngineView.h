@@ -112,6 +112,11 @@ public:
     virtual uint32_t BrowserId() const = 0;
     // The view was made for a window that a script opened (such a page may close itself).
     virtual bool OpenedByScript() const = 0;
+    // Finds the text in the page from the current match on, highlighting it; found tells
+    // whether the page holds it (possibly later, on the UI thread). StopFind clears the marks.
+    virtual void Find(const std::string& text, bool forward, bool matchCase,
+                      std::function<void(bool found)> found) = 0;
+    virtual void StopFind() = 0;
     // The page zoom (1.0 is 100 %), kept by the view across the pages it loads.
     virtual void SetZoomFactor(double factor) = 0;
     // The back/forward list, to be given to a new view of the same engine, which then shows the

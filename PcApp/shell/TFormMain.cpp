@@ -41,6 +41,7 @@
 #include "shell/chrome/TBrowserMenu.h"
 #include "shell/chrome/TDataWindows.h"
 #include "shell/chrome/TFavoritesCommands.h"
+#include "shell/chrome/TFindInPage.h"
 #include "shell/chrome/TZoom.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
@@ -157,6 +158,7 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     siteWarning_ = std::make_unique<TSiteWarning>(context_.profile.userDataDir + "warning/");
     dataWindows_ = std::make_unique<TDataWindows>(*this);
     zoom_ = std::make_unique<TZoom>(*this);
+    findInPage_ = std::make_unique<TFindInPage>(*this);
     browserMenu_ = std::make_unique<TBrowserMenu>(*this);
     // The menu's keys work while the menu is closed.
     addActions(browserMenu_->Menu()->actions());

@@ -30,6 +30,7 @@ class TBrowserMenu;
 class TFavoritesCommands;
 class TTabSleeper;
 class TZoom;
+class TFindInPage;
 class TDataWindows;
 class TSiteWarning;
 class TConfig;
@@ -84,6 +85,7 @@ public:
     void SleepTab(TBrowserTab* record, const TPageState& state);
     TTabSleeper* Sleeper() const { return sleeper_; }
     TZoom* Zoom() const { return zoom_.get(); }
+    TFindInPage* FindInPage() const { return findInPage_.get(); }
     void ReopenClosedTab();
     void SwitchEngine();
     // "选项": the options tab, made once and activated after that.
@@ -222,6 +224,7 @@ private:
     std::unique_ptr<TFavoritesCommands> favoritesCommands_;
     std::unique_ptr<TDataWindows> dataWindows_;
     std::unique_ptr<TZoom> zoom_;
+    std::unique_ptr<TFindInPage> findInPage_;
     TTabSleeper* sleeper_ = nullptr;  // owned by the window
     // The service's fixed favorites, shown first on the favorites bar.
     nlohmann::json fixedFavorites_ = nlohmann::json::array();

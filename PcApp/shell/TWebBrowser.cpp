@@ -200,6 +200,24 @@ void TWebBrowser::SaveTarget(TSaveTarget target) {
                                                               : QWebPage::DownloadLinkToDisk);
 }
 
+void TWebBrowser::Find(const std::string& text, bool forward, bool matchCase,
+                       std::function<void(bool found)> found) {
+    QWebPage::FindFlags flags = QWebPage::FindWrapsAroundDocument;
+    if (!forward) flags |= QWebPage::FindBackward;
+    if (matchCase) flags |= QWebPage::FindCaseSensitively;
+    const QString needle = QString::fromStdString(text);
+    // Every match marked, as in the other engine; the current one selected.
+    view_->page()->findText(QString(), QWebPage::HighlightAllOccurrences);
+    view_->page()->findText(needle, flags | QWebPage::HighlightAllOccurrences);
+    const bool result = view_->page()->findText(needle, flags);
+    if (found) found(result);
+}
+
+void TWebBrowser::StopFind() {
+    view_->page()->findText(QString(), QWebPage::HighlightAllOccurrences);
+    view_->page()->findText(QString());
+}
+
 void TWebBrowser::SetZoomFactor(double factor) {
     view_->setZoomFactor(factor);
 }

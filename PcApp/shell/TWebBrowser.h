@@ -31,6 +31,9 @@ public:
     void SaveTarget(TSaveTarget target) override;
     uint32_t BrowserId() const override { return 0; }
     bool OpenedByScript() const override { return openedByScript_; }
+    void Find(const std::string& text, bool forward, bool matchCase,
+              std::function<void(bool found)> found) override;
+    void StopFind() override;
     void SetZoomFactor(double factor) override;
     std::string SaveHistory() const override;
     void RestoreHistory(const std::string& state, int scrollX, int scrollY) override;

@@ -1,20 +1,25 @@
 // New windows, script dialogs, pages that close themselves, the page menu and the developer
 // tools, over the scripted engine (the real engines' side is in ShellE2eTest).
+#include <QCheckBox>
 #include <QClipboard>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "ScriptedShellFixture.h"
 #include "common/ui/TQtMessageTarget.h"
 #include "downloads/ui/TFinishedSound.h"
+#include "shell/chrome/TFindInPage.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TFormIdentityAuth.h"
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPopups.h"
 #include "store/TConfig.h"
+#include "tools/ui/TFormAbout.h"
 
 namespace {
 
@@ -337,4 +342,67 @@ TEST_F(PageInteractionTest, AFinishedDownloadPlaysTheSoundWhenTheOptionSaysSo) {
         EXPECT_EQ(sound.Plays(), before + (on ? 1 : 0));
     }
     EXPECT_EQ(played, QStringList{sound.Source()});
+}
+
+TEST_F(PageInteractionTest, FindInPageKeepsTheLastRequestAndRepeatsItWithF3) {
+    auto w = Start({"http://find.test/"});
+    ASSERT_TRUE(Settled(*w));
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    TFormFindWebPage* window = w->FindInPage()->Window();
+    ASSERT_NE(window, nullptr);
+    // Blanks only: the user is asked for a text.
+    window->bsSkinEditText->setText(QStringLiteral("   "));
+    QString message;
+    WhenModal([&message](QWidget* modal) {
+        message = static_cast<QMessageBox*>(modal)->text();
+        ClickButton(modal, QStringLiteral("确定"));
+    });
+    window->bsSkinButtonPrevious->click();
+    EXPECT_EQ(message, QStringLiteral("请输入查找的内容！"));
+    EXPECT_TRUE(window->bsSkinEditText->text().isEmpty());
+
+    window->bsSkinEditText->setText(QStringLiteral("find"));
+    QTest::keyClick(window->bsSkinEditText, Qt::Key_Return);  // Enter searches forward
+    window->bsSkinCheckRadioBoxMatchCase->setChecked(true);
+    window->bsSkinButtonPrevious->click();
+    EXPECT_TRUE(window->LabelResult->text().isEmpty());  // the page holds it
+    window->bsSkinEditText->setText(QStringLiteral("melon"));
+    window->bsSkinButtonNext->click();
+    EXPECT_EQ(window->LabelResult->text(), QStringLiteral("找不到"));
+    // F3 and Shift+F3 repeat the last request from the main window.
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    QTest::keyClick(w.get(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(Shown(*w)->finds,
+              (std::vector<std::string>{"next:find", "previous:Aa:find", "next:Aa:melon",
+                                        "next:Aa:melon", "previous:Aa:melon"}));
+    // One window at most; Esc closes it and clears the marks; it opens again with the text.
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(w->FindInPage()->Window(), window);
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !w->FindInPage()->Window();
+    }));
+    EXPECT_EQ(Shown(*w)->finds.back(), "stop");
+    w->FindInPage()->Open();
+    EXPECT_EQ(w->FindInPage()->Window()->bsSkinEditText->text(), QStringLiteral("melon"));
+}
+
+TEST(AboutWindowTest, ShowsTheVersionAndOpensTheDownloadPage) {
+    QPixmap logo(64, 64);
+    logo.fill(Qt::blue);
+    TFormAbout about(nullptr, logo, QStringLiteral("http://service.test/"));
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("关于Quillmere"));
+    EXPECT_EQ(about.bsSkinLabelVersion->text(), QStringLiteral("版本号 V1.0"));
+    EXPECT_EQ(about.LabelCompany->text(), QStringLiteral("Hollin"));
+    about.show();
+    SaveShot(&about, "about.png");
+    QString opened;
+    about.OpenUrl = [&opened](const QString& url) { opened = url; };
+    emit about.bsSkinLinkLabel->linkActivated(QStringLiteral("site"));
+    EXPECT_EQ(opened, QStringLiteral("http://service.test/home/index.php?s=/Index/down1"));
+    EXPECT_FALSE(about.isVisible());
 }

@@ -31,6 +31,14 @@ public:
     void SaveTarget(TSaveTarget target) override { saves.push_back(target); }
     uint32_t BrowserId() const override { return id_; }
     bool OpenedByScript() const override { return openedByScript; }
+    void Find(const std::string& text, bool forward, bool matchCase,
+              std::function<void(bool found)> found) override {
+        finds.push_back((forward ? "next:" : "previous:") + std::string(matchCase ? "Aa:" : "") +
+                        text);
+        if (found) found(title_.find(text) != std::string::npos);
+    }
+    void StopFind() override { finds.push_back("stop"); }
+    std::vector<std::string> finds;
     void SetZoomFactor(double factor) override { zoom = factor; }
     double zoom = 1.0;
     // The back/forward list as its addresses and position, one per line.

@@ -1,5 +1,6 @@
 #include "shell/chrome/TBrowserMenu.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
@@ -7,7 +8,9 @@
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/chrome/TDataWindows.h"
+#include "shell/chrome/TFindInPage.h"
 #include "shell/chrome/TZoom.h"
+#include "tools/ui/TFormAbout.h"
 
 TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
     menu_->setObjectName(QStringLiteral("PopupMenuMain"));
@@ -24,6 +27,9 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
     };
     menu_->addMenu(main.Zoom()->Menu());
     menu_->addSeparator();
+    item(QStringLiteral("当前网页查找..."), "NPopFind", "Ctrl+F",
+         [&main] { main.FindInPage()->Open(); });
+    menu_->addSeparator();
     item(QStringLiteral("浏览历史管理..."), "NPopViewHistory", "Ctrl+H",
          [&main] { main.DataWindows()->OpenHistory(); });
     item(QStringLiteral("清除浏览痕迹..."), "NPopDeleteCache", "Ctrl+Shift+Del",
@@ -39,6 +45,21 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
         ->addAction(QStringLiteral("贴吧"), &main,
                     [&main] { main.OpenInNewTab(ServiceLinks::BulletinBoard(main.Settings()), 0); })
         ->setObjectName(QStringLiteral("NTieba"));
+    menu_->addSeparator();
+    menu_
+        ->addAction(QStringLiteral("关于..."), &main,
+                    [&main] {
+                        TFormAbout about(
+                            &main,
+                            main.Frame()->ImageLogo->pixmap() ? *main.Frame()->ImageLogo->pixmap()
+                                                              : QPixmap(),
+                            QString::fromStdString(main.Settings().Value("ServiceBaseUrl")));
+                        about.OpenUrl = [&main](const QString& url) {
+                            main.OpenInNewTab(url.toStdString(), 0);
+                        };
+                        about.exec();
+                    })
+        ->setObjectName(QStringLiteral("NPopAbout"));
     QToolButton* button = main.Frame()->bsSkinSpeedButtonMenu;
     QObject::connect(button, &QToolButton::clicked, &main, [this, button] {
         menu_->exec(button->mapToGlobal(QPoint(0, button->height())));

@@ -1,0 +1,82 @@
+#include "shell/chrome/TFindInPage.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include "shell/TBrowserTab.h"
+#include "shell/TFormMain.h"
+#include "shell/TTabSheet.h"
+
+TFindInPage::TFindInPage(TFormMain& main) : main_(main) {
+    const auto key = [&main](const char* keys, std::function<void()> act) {
+        auto* action = new QAction(&main);
+        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        // Also while the find window has the focus.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        QObject::connect(action, &QAction::triggered, &main, std::move(act));
+        main.addAction(action);
+    };
+    key("F3", [this] { Again(true); });
+    key("Shift+F3", [this] { Again(false); });
+}
+
+TFindInPage::~TFindInPage() {
+    // The window goes with the main window, whose tabs are gone by then.
+    if (window_) {
+        QObject::disconnect(window_, &QObject::destroyed, nullptr, nullptr);
+        delete window_;
+    }
+}
+
+void TFindInPage::Open() {
+    TBrowserTab* record = main_.CurrentTab();
+    if (!record || !record->Shown()) return;
+    if (!window_) {
+        window_ = new TFormFindWebPage(&main_);
+        // A panel over the page inside the main window, not a window of its own: the page keeps
+        // the active window, which the Chromium engine needs to find and mark matches.
+        window_->setWindowFlags(Qt::Widget);
+        window_->setAutoFillBackground(true);
+        window_->setObjectName(QStringLiteral("TFormFindWebPage"));
+        window_->setStyleSheet(
+            QStringLiteral("#TFormFindWebPage { border: 1px solid #b8c4d0; background: #f7f9fb; }"));
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+        window_->OnFind = [this](const TFindRequest& request) { Find(request); };
+        QObject::connect(window_, &QObject::destroyed, &main_, [this] {
+            if (main_.IsClosing()) return;
+            if (TBrowserTab* current = main_.CurrentTab())
+                if (TEngineView* view = current->Shown()) view->StopFind();
+        });
+    }
+    // Over the top right corner of the page.
+    if (QWidget* page = record->Sheet) {
+        window_->adjustSize();
+        window_->move(page->mapTo(&main_, QPoint(page->width() - window_->width() - 25, 0)));
+    }
+    window_->bsSkinEditText->setText(QString::fromStdString(last_.text));
+    window_->bsSkinEditText->selectAll();
+    window_->show();
+    window_->raise();
+    window_->bsSkinEditText->setFocus();
+}
+
+void TFindInPage::Find(const TFindRequest& request) {
+    last_ = request;
+    TBrowserTab* record = main_.CurrentTab();
+    TEngineView* view = record ? record->Shown() : nullptr;
+    if (!view) return;
+    QPointer<TFormFindWebPage> window = window_;
+    view->Find(request.text, request.forward, request.matchCase, [window](bool found) {
+        if (window) window->ShowFound(found);
+    });
+}
+
+void TFindInPage::Again(bool forward) {
+    if (last_.text.empty()) {
+        Open();
+        return;
+    }
+    TFindRequest request = last_;
+    request.forward = forward;
+    Find(request);
+}

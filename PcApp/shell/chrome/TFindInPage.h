@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPointer>
+
+#include "tools/ui/TFormFindWebPage.h"
+
+class TFormMain;
+
+// "当前网页查找..." (Ctrl+F) for both engines, with F3 and Shift+F3 repeating the last search
+// forwards and backwards. The last request is kept for the next opening of the window.
+class TFindInPage {
+public:
+    explicit TFindInPage(TFormMain& main);
+    ~TFindInPage();
+
+    void Open();
+    // WM_FIND_IN_PAGE: kept as the last request and run on the current tab.
+    void Find(const TFindRequest& request);
+    // F3 / Shift+F3: the last request again in that direction (opens the window without one).
+    void Again(bool forward);
+    TFormFindWebPage* Window() const { return window_; }
+    const TFindRequest& LastFindRequest() const { return last_; }
+
+private:
+    TFormMain& main_;
+    TFindRequest last_;
+    QPointer<TFormFindWebPage> window_;
+};
