@@ -1,5 +1,6 @@
 #include "shell/TChromium.h"
 
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineContextMenuData>
 #include <QWebEngineHistory>
@@ -133,13 +134,28 @@ void TChromium::Find(const std::string& text, bool forward, bool matchCase,
     QWebEnginePage::FindFlags flags;
     if (!forward) flags |= QWebEnginePage::FindBackward;
     if (matchCase) flags |= QWebEnginePage::FindCaseSensitively;
+    const QString needle = QString::fromStdString(text);
+    const bool newText = needle != lastFindText_;
+    lastFindText_ = needle;
     QPointer<QWebEngineView> view = view_;
-    view_->page()->findText(QString::fromStdString(text), flags, [view, found](bool result) {
-        if (view && found) found(result);
+    view_->page()->findText(needle, flags, [view, found, needle, flags, newText](bool result) {
+        if (!view) return;
+        if (result || !newText) {
+            if (found) found(result);
+            return;
+        }
+        // The engine at times answers the first search for a text before it has looked
+        // through the page; a second look a moment later is the real answer.
+        QTimer::singleShot(250, view, [view, found, needle, flags] {
+            view->page()->findText(needle, flags, [view, found](bool again) {
+                if (view && found) found(again);
+            });
+        });
     });
 }
 
 void TChromium::StopFind() {
+    lastFindText_.clear();
     view_->page()->findText(QString());
 }
 

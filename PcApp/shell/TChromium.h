@@ -45,6 +45,7 @@ public:
 
 private:
     QPointer<QWebEngineView> view_;  // gone already when its page went first
+    QString lastFindText_;           // the text of the last search, to tell a new one
     uint32_t id_;
     bool placeholderTitle_ = false;
     bool openedByScript_ = false;
