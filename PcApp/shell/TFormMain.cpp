@@ -42,6 +42,7 @@
 #include "shell/chrome/TDataWindows.h"
 #include "shell/chrome/TFavoritesCommands.h"
 #include "shell/chrome/TFindInPage.h"
+#include "shell/chrome/TSkins.h"
 #include "shell/chrome/TZoom.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
@@ -159,6 +160,7 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     dataWindows_ = std::make_unique<TDataWindows>(*this);
     zoom_ = std::make_unique<TZoom>(*this);
     findInPage_ = std::make_unique<TFindInPage>(*this);
+    skins_ = std::make_unique<TSkins>(*this);
     browserMenu_ = std::make_unique<TBrowserMenu>(*this);
     // The menu's keys work while the menu is closed.
     addActions(browserMenu_->Menu()->actions());
@@ -275,6 +277,7 @@ void TFormMain::StartupPhase2() {
         context_.profile.programDir);
     SetKernelIcon(0);
     PlaceNewTabButton();
+    skins_->Apply(config_->SkinIndex);
 
     // First pages: an address from the command line, else the offer of the last session.
     if (!context_.arguments.empty()) commandLineUrl_ = context_.arguments.front();

@@ -31,6 +31,7 @@ class TFavoritesCommands;
 class TTabSleeper;
 class TZoom;
 class TFindInPage;
+class TSkins;
 class TDataWindows;
 class TSiteWarning;
 class TConfig;
@@ -86,6 +87,7 @@ public:
     TTabSleeper* Sleeper() const { return sleeper_; }
     TZoom* Zoom() const { return zoom_.get(); }
     TFindInPage* FindInPage() const { return findInPage_.get(); }
+    TSkins* Skins() const { return skins_.get(); }
     void ReopenClosedTab();
     void SwitchEngine();
     // "选项": the options tab, made once and activated after that.
@@ -225,6 +227,7 @@ private:
     std::unique_ptr<TDataWindows> dataWindows_;
     std::unique_ptr<TZoom> zoom_;
     std::unique_ptr<TFindInPage> findInPage_;
+    std::unique_ptr<TSkins> skins_;
     TTabSleeper* sleeper_ = nullptr;  // owned by the window
     // The service's fixed favorites, shown first on the favorites bar.
     nlohmann::json fixedFavorites_ = nlohmann::json::array();

@@ -40,20 +40,7 @@ QHBoxLayout* Row(QWidget* owner, int margin = 0, int spacing = 2) {
 
 TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("FrameBrowser1"));
-    setStyleSheet(QStringLiteral(
-        "#FrameBrowser1 { background: #fbfbfb; }"
-        "#bsSkinPanelTabs { background: #dfe6ee; }"
-        "#PanelUrl { background: white; border: 1px solid #b8c4d0; border-radius: 3px; }"
-        "#EditUrl, #EditSearch { border: none; background: white; font-size: 13px; }"
-        "#PanelSearch { background: white; border: 1px solid #b8c4d0; border-radius: 3px; }"
-        "#bsSkinPanelSafe1, #bsSkinPanelSafe2 { background: #E4FDD1; border: 1px solid #C2D69A; }"
-        "#LabelSafeName, #LabelSafe { color: teal; }"
-        "#bsSkinPanelDangerWebsite { background: #FEE5E5; border: 1px solid #F7BABA; }"
-        "#LabelDanger { color: maroon; }"
-        "#bsSkinPanelExtTool, #bsSkinPanelFav { background: #f3f6f9; border-bottom: 1px solid "
-        "#dde3ea; }"
-        "#bsSkinPanelBottom { background: #eef2f6; border-top: 1px solid #d5dde6; }"
-        "#LabelAd { color: #c62828; }"));
+    SetSkinColor(QColor(0xFB, 0xFB, 0xFB));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -249,4 +236,25 @@ TFrameBrowser1::TFrameBrowser1(QWidget* parent) : QFrame(parent) {
     bottom->addWidget(bsSkinSpeedButtonSpeed);
     bottom->addWidget(LabelScale);
     column->addWidget(bsSkinPanelBottom);
+}
+
+void TFrameBrowser1::SetSkinColor(const QColor& color) {
+    // The skin colours the window and, a shade darker, its tab row.
+    setStyleSheet(
+        QStringLiteral("#FrameBrowser1 { background: %1; }"
+                       "#bsSkinPanelTabs { background: %2; }")
+            .arg(color.name(), color.darker(112).name()) +
+        QStringLiteral(
+            "#PanelUrl { background: white; border: 1px solid #b8c4d0; border-radius: 3px; }"
+            "#EditUrl, #EditSearch { border: none; background: white; font-size: 13px; }"
+            "#PanelSearch { background: white; border: 1px solid #b8c4d0; border-radius: 3px; }"
+            "#bsSkinPanelSafe1, #bsSkinPanelSafe2 { background: #E4FDD1; border: 1px solid "
+            "#C2D69A; }"
+            "#LabelSafeName, #LabelSafe { color: teal; }"
+            "#bsSkinPanelDangerWebsite { background: #FEE5E5; border: 1px solid #F7BABA; }"
+            "#LabelDanger { color: maroon; }"
+            "#bsSkinPanelExtTool, #bsSkinPanelFav { background: #f3f6f9; border-bottom: 1px solid "
+            "#dde3ea; }"
+            "#bsSkinPanelBottom { background: #eef2f6; border-top: 1px solid #d5dde6; }"
+            "#LabelAd { color: #c62828; }"));
 }

@@ -14,6 +14,8 @@ class TTabStrip;
 class TFrameBrowser1 : public QFrame {
 public:
     explicit TFrameBrowser1(QWidget* parent);
+    // The skin's colour for the window and its tab row.
+    void SetSkinColor(const QColor& color);
 
     // Tab row.
     QFrame* bsSkinPanelLogo;

@@ -3,6 +3,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include "ScriptedShellFixture.h"
@@ -12,8 +13,10 @@
 #include "shell/TFrameBrowser1.h"
 #include "shell/TTabSleeper.h"
 #include "shell/chrome/TBrowserMenu.h"
+#include "shell/chrome/TSkins.h"
 #include "shell/chrome/TZoom.h"
 #include "shell/chrome/ZoomSteps.h"
+#include "store/TConfig.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 #include "tools/TSearchEngines.h"
@@ -372,4 +375,27 @@ TEST_F(TabsAndAddressTest, ZoomIsPerTabAndOutlivesSleep) {
     ASSERT_TRUE(Settled(*w));
     EXPECT_DOUBLE_EQ(Shown(*w)->zoom, 1.2);
     EXPECT_EQ(w->Frame()->LabelScale->text(), "120%");
+}
+
+TEST_F(TabsAndAddressTest, ASkinChosenInThePanelColoursTheWindowAndHoldsAtTheNextStart) {
+    auto w = Start({"http://one.test/"});
+    ASSERT_TRUE(Settled(*w));
+    QFrame* panel = w->Skins()->Panel();
+    EXPECT_FALSE(panel->isVisible());
+    w->Frame()->ButtonSkin->click();
+    ASSERT_TRUE(panel->isVisible());
+    SaveShot(w->grab().toImage(), "skin_panel.png");
+    panel->findChild<QToolButton*>(QStringLiteral("Shape4"))->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(Rows("SELECT cfg_value FROM wb_config WHERE cfg_key = 1"),
+              std::vector<std::string>{"3"});
+    EXPECT_TRUE(w->Frame()->styleSheet().contains(TSkins::Color(3).name()));
+    EXPECT_EQ(w->Config()->SkinIndex, 3);
+    w->close();
+    w.reset();
+
+    w = Start({"http://one.test/"});
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->Config()->SkinIndex, 3);
+    EXPECT_TRUE(w->Frame()->styleSheet().contains(TSkins::Color(3).name()));
 }

@@ -38,8 +38,8 @@ void TFindInPage::Open() {
         window_->setWindowFlags(Qt::Widget);
         window_->setAutoFillBackground(true);
         window_->setObjectName(QStringLiteral("TFormFindWebPage"));
-        window_->setStyleSheet(
-            QStringLiteral("#TFormFindWebPage { border: 1px solid #b8c4d0; background: #f7f9fb; }"));
+        window_->setStyleSheet(QStringLiteral(
+            "#TFormFindWebPage { border: 1px solid #b8c4d0; background: #f7f9fb; }"));
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->OnFind = [this](const TFindRequest& request) { Find(request); };
         QObject::connect(window_, &QObject::destroyed, &main_, [this] {
