@@ -1,13 +1,17 @@
 #include "shell/TToolsBar.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QShortcut>
 #include <QToolButton>
 
+#include "common/MessageBoxRules.h"
 #include "common/TAppSettings.h"
 #include "common/ui/ClickAction.h"
+#include "common/ui/MessageBox.h"
 #include "service/ServiceToken.h"
 #include "service/TBaseApi.h"
 #include "service/ui/TFormDomainAdd.h"
@@ -44,6 +48,17 @@ TToolsBar::TToolsBar(TFormMain& main) : main_(main) {
                      [this] { OpenPanel(kNetBank); });
     QObject::connect(f->bsSkinSpeedButtonManageSoftware, &QToolButton::clicked, &main,
                      [this] { OpenPanel(kSoftware); });
+    // Handwriting is a program of its own that ships in tools/ when it ships at all; without
+    // it the button would do nothing, so it is not shown.
+    const QString tools =
+        QString::fromStdString(main.Profile().programDir) + QStringLiteral("tools/");
+    const QString write = tools + QStringLiteral("write");
+    const QFileInfo writeFile(write);
+    f->SpeedButtonWrite->setVisible(writeFile.isFile() && writeFile.isExecutable());
+    QObject::connect(f->SpeedButtonWrite, &QToolButton::clicked, &main, [write, tools] {
+        if (!QProcess::startDetached(write, {}, tools))
+            ShowMessageBox(QStringLiteral("手写输入程序无法启动。"), MB_OK | MB_ICONWARNING);
+    });
     for (QWidget* badge :
          {static_cast<QWidget*>(f->LabelSafeName), static_cast<QWidget*>(f->LabelSafe),
           static_cast<QWidget*>(f->ImageSafe)}) {

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <filesystem>
 
 #include "ScriptedShellFixture.h"
 #include "common/ui/TQtMessageTarget.h"
@@ -398,4 +399,28 @@ TEST_F(TabsAndAddressTest, ASkinChosenInThePanelColoursTheWindowAndHoldsAtTheNex
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(w->Config()->SkinIndex, 3);
     EXPECT_TRUE(w->Frame()->styleSheet().contains(TSkins::Color(3).name()));
+}
+
+TEST_F(TabsAndAddressTest, TheHandwritingButtonShowsOnlyWithItsProgram) {
+    {
+        auto w = Start();
+        EXPECT_FALSE(w->Frame()->SpeedButtonWrite->isVisibleTo(w.get()));  // no tools/write here
+    }
+    // A program folder that ships the handwriting program.
+    TTempDir program;
+    std::filesystem::create_directories(program.File("dat"));
+    std::filesystem::copy_file(SKR_PROGRAM_DIR "dat/data.dat", program.File("dat/data.dat"));
+    std::filesystem::create_directories(program.File("tools"));
+    program.WriteFile("tools/write", "#!/bin/sh\ntouch \"$PWD/started\"\n");
+    std::filesystem::permissions(program.File("tools/write"), std::filesystem::perms::owner_all);
+    TShellContext context = Context(&engines);
+    context.profile = TProfile::Resolve(program.Path(), profileDir.Path() + "other");
+    TFormMain w(std::move(context));
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return w.StartupDone(); }));
+    ASSERT_TRUE(w.Frame()->SpeedButtonWrite->isVisibleTo(&w));
+    w.Frame()->SpeedButtonWrite->click();
+    // Started in its own folder.
+    EXPECT_TRUE(
+        WaitUntil([&] { return std::filesystem::exists(program.File("tools/started")); }, 5000));
 }
