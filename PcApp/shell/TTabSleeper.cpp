@@ -22,10 +22,14 @@ bool TTabSleeper::MaySleep(const TBrowserTab& tab, bool shown, int64_t nowMs,
            tab.LastShownMs > 0 && nowMs - tab.LastShownMs >= sleepAfterMs;
 }
 
+int64_t TTabSleeper::Limit() const {
+    return SleepAfterMs ? SleepAfterMs() : 0;
+}
+
 void TTabSleeper::Check() {
     if (main_.IsClosing() || !main_.StartupDone()) return;
     const int64_t now = NowMs();
-    const int64_t after = SleepAfterMs ? SleepAfterMs() : 0;
+    const int64_t after = Limit();
     TBrowserTab* current = main_.CurrentTab();
     for (int page = 1; page < main_.PageCount() - 1; ++page) {
         TBrowserTab* tab = main_.TabById(main_.Page(page)->Tag);
@@ -41,9 +45,7 @@ void TTabSleeper::Check() {
             QTimer::singleShot(0, this, [this, id, view, state] {
                 TBrowserTab* tab = main_.TabById(id);
                 if (!tab || tab->Shown() != view || QApplication::activeModalWidget()) return;
-                if (!MaySleep(*tab, tab == main_.CurrentTab(), NowMs(),
-                              SleepAfterMs ? SleepAfterMs() : 0))
-                    return;
+                if (!MaySleep(*tab, tab == main_.CurrentTab(), NowMs(), Limit())) return;
                 main_.SleepTab(tab, state);
             });
         });

@@ -29,6 +29,8 @@ public:
     void Check();
 
 private:
+    int64_t Limit() const;
+
     TFormMain& main_;
     QTimer timer_;
 };

@@ -143,7 +143,6 @@ TEST_F(TFavoritesTest, ImportsOtherBrowsersFilesFlatInDocumentOrder) {
     for (const TCase& c : cases) {
         TFreshFavorites fresh;
         TFavorites& store = fresh.favorites;
-        TTempDir& other = fresh.dir;
         const TFavImportResult result =
             store.ImportFromFile(std::string(SKR_TEST_FIXTURES) + c.file);
         EXPECT_TRUE(result.ok) << c.file;
@@ -195,9 +194,7 @@ TEST_F(TFavoritesTest, ImportTakesTheCharsetOnlyFromMetaOrBom) {
     for (const TCase& c : cases) {
         TFreshFavorites fresh;
         TFavorites& store = fresh.favorites;
-        TTempDir& other = fresh.dir;
-        other.WriteFile("f.html", c.bytes);
-        const TFavImportResult result = store.ImportFromFile(other.File("f.html"));
+        const TFavImportResult result = fresh.Import(c.bytes);
         store.Load();
         ASSERT_FALSE(store.FavList.empty()) << c.name;
         // FAV_POS 7 sorts first.
@@ -234,10 +231,7 @@ TEST_F(TFavoritesTest, HostileFilesEndWithAReportNotACrash) {
     };
     for (const TCase& c : cases) {
         TFreshFavorites fresh;
-        TFavorites& store = fresh.favorites;
-        TTempDir& other = fresh.dir;
-        other.WriteFile("f.html", c.bytes);
-        const TFavImportResult result = store.ImportFromFile(other.File("f.html"));
+        const TFavImportResult result = fresh.Import(c.bytes);
         EXPECT_TRUE(result.ok) << c.name;
         EXPECT_EQ(result.added, c.added) << c.name;
         if (c.added == 0) EXPECT_FALSE(result.FoundAny()) << c.name;

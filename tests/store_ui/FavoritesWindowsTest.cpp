@@ -82,6 +82,18 @@ protected:
         return shown;
     }
 
+    // Opens a button's context menu and, once it is up, looks at it and picks an item (or none).
+    void ContextMenu(QToolButton* button, const char* pick,
+                     std::function<void(QMenu*)> look = nullptr) {
+        QMenu* context = bar->ButtonMenu();
+        QTimer::singleShot(0, [context, pick, look] {
+            if (look) look(context);
+            if (pick) context->findChild<QAction*>(QString::fromLatin1(pick))->trigger();
+            context->close();
+        });
+        emit button->customContextMenuRequested(QPoint(2, 2));
+    }
+
     void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(w, &event);
@@ -142,22 +154,11 @@ TEST_F(FavoritesBarTest, DeletingKeepsEveryButtonOpeningWhatItShows) {
     bar->Rebuild();
     // The context menu acts on the button it was opened on; cut and delete only for the
     // user's own.
-    QMenu* context = bar->ButtonMenu();
-    auto act = [&](QToolButton* button, const char* name) {
-        QTimer::singleShot(0, [context, name] {
-            context->findChild<QAction*>(QString::fromLatin1(name))->trigger();
-            context->close();
-        });
-        emit button->customContextMenuRequested(QPoint(2, 2));
-    };
-    QTimer::singleShot(0, [context] {
+    ContextMenu(bar->Buttons()[0], nullptr, [](QMenu* context) {
         EXPECT_FALSE(context->findChild<QAction*>("NDelFav")->isEnabled());
         EXPECT_TRUE(context->findChild<QAction*>("NCopyUrl")->isEnabled());
-        context->close();
     });
-    emit bar->Buttons()[0]->customContextMenuRequested(QPoint(2, 2));
-
-    act(bar->Buttons()[1], "NDelFav");  // "one": both rows with its address go
+    ContextMenu(bar->Buttons()[1], "NDelFav");  // "one": both rows with its address go
     EXPECT_EQ(Stored(), (std::vector<std::string>{"two|http://two.example/|65535"}));
     // Only the clicked button left; the other one of that address goes with the next rebuild.
     favorites.FavList.clear();
@@ -173,12 +174,7 @@ TEST_F(FavoritesBarTest, DeletingShiftsTheTagsOfTheButtonsAfterIt) {
     AddUser("b", "http://b/");
     bar->SetFixedFavorites(nlohmann::json::parse(R"([{"fav_name":"F","fav_url":"http://f/"}])"));
     bar->Rebuild();
-    QMenu* context = bar->ButtonMenu();
-    QTimer::singleShot(0, [context] {
-        context->findChild<QAction*>("NCutUrl")->trigger();
-        context->close();
-    });
-    emit bar->Buttons()[1]->customContextMenuRequested(QPoint(2, 2));
+    ContextMenu(bar->Buttons()[1], "NCutUrl");
     EXPECT_EQ(QApplication::clipboard()->text(), "http://a/");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"1:F", "0:b"}));
     bar->Buttons()[0]->click();

@@ -22,4 +22,9 @@ struct TFreshFavorites {
     TDb db;
     TFavorites favorites{db};
     TFreshFavorites() { db.Open(dir.CopyShippedDatabase()); }
+    // Imports a bookmark file of these bytes.
+    TFavImportResult Import(const std::string& bytes) {
+        dir.WriteFile("import.html", bytes);
+        return favorites.ImportFromFile(dir.File("import.html"));
+    }
 };

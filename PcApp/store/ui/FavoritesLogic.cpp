@@ -55,7 +55,7 @@ QPixmap LoadFavIcon(const std::string& path) {
 }
 
 bool ImportSucceeded(const TFavImportResult& result) {
-    return result.ok && result.FoundAny() && result.added + result.skipped > 0;
+    return result.ok && result.added + result.skipped > 0;
 }
 
 QString ImportReport(const TFavImportResult& result) {

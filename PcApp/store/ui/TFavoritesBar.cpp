@@ -125,9 +125,29 @@ int TFavoritesBar::UserCount() const {
 }
 
 TEntry TFavoritesBar::EntryOf(int tag) const {
-    for (const TEntry& entry : FavoritesLogic::BarEntries(store_.FavList, fixed_))
-        if (entry.tag == tag) return entry;
-    return {};
+    const int n = UserCount();
+    if (tag >= 0 && tag < n) {
+        const TFavInfo& favorite = store_.FavList[static_cast<size_t>(tag)];
+        return {tag, favorite.FavName, favorite.FavUrl, false};
+    }
+    // The fixed favorites' own tags count from 0; shown, they follow the user's.
+    const auto fixed = FavoritesLogic::BarEntries({}, fixed_);
+    const size_t i = static_cast<size_t>(tag - n);
+    if (tag < n || i >= fixed.size()) return {};
+    TEntry entry = fixed[i];
+    entry.tag = tag;
+    return entry;
+}
+
+void TFavoritesBar::ShowTitle(const TItem& item, const std::string& title, const std::string& url) {
+    const QString full = QString::fromStdString(title);
+    const QFontMetrics metrics(item.button->font());
+    const QString caption = FavoritesLogic::FitCaption(
+        full, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+    item.button->setText(caption);
+    item.button->setFixedWidth(metrics.horizontalAdvance(caption) + 30 + kIconSize);
+    item.button->setToolTip(full + QLatin1Char('\n') + QString::fromStdString(url));
+    item.entry->setText(caption);
 }
 
 std::vector<QToolButton*> TFavoritesBar::Buttons() const {
@@ -163,19 +183,12 @@ void TFavoritesBar::Rebuild() {
 }
 
 void TFavoritesBar::AddFavoriteButton(const TEntry& entry) {
-    const QString title = QString::fromStdString(entry.title);
     auto* button = new QToolButton(strip_);
-    const QFontMetrics metrics(button->font());
-    const QString caption = FavoritesLogic::FitCaption(
-        title, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
     const int number = entry.tag + 1;  // names stay with their button until the next rebuild
     button->setObjectName(QStringLiteral("bsSkinSpeedButton%1").arg(number));
-    button->setText(caption);
-    button->setFixedWidth(metrics.horizontalAdvance(caption) + 30 + kIconSize);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setIconSize(QSize(kIconSize, kIconSize));
-    button->setToolTip(title + QLatin1Char('\n') + QString::fromStdString(entry.url));
     button->setContextMenuPolicy(Qt::CustomContextMenu);
 
     const std::string iconPath = iconFolder_ + FavIconFileName(entry.url);
@@ -187,10 +200,11 @@ void TFavoritesBar::AddFavoriteButton(const TEntry& entry) {
     }
     button->setIcon(QIcon(icon));
 
-    auto* action = new QAction(QIcon(icon), caption, menu_);
+    auto* action = new QAction(QIcon(icon), QString(), menu_);
     action->setObjectName(QStringLiteral("NFavMenu%1").arg(number));
     menu_->addAction(action);
     const TItem item{button, action};
+    ShowTitle(item, entry.title, entry.url);
     SetTag(item, entry.tag);
     items_.push_back(item);
     stripLayout_->insertWidget(static_cast<int>(items_.size()) - 1, button);
@@ -259,22 +273,12 @@ void TFavoritesBar::Edit(int tag) {
     if (dialog.exec() != QDialog::Accepted) return;
     favorite.FavName = dialog.bsSkinEditWebsiteName->text().toStdString();
     favorite.FavUrl = dialog.bsSkinEditWebsiteUrl->text().toStdString();
-    for (const TItem& item : items_) {
-        if (TagOf(item.button) != tag) continue;
-        const QFontMetrics metrics(item.button->font());
-        const QString title = QString::fromStdString(favorite.FavName);
-        const QString caption = FavoritesLogic::FitCaption(
-            title, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
-        item.button->setText(caption);
-        item.button->setFixedWidth(metrics.horizontalAdvance(caption) + 30 + kIconSize);
-        item.button->setToolTip(title + QLatin1Char('\n') +
-                                QString::fromStdString(favorite.FavUrl));
-        item.entry->setText(caption);
-    }
+    for (const TItem& item : items_)
+        if (TagOf(item.button) == tag) ShowTitle(item, favorite.FavName, favorite.FavUrl);
 }
 
 bool TFavoritesBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == strip_->parentWidget() || watched == scroll_->parentWidget()) {
+    if (watched == scroll_->parentWidget()) {  // the bar itself
         if (event->type() == QEvent::Resize) UpdateArrows();
         return false;
     }

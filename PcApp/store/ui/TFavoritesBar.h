@@ -63,6 +63,8 @@ private:
         QAction* entry;
     };
     void AddFavoriteButton(const FavoritesLogic::TEntry& entry);
+    // Caption fitted to 50 pixels on the button and its menu entry, width, hint title + address.
+    static void ShowTitle(const TItem& item, const std::string& title, const std::string& url);
     FavoritesLogic::TEntry EntryOf(int tag) const;
     int UserCount() const;
     void OpenFavorite(int tag);
