@@ -234,7 +234,9 @@ TEST_F(TFavoritesTest, HostileFilesEndWithAReportNotACrash) {
         const TFavImportResult result = fresh.Import(c.bytes);
         EXPECT_TRUE(result.ok) << c.name;
         EXPECT_EQ(result.added, c.added) << c.name;
-        if (c.added == 0) EXPECT_FALSE(result.FoundAny()) << c.name;
+        if (c.added == 0) {
+            EXPECT_FALSE(result.FoundAny()) << c.name;
+        }
     }
 
     // Larger than any bookmark file: not read at all (a sparse file costs no disk).
