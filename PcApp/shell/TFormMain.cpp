@@ -42,6 +42,7 @@
 #include "shell/chrome/TDataWindows.h"
 #include "shell/chrome/TFavoritesCommands.h"
 #include "shell/chrome/TFindInPage.h"
+#include "shell/chrome/THotKeys.h"
 #include "shell/chrome/TSkins.h"
 #include "shell/chrome/TZoom.h"
 #include "shell/page/TDownloadEntry.h"
@@ -162,8 +163,7 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     findInPage_ = std::make_unique<TFindInPage>(*this);
     skins_ = std::make_unique<TSkins>(*this);
     browserMenu_ = std::make_unique<TBrowserMenu>(*this);
-    // The menu's keys work while the menu is closed.
-    addActions(browserMenu_->Menu()->actions());
+    hotKeys_ = std::make_unique<THotKeys>(*this);
 
     // The stores that exist from the start, then the start-up service configuration: the
     // local preparation here, the service talk on a worker.

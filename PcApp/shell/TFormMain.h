@@ -27,6 +27,7 @@ class TPopups;
 class TStartPage;
 class TToolsBar;
 class TBrowserMenu;
+class THotKeys;
 class TFavoritesCommands;
 class TTabSleeper;
 class TZoom;
@@ -133,6 +134,7 @@ public:
     const TAppSettings& Settings() const { return context_.settings; }
     TToolsBar* ToolsBar() const { return toolsBar_.get(); }
     TBrowserMenu* BrowserMenu() const { return browserMenu_.get(); }
+    TAddressSuggestions* Suggestions() const { return suggestions_.get(); }
     TDownloadEntry* Downloads() const { return downloadEntry_.get(); }
     TDownloadQueue* DownloadQueue() const { return downloads_.get(); }
     const TTabSlot& Slot(int page) const { return slots_[static_cast<size_t>(page)]; }
@@ -223,6 +225,7 @@ private:
     std::string ownPagesUrl_;  // the address of the profile folder, where the browser's pages are
     std::unique_ptr<TToolsBar> toolsBar_;
     std::unique_ptr<TBrowserMenu> browserMenu_;
+    std::unique_ptr<THotKeys> hotKeys_;
     std::unique_ptr<TFavoritesCommands> favoritesCommands_;
     std::unique_ptr<TDataWindows> dataWindows_;
     std::unique_ptr<TZoom> zoom_;

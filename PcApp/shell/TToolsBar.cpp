@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
-#include <QShortcut>
 #include <QToolButton>
 
 #include "common/MessageBoxRules.h"
@@ -38,8 +37,6 @@ TToolsBar::TToolsBar(TFormMain& main) : main_(main) {
                      [this] { OpenCalculator(); });
     QObject::connect(f->SpeedButtonTranslate, &QToolButton::clicked, &main,
                      [this] { OpenTranslator(); });
-    QObject::connect(new QShortcut(QKeySequence(QStringLiteral("Alt+T")), &main),
-                     &QShortcut::activated, &main, [this] { OpenTranslator(); });
     QObject::connect(f->SpeedButtonScreenshot, &QToolButton::clicked, &main,
                      [this] { OpenCapture(); });
     QObject::connect(f->SpeedButtonCourier, &QToolButton::clicked, &main,

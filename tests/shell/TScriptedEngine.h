@@ -25,7 +25,11 @@ public:
     void GoForward() override;
     bool CanGoBack() const override { return position_ > 0; }
     bool CanGoForward() const override { return position_ + 1 < history_.size(); }
-    void Reload() override { Show(url_); }
+    void Reload() override {
+        ++reloads;
+        Show(url_);
+    }
+    int reloads = 0;
     void StopLoad() override {}
     void EditCommand(TEditCommand command) override { edits.push_back(command); }
     void SaveTarget(TSaveTarget target) override { saves.push_back(target); }

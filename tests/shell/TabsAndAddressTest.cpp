@@ -255,8 +255,8 @@ TEST_F(TabsAndAddressTest, TheBrowserMenuOpensTheOfficialSiteAndTheBoard) {
     ASSERT_TRUE(Settled(*w));
     const TAppSettings settings = Context(nullptr).settings;
     const std::pair<const char*, std::string> items[] = {
-        {"NOfficialWebsite", ServiceLinks::OfficialWebsite(settings)},
-        {"NTieba", ServiceLinks::BulletinBoard(settings)}};
+        {"NPopOfficialWebsite", ServiceLinks::OfficialWebsite(settings)},
+        {"NPopTieba", ServiceLinks::BulletinBoard(settings)}};
     for (const auto& [name, url] : items) {
         QAction* action = w->BrowserMenu()->Menu()->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;

@@ -9,57 +9,64 @@
 #include "shell/TFrameBrowser1.h"
 #include "shell/chrome/TDataWindows.h"
 #include "shell/chrome/TFindInPage.h"
+#include "shell/chrome/TSkins.h"
 #include "shell/chrome/TZoom.h"
+#include "shell/page/TDownloadEntry.h"
 #include "tools/ui/TFormAbout.h"
 
+namespace {
+
+void ShowAbout(TFormMain& main) {
+    TFormAbout about(&main, main.Frame()->ImageLogo->pixmap(Qt::ReturnByValue),
+                     QString::fromStdString(main.Settings().Value("ServiceBaseUrl")));
+    about.OpenUrl = [&main](const QString& url) { main.OpenInNewTab(url.toStdString(), 0); };
+    about.exec();
+}
+
+}  // namespace
+
 TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
-    menu_->setObjectName(QStringLiteral("PopupMenuMain"));
-    QAction* newWindow =
-        menu_->addAction(QStringLiteral("新建窗口"), &main, [&main] { main.NewWindow(); });
-    newWindow->setObjectName(QStringLiteral("NNewTabWindows"));
-    newWindow->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    separator_ = menu_->addSeparator();
+    menu_->setObjectName(QStringLiteral("bsSkinPopupMenuBrowser1"));
+    // The keys themselves are the key table's (they work in every window); the menu names them
+    // after a tab, which the menu shows as its shortcut column.
     const auto item = [this, &main](const QString& caption, const char* name, const char* keys,
                                     std::function<void()> act) {
-        QAction* action = menu_->addAction(caption, &main, std::move(act));
+        QString text = caption;
+        if (keys) text += QLatin1Char('\t') + QString::fromLatin1(keys);
+        QAction* action = menu_->addAction(text, &main, std::move(act));
         action->setObjectName(QString::fromLatin1(name));
-        if (keys) action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        return action;
     };
+    item(QStringLiteral("新建标签"), "NPopNewTab", "Ctrl+T",
+         [&main] { main.OpenInNewTab(main.StartPageUrl(), 0); });
+    item(QStringLiteral("新建窗口"), "NPopNewWin", "Ctrl+N", [&main] { main.NewWindow(); });
+    menu_->addSeparator();
+    // The favorites submenu comes here once the store is open.
+    favoritesPlace_ = menu_->addSeparator();
     menu_->addMenu(main.Zoom()->Menu());
     menu_->addSeparator();
+    item(QStringLiteral("换肤"), "NPopSkin", nullptr, [&main] { main.Skins()->TogglePanel(); });
     item(QStringLiteral("当前网页查找..."), "NPopFind", "Ctrl+F",
          [&main] { main.FindInPage()->Open(); });
     menu_->addSeparator();
-    item(QStringLiteral("浏览历史管理..."), "NPopViewHistory", "Ctrl+H",
-         [&main] { main.DataWindows()->OpenHistory(); });
+    item(QStringLiteral("下载管理..."), "NPopDownManage", nullptr, [&main] {
+        if (main.Downloads()) main.Downloads()->ShowManager();
+    });
     item(QStringLiteral("清除浏览痕迹..."), "NPopDeleteCache", "Ctrl+Shift+Del",
          [&main] { main.DataWindows()->OpenClearing(); });
+    item(QStringLiteral("浏览历史管理..."), "NPopViewHistory", "Ctrl+H",
+         [&main] { main.DataWindows()->OpenHistory(); });
+    item(QStringLiteral("开发人员工具"), "NPopDevTool", "F12", [&main] { main.ToggleDevTools(); });
+    menu_->addSeparator();
     item(QStringLiteral("选项"), "NPopOption", nullptr, [&main] { main.OpenOptions(); });
     menu_->addSeparator();
-    menu_
-        ->addAction(
-            QStringLiteral("官网"), &main,
-            [&main] { main.OpenInNewTab(ServiceLinks::OfficialWebsite(main.Settings()), 0); })
-        ->setObjectName(QStringLiteral("NOfficialWebsite"));
-    menu_
-        ->addAction(QStringLiteral("贴吧"), &main,
-                    [&main] { main.OpenInNewTab(ServiceLinks::BulletinBoard(main.Settings()), 0); })
-        ->setObjectName(QStringLiteral("NTieba"));
+    item(QStringLiteral("官网"), "NPopOfficialWebsite", nullptr,
+         [&main] { main.OpenInNewTab(ServiceLinks::OfficialWebsite(main.Settings()), 0); });
+    item(QStringLiteral("贴吧"), "NPopTieba", nullptr,
+         [&main] { main.OpenInNewTab(ServiceLinks::BulletinBoard(main.Settings()), 0); });
     menu_->addSeparator();
-    menu_
-        ->addAction(QStringLiteral("关于..."), &main,
-                    [&main] {
-                        TFormAbout about(
-                            &main,
-                            main.Frame()->ImageLogo->pixmap() ? *main.Frame()->ImageLogo->pixmap()
-                                                              : QPixmap(),
-                            QString::fromStdString(main.Settings().Value("ServiceBaseUrl")));
-                        about.OpenUrl = [&main](const QString& url) {
-                            main.OpenInNewTab(url.toStdString(), 0);
-                        };
-                        about.exec();
-                    })
-        ->setObjectName(QStringLiteral("NPopAbout"));
+    item(QStringLiteral("关于..."), "NPopAbout", nullptr, [&main] { ShowAbout(main); });
+
     QToolButton* button = main.Frame()->bsSkinSpeedButtonMenu;
     QObject::connect(button, &QToolButton::clicked, &main, [this, button] {
         menu_->exec(button->mapToGlobal(QPoint(0, button->height())));
@@ -67,5 +74,5 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
 }
 
 void TBrowserMenu::AddFavoritesMenu(QMenu* favorites) {
-    menu_->insertMenu(separator_, favorites)->setObjectName(QStringLiteral("NPopFavMenu"));
+    menu_->insertMenu(favoritesPlace_, favorites)->setObjectName(QStringLiteral("NPopFav"));
 }

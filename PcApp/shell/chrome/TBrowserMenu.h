@@ -4,7 +4,7 @@ class QAction;
 class QMenu;
 class TFormMain;
 
-// The browser menu behind the menu button (≡).
+// The browser menu behind the menu button (≡), with the keys of its commands in a column.
 class TBrowserMenu {
 public:
     explicit TBrowserMenu(TFormMain& main);
@@ -14,5 +14,5 @@ public:
 
 private:
     QMenu* menu_;
-    QAction* separator_;
+    QAction* favoritesPlace_;
 };

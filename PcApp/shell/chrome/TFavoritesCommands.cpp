@@ -62,11 +62,8 @@ QAction* TFavoritesCommands::AddCommand(const QString& caption, const char* name
                                         const char* keys) {
     QAction* action = menu_->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
-    if (keys) {
-        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-        // The keys work while the menu is closed.
-        main_.addAction(action);
-    }
+    // The keys themselves are the key table's; the menu names them.
+    if (keys) action->setText(caption + QLatin1Char('\t') + QString::fromLatin1(keys));
     return action;
 }
 

@@ -1,24 +1,12 @@
 #include "shell/chrome/TFindInPage.h"
 
-#include <QAction>
 #include <QLineEdit>
 
 #include "shell/TBrowserTab.h"
 #include "shell/TFormMain.h"
 #include "shell/TTabSheet.h"
 
-TFindInPage::TFindInPage(TFormMain& main) : main_(main) {
-    const auto key = [&main](const char* keys, std::function<void()> act) {
-        auto* action = new QAction(&main);
-        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-        // Also while the find window has the focus.
-        action->setShortcutContext(Qt::ApplicationShortcut);
-        QObject::connect(action, &QAction::triggered, &main, std::move(act));
-        main.addAction(action);
-    };
-    key("F3", [this] { Again(true); });
-    key("Shift+F3", [this] { Again(false); });
-}
+TFindInPage::TFindInPage(TFormMain& main) : main_(main) {}
 
 TFindInPage::~TFindInPage() {
     // The window goes with the main window, whose tabs are gone by then.
@@ -79,4 +67,12 @@ void TFindInPage::Again(bool forward) {
     TFindRequest request = last_;
     request.forward = forward;
     Find(request);
+}
+
+void TFindInPage::Stop() {
+    if (window_) {
+        window_->close();  // clears the marks as it goes
+    } else if (TBrowserTab* record = main_.CurrentTab()) {
+        if (TEngineView* view = record->Shown()) view->StopFind();
+    }
 }

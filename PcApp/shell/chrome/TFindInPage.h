@@ -6,8 +6,8 @@
 
 class TFormMain;
 
-// "当前网页查找..." (Ctrl+F) for both engines, with F3 and Shift+F3 repeating the last search
-// forwards and backwards. The last request is kept for the next opening of the window.
+// "当前网页查找..." for both engines, and repeating the last search forwards and backwards. The
+// last request is kept for the next opening of the window.
 class TFindInPage {
 public:
     explicit TFindInPage(TFormMain& main);
@@ -18,6 +18,8 @@ public:
     void Find(const TFindRequest& request);
     // F3 / Shift+F3: the last request again in that direction (opens the window without one).
     void Again(bool forward);
+    // Esc (WM_STOP_FIND): the window closes and the page's marks go.
+    void Stop();
     TFormFindWebPage* Window() const { return window_; }
     const TFindRequest& LastFindRequest() const { return last_; }
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <Qt>
+
+// What a key does in the browser: the table of keyboard commands, as plain logic. The hook that
+// watches every window of the program asks it about each key press and release.
+namespace KeyTable {
+
+enum class TCommand {
+    None,
+    History,
+    ZoomIn,
+    ZoomOut,
+    ZoomRestore,
+    NextTab,
+    PreviousTab,
+    ClearData,
+    ToggleFavoritesBar,
+    AddFavorite,
+    Find,
+    CloseTab,
+    ManageFavorites,
+    NewWindow,
+    Reload,
+    NewTab,
+    ReopenTab,
+    Stop,
+    FindNext,
+    FindPrevious,
+    DevTools,
+    SelectTab,  // Ctrl+1 … Ctrl+9; the digit is TAction::tab
+    Back,
+    Forward,
+    HomeInNewTab,
+    FocusAddress,
+    Translator,
+};
+
+struct TKey {
+    bool press = true;  // false: the key was released
+    int key = 0;        // Qt::Key
+    Qt::KeyboardModifiers modifiers;
+    // The focus is in one of the browser's own text fields (address, search, find).
+    bool inTextField = false;
+};
+
+struct TAction {
+    TCommand command = TCommand::None;
+    int tab = 0;
+    // The key is the browser's: the page and the focused field do not get it. A key whose
+    // command acts on the release also keeps its press from the page.
+    bool consume = false;
+};
+
+TAction Lookup(const TKey& key);
+
+// Ctrl+Tab and Ctrl+Shift+Tab: the page after / before the active one among the tab pages
+// 1 … pageCount − 2 (page 0 parks engines, the last one is the spare page), wrapping round.
+int TabAfter(int activePage, int pageCount, bool backwards);
+// Ctrl+digit: the page the digit selects, or 0 when there is no such tab.
+int TabOfDigit(int digit, int pageCount);
+
+}  // namespace KeyTable

@@ -1,0 +1,165 @@
+#include "shell/chrome/THotKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include "shell/TAddressSuggestions.h"
+#include "shell/TFormMain.h"
+#include "shell/TFrameBrowser1.h"
+#include "shell/TToolsBar.h"
+#include "shell/chrome/TDataWindows.h"
+#include "shell/chrome/TFavoritesCommands.h"
+#include "shell/chrome/TFindInPage.h"
+#include "shell/chrome/TZoom.h"
+#include "store/TConfig.h"
+
+using KeyTable::TCommand;
+
+THotKeys::THotKeys(TFormMain& main) : QObject(nullptr), main_(main) {
+    qApp->installEventFilter(this);
+}
+
+THotKeys::~THotKeys() {
+    qApp->removeEventFilter(this);
+}
+
+bool THotKeys::Active() const {
+    if (main_.IsClosing() || (main_.Config() && main_.Config()->HotKeysDisabled)) return false;
+    // A dialog or an open menu has the keyboard: its own keys, not the browser's.
+    return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+bool THotKeys::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Wheel)
+        return false;
+    if (!watched->isWidgetType() || !Active()) return false;
+    if (type == QEvent::Wheel) return Wheel(watched, static_cast<QWheelEvent*>(event));
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool passedOn = event == lastEvent_ && lastTarget_ && lastTarget_ != watched &&
+                          static_cast<QWidget*>(watched)->isAncestorOf(
+                              static_cast<const QWidget*>(lastTarget_.data()));
+    lastEvent_ = event;
+    lastTarget_ = watched;
+    return passedOn ? false : Key(key);
+}
+
+bool THotKeys::Key(QKeyEvent* event) {
+    KeyTable::TKey key;
+    key.press = event->type() == QEvent::KeyPress;
+    key.key = event->key();
+    key.modifiers = event->modifiers();
+    key.inTextField = qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+    const KeyTable::TAction action = KeyTable::Lookup(key);
+    // A held key repeats its press; only the commands that step (zoom, tabs) follow it.
+    const bool repeats =
+        action.command == TCommand::ZoomIn || action.command == TCommand::ZoomOut ||
+        action.command == TCommand::NextTab || action.command == TCommand::PreviousTab;
+    if (!event->isAutoRepeat() || repeats) Run(action);
+    return action.consume;
+}
+
+bool THotKeys::Wheel(QObject* watched, QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) return false;
+    if (static_cast<QWidget*>(watched)->window() != &main_) return false;
+    const int delta = event->angleDelta().y();
+    // Towards the user: smaller.
+    if (delta != 0) main_.Zoom()->Step(delta < 0 ? -1 : 1);
+    return true;
+}
+
+void THotKeys::FocusAddress() {
+    QLineEdit* edit = main_.Frame()->EditUrl;
+    main_.Frame()->setFocus();
+    edit->setFocus(Qt::ShortcutFocusReason);
+    edit->selectAll();
+}
+
+void THotKeys::Run(const KeyTable::TAction& action) {
+    TFrameBrowser1* frame = main_.Frame();
+    switch (action.command) {
+        case TCommand::None:
+            break;
+        case TCommand::History:
+            main_.DataWindows()->OpenHistory();
+            break;
+        case TCommand::ZoomIn:
+            main_.Zoom()->ZoomIn();
+            break;
+        case TCommand::ZoomOut:
+            main_.Zoom()->ZoomOut();
+            break;
+        case TCommand::ZoomRestore:
+            main_.Zoom()->Restore();
+            break;
+        case TCommand::NextTab:
+        case TCommand::PreviousTab:
+            main_.ActivatePage(KeyTable::TabAfter(main_.ActivePageIndex(), main_.PageCount(),
+                                                  action.command == TCommand::PreviousTab));
+            break;
+        case TCommand::SelectTab:
+            if (const int page = KeyTable::TabOfDigit(action.tab, main_.PageCount()))
+                main_.ActivatePage(page);
+            break;
+        case TCommand::ClearData:
+            main_.DataWindows()->OpenClearing();
+            break;
+        case TCommand::ToggleFavoritesBar:
+            if (main_.Favorites()) main_.Favorites()->ToggleBar();
+            break;
+        case TCommand::AddFavorite:
+            if (main_.Favorites()) main_.Favorites()->AddCurrentPage();
+            break;
+        case TCommand::ManageFavorites:
+            if (main_.Favorites()) main_.Favorites()->ShowManager();
+            break;
+        case TCommand::Find:
+            main_.FindInPage()->Open();
+            break;
+        case TCommand::FindNext:
+        case TCommand::FindPrevious:
+            main_.FindInPage()->Again(action.command == TCommand::FindNext);
+            break;
+        case TCommand::CloseTab:
+            if (main_.CurrentTab()) main_.PostCloseTab(main_.ActivePageIndex());
+            break;
+        case TCommand::NewWindow:
+            main_.NewWindow();
+            break;
+        case TCommand::Reload:
+            frame->bsSkinSpeedButtonRefresh->click();
+            break;
+        case TCommand::NewTab:
+            main_.OpenInNewTab(main_.StartPageUrl(), 0);
+            break;
+        case TCommand::ReopenTab:
+            main_.ReopenClosedTab();
+            break;
+        case TCommand::Stop:
+            frame->bsSkinSpeedButtonStop->click();
+            main_.Suggestions()->Hide();
+            main_.FindInPage()->Stop();
+            break;
+        case TCommand::DevTools:
+            main_.ToggleDevTools();
+            break;
+        case TCommand::Back:
+            frame->bsSkinSpeedButtonBack->click();
+            break;
+        case TCommand::Forward:
+            frame->bsSkinSpeedButtonForward->click();
+            break;
+        case TCommand::HomeInNewTab:
+            if (main_.Config()) main_.OpenInNewTab(main_.Config()->HomePage, 0);
+            break;
+        case TCommand::FocusAddress:
+            FocusAddress();
+            break;
+        case TCommand::Translator:
+            main_.ToolsBar()->OpenTranslator();
+            break;
+    }
+}

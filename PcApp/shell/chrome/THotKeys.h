@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "shell/chrome/KeyTable.h"
+
+class QKeyEvent;
+class QWheelEvent;
+class TFormMain;
+
+// The browser's keys and Ctrl+wheel in every window of the program, as one application-wide
+// filter: it sees a key before the page or the focused field does, runs the key table's command
+// and keeps the browser's own combinations from the page. Off while "禁用所有快捷键" is on, while
+// the window closes, and while a dialog or a menu has the keyboard.
+class THotKeys : public QObject {
+public:
+    explicit THotKeys(TFormMain& main);
+    ~THotKeys() override;
+
+    void Run(const KeyTable::TAction& action);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool Active() const;
+    bool Key(QKeyEvent* event);
+    bool Wheel(QObject* watched, QWheelEvent* event);
+    void FocusAddress();
+
+    TFormMain& main_;
+    // A key the page ignores travels on to its parents and passes here again.
+    const QEvent* lastEvent_ = nullptr;
+    QPointer<QObject> lastTarget_;
+};
