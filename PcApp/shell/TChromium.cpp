@@ -24,6 +24,7 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
     QObject::connect(view_, &QObject::destroyed, this, [this] { widgetGone_ = true; });
     auto* page = new TChromiumPage(profile, this, view_);
     view_->setPage(page);
+    output_ = std::make_unique<TChromiumOutput>(page);
     page->settings()->setDefaultTextEncoding(QStringLiteral("gb2312"));
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     QObject::connect(view_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {

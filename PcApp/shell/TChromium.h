@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "shell/TChromiumOutput.h"
 #include "shell/TEngineView.h"
 
 class QWebEngineProfile;
@@ -38,12 +39,14 @@ public:
     std::string SaveHistory() const override;
     void RestoreHistory(const std::string& state, int scrollX, int scrollY) override;
     void AskPageState(std::function<void(const TPageState&)> answer) override;
+    TPageOutput& Output() override { return *output_; }
 
     // For the binding: the engine's page, which a new window or the developer tools attach to.
     QWebEnginePage* Page() const;
     void MarkOpenedByScript() { openedByScript_ = true; }
 
 private:
+    std::unique_ptr<TChromiumOutput> output_;
     QPointer<QWebEngineView> view_;  // gone already when its page went first
     QString lastFindText_;           // the text of the last search, to tell a new one
     uint32_t id_;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+class QPrinter;
 class QWidget;
 
 // A new window that a page asks for (a link target, a script, a modifier click).
@@ -83,6 +85,21 @@ inline const char* PageStateScript() {
            "return false;})();return [k,window.pageXOffset||0,window.pageYOffset||0];})()";
 }
 
+// Saving and printing a page: a capability each engine binding implements in a file pair of
+// its own.
+class TPageOutput {
+public:
+    virtual ~TPageOutput() = default;
+    // The page's document as HTML text (UTF-8), now or later on the UI thread; never when the
+    // view goes first.
+    virtual void Html(std::function<void(const std::string& html)> done) = 0;
+    // Prints onto the printer (a PDF file included), which lives until done is called.
+    virtual void Print(QPrinter& printer, std::function<void(bool ok)> done) = 0;
+    // The whole document as a picture, as tall as the page; a null image for an engine that
+    // can only give what is visible.
+    virtual QImage WholePage() = 0;
+};
+
 // What the shell needs of a rendering engine's view: operations and events in neutral types.
 // Each engine binding translates its own signals into these in one place; tests stand in a
 // scripted engine.
@@ -126,6 +143,7 @@ public:
     // What the page holds now (TPageState). The answer may come later (from the page's
     // renderer), on the UI thread, and never when the view goes first.
     virtual void AskPageState(std::function<void(const TPageState&)> answer) = 0;
+    virtual TPageOutput& Output() = 0;
 
     // Events. Address and title changes, loading begin and end, status texts, and for the
     // compatibility engine the completion of a document.

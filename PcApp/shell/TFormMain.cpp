@@ -48,6 +48,8 @@
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
 #include "shell/page/TPageMenu.h"
+#include "shell/page/TPagePrinter.h"
+#include "shell/page/TPageSaver.h"
 #include "shell/page/TPopups.h"
 #include "shell/page/TSiteWarning.h"
 #include "store/TConfig.h"
@@ -162,6 +164,8 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     zoom_ = std::make_unique<TZoom>(*this);
     findInPage_ = std::make_unique<TFindInPage>(*this);
     skins_ = std::make_unique<TSkins>(*this);
+    pageSaver_ = std::make_unique<TPageSaver>(*this);
+    pagePrinter_ = std::make_unique<TPagePrinter>(*this);
     browserMenu_ = std::make_unique<TBrowserMenu>(*this);
     hotKeys_ = std::make_unique<THotKeys>(*this);
 

@@ -28,6 +28,8 @@ class TStartPage;
 class TToolsBar;
 class TBrowserMenu;
 class THotKeys;
+class TPagePrinter;
+class TPageSaver;
 class TFavoritesCommands;
 class TTabSleeper;
 class TZoom;
@@ -89,6 +91,8 @@ public:
     TZoom* Zoom() const { return zoom_.get(); }
     TFindInPage* FindInPage() const { return findInPage_.get(); }
     TSkins* Skins() const { return skins_.get(); }
+    TPageSaver* PageSaver() const { return pageSaver_.get(); }
+    TPagePrinter* PagePrinter() const { return pagePrinter_.get(); }
     void ReopenClosedTab();
     void SwitchEngine();
     // "选项": the options tab, made once and activated after that.
@@ -226,6 +230,8 @@ private:
     std::unique_ptr<TToolsBar> toolsBar_;
     std::unique_ptr<TBrowserMenu> browserMenu_;
     std::unique_ptr<THotKeys> hotKeys_;
+    std::unique_ptr<TPageSaver> pageSaver_;
+    std::unique_ptr<TPagePrinter> pagePrinter_;
     std::unique_ptr<TFavoritesCommands> favoritesCommands_;
     std::unique_ptr<TDataWindows> dataWindows_;
     std::unique_ptr<TZoom> zoom_;

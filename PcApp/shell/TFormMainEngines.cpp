@@ -12,6 +12,7 @@
 #include "shell/TShellImages.h"
 #include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
+#include "shell/chrome/TBrowserMenu.h"
 #include "shell/chrome/TZoom.h"
 #include "shell/page/TDevToolsPane.h"
 #include "shell/page/TDownloadEntry.h"
@@ -100,6 +101,7 @@ void TFormMain::SetKernelIcon(int engine) {
     frame_->ImageKernel->setPixmap(TShellImages::Kernel(engine == 1 ? 1 : 0));
     frame_->ImageKernel->setToolTip(engine == 1 ? QStringLiteral("ie内核")
                                                 : QStringLiteral("Chrome内核"));
+    browserMenu_->UpdateEngineMenus(engine);
 }
 
 std::string TFormMain::AddressOf(const TBrowserTab* record) const {

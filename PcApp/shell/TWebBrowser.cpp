@@ -23,6 +23,7 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
     auto* page = new TWebBrowserPage(this, view_);
     page->setNetworkAccessManager(network);
     view_->setPage(page);
+    output_ = std::make_unique<TWebBrowserOutput>(view_);
     page->settings()->setDefaultTextEncoding(QStringLiteral("gb2312"));
     // The shell decides about every new window and every page that closes itself.
     page->settings()->setAttribute(QWebSettings::JavascriptCanOpenWindows, true);

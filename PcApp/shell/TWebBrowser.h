@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 #include "shell/TEngineView.h"
+#include "shell/TWebBrowserOutput.h"
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -38,6 +40,7 @@ public:
     std::string SaveHistory() const override;
     void RestoreHistory(const std::string& state, int scrollX, int scrollY) override;
     void AskPageState(std::function<void(const TPageState&)> answer) override;
+    TPageOutput& Output() override { return *output_; }
 
     // For the binding.
     QWebPage* Page() const;
@@ -53,6 +56,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<TWebBrowserOutput> output_;
     QPointer<QWebView> view_;  // gone already when its page went first
     bool openedByScript_ = false;
     bool widgetGone_ = false;  // its widget is being or has been destroyed by its parent

@@ -200,6 +200,11 @@ TEST_F(KeysTest, TheBrowserMenuListsItsCommandsWithTheirKeys) {
     const QStringList expected = {"新建标签\tCtrl+T",
                                   "新建窗口\tCtrl+N",
                                   "-",
+                                  "保存网页",
+                                  "保存网页为图片（请切换到IE内核）",
+                                  "-",
+                                  "打印",
+                                  "-",
                                   "收藏",
                                   "-",
                                   "页面缩放",
@@ -218,5 +223,5 @@ TEST_F(KeysTest, TheBrowserMenuListsItsCommandsWithTheirKeys) {
                                   "贴吧",
                                   "-",
                                   "关于..."};
-    EXPECT_EQ(items, expected);
+    EXPECT_EQ(items.join('|').toStdString(), expected.join('|').toStdString());
 }

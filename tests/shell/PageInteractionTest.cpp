@@ -248,8 +248,9 @@ TEST(TPageMenu, ItemsFollowWhatLiesUnderTheClick) {
         return list;
     };
     using M = TPageMenu;
-    const std::vector<int> page = {M::kSelectAll, 0, M::kBack,       M::kForward,
-                                   M::kReload,    0, M::kViewSource, M::kInspect};
+    const std::vector<int> page = {M::kSelectAll, 0, M::kBack,     M::kForward,
+                                   M::kReload,    0, M::kSavePage, M::kViewSource,
+                                   M::kInspect};
     EXPECT_EQ(ids({}), page);
     TContextMenuData linkedImage;
     linkedImage.linkUrl = "http://a.test/";
@@ -262,7 +263,7 @@ TEST(TPageMenu, ItemsFollowWhatLiesUnderTheClick) {
     field.editable = true;
     EXPECT_EQ(ids(field, false),
               (std::vector<int>{M::kCut, M::kCopy, M::kPaste, M::kSelectAll, 0, M::kBack,
-                                M::kForward, M::kReload, 0, M::kViewSource}));
+                                M::kForward, M::kReload, 0, M::kSavePage, M::kViewSource}));
     TContextMenuData selection;
     selection.selectedText = "字";
     EXPECT_EQ(ids(selection).front(), M::kCopy);

@@ -1,5 +1,8 @@
 #include "TScriptedEngine.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
 #include <QTimer>
 #include <sstream>
 
@@ -87,4 +90,21 @@ void TScriptedEngine::RestoreHistory(const std::string& state, int, int scrollY)
     while (std::getline(in, line)) history_.push_back(line);
     position_ = position;
     if (position_ < history_.size()) Show(history_[position_]);
+}
+
+void TScriptedEngine::Print(QPrinter& printer, std::function<void(bool ok)> done) {
+    QPainter painter;
+    const bool ok = painter.begin(&printer);
+    if (ok) painter.drawText(QPointF(100, 100), QString::fromStdString(title_));
+    painter.end();
+    done(ok);
+}
+
+// Like the real engines: the compatibility engine draws the whole (tall) page, Chromium
+// nothing.
+QImage TScriptedEngine::WholePage() {
+    if (kind_ != TKind::Ie) return QImage();
+    QImage page(400, 3000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    return page;
 }

@@ -11,7 +11,7 @@
 // An engine that raises the events of a real one in the same order (loading, address, title,
 // document complete, loaded) one turn of the event loop after each load, so that the shell's
 // logic can be tested without a rendering engine.
-class TScriptedEngine : public TEngineView {
+class TScriptedEngine : public TEngineView, public TPageOutput {
 public:
     TScriptedEngine(TKind kind, QWidget* parent, const std::map<std::string, std::string>* titles);
     ~TScriptedEngine() override;
@@ -49,6 +49,14 @@ public:
     std::string SaveHistory() const override;
     void RestoreHistory(const std::string& state, int scrollX, int scrollY) override;
     void AskPageState(std::function<void(const TPageState&)> answer) override { answer(pageState); }
+    TPageOutput& Output() override { return *this; }
+    // The page as a document with its title as heading; printing writes the title.
+    void Html(std::function<void(const std::string& html)> done) override {
+        done("<html><head><title>" + title_ + "</title></head><body><h1>" + title_ +
+             "</h1></body></html>");
+    }
+    void Print(QPrinter& printer, std::function<void(bool ok)> done) override;
+    QImage WholePage() override;
     TPageState pageState;      // the page's answer
     int restoredScrollY = -1;  // where RestoreHistory was told to scroll
 

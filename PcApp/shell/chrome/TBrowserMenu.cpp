@@ -12,6 +12,8 @@
 #include "shell/chrome/TSkins.h"
 #include "shell/chrome/TZoom.h"
 #include "shell/page/TDownloadEntry.h"
+#include "shell/page/TPagePrinter.h"
+#include "shell/page/TPageSaver.h"
 #include "tools/ui/TFormAbout.h"
 
 namespace {
@@ -41,6 +43,21 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
          [&main] { main.OpenInNewTab(main.StartPageUrl(), 0); });
     item(QStringLiteral("新建窗口"), "NPopNewWin", "Ctrl+N", [&main] { main.NewWindow(); });
     menu_->addSeparator();
+    item(QStringLiteral("保存网页"), "NPopSave", nullptr,
+         [&main] { main.PageSaver()->SaveHtml(); });
+    saveImage_ =
+        item(QString(), "NPopSaveImage", nullptr, [&main] { main.PageSaver()->SaveImage(); });
+    menu_->addSeparator();
+    QMenu* print = menu_->addMenu(QStringLiteral("打印"));
+    print->setObjectName(QStringLiteral("NPopPrintMenu"));
+    print->addAction(QStringLiteral("打印"), &main, [&main] { main.PagePrinter()->Print(); })
+        ->setObjectName(QStringLiteral("NPopPrint"));
+    printPreview_ =
+        print->addAction(QString(), &main, [&main] { main.PagePrinter()->PrintPreview(); });
+    printPreview_->setObjectName(QStringLiteral("NPopPrintPreview"));
+    pageSetup_ = print->addAction(QString(), &main, [&main] { main.PagePrinter()->PageSetup(); });
+    pageSetup_->setObjectName(QStringLiteral("NPopPageSetup"));
+    menu_->addSeparator();
     // The favorites submenu comes here once the store is open.
     favoritesPlace_ = menu_->addSeparator();
     menu_->addMenu(main.Zoom()->Menu());
@@ -67,6 +84,8 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
     menu_->addSeparator();
     item(QStringLiteral("关于..."), "NPopAbout", nullptr, [&main] { ShowAbout(main); });
 
+    UpdateEngineMenus(0);
+
     QToolButton* button = main.Frame()->bsSkinSpeedButtonMenu;
     QObject::connect(button, &QToolButton::clicked, &main, [this, button] {
         menu_->exec(button->mapToGlobal(QPoint(0, button->height())));
@@ -75,4 +94,11 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
 
 void TBrowserMenu::AddFavoritesMenu(QMenu* favorites) {
     menu_->insertMenu(favoritesPlace_, favorites)->setObjectName(QStringLiteral("NPopFav"));
+}
+
+void TBrowserMenu::UpdateEngineMenus(int engine) {
+    const QString hint = engine == 1 ? QString() : QStringLiteral("（请切换到IE内核）");
+    saveImage_->setText(QStringLiteral("保存网页为图片") + hint);
+    printPreview_->setText(QStringLiteral("打印预览") + hint);
+    pageSetup_->setText(QStringLiteral("页面设置") + hint);
 }

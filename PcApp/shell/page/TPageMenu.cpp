@@ -7,6 +7,7 @@
 
 #include "shell/TEngineView.h"
 #include "shell/TFormMain.h"
+#include "shell/page/TPageSaver.h"
 
 std::vector<TPageMenu::TItem> TPageMenu::Items(const TContextMenuData& data,
                                                const TPageState& page) {
@@ -39,6 +40,7 @@ std::vector<TPageMenu::TItem> TPageMenu::Items(const TContextMenuData& data,
     add(kForward, "前进(&F)", page.canGoForward);
     add(kReload, "刷新");
     separator();
+    add(kSavePage, "网页另存为");
     add(kViewSource, "查看网页源代码(&V)");
     if (page.chromium) add(kInspect, "审查元素");
     return items;
@@ -112,6 +114,9 @@ void TPageMenu::Run(TEngineView* view, const TContextMenuData& data, int command
         case kViewSource:
             // The compatibility engine has no source view; the Chromium engine shows it.
             main_.OpenInNewTab("view-source:" + view->Url(), 0);
+            break;
+        case kSavePage:
+            main_.PageSaver()->SaveHtml();
             break;
         case kInspect:
             main_.ToggleDevTools();

@@ -18,6 +18,7 @@ public:
         kSeparator = 0,
         kReload = 10,
         kSelectAll = 11,
+        kSavePage = 13,
         kCut = 14,
         kCopy = 15,
         kCopyImageUrl = 17,

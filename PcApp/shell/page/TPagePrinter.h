@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class TFormMain;
+
+// "打印" in both engines through the print dialog; "打印预览" and "页面设置" in the compatibility
+// engine (a Chromium tab is told to switch). The printer is kept, so that the page setup holds
+// for the next print.
+class TPagePrinter {
+public:
+    explicit TPagePrinter(TFormMain& main);
+    ~TPagePrinter();
+
+    void Print();
+    void PrintPreview();
+    void PageSetup();
+    bool Printing() const { return printing_; }
+
+    // The print dialog: true when the user chose to print onto the printer as set up there.
+    std::function<bool(QPrinter& printer)> AskPrinter;
+
+private:
+    // The current tab's view when it is of the compatibility engine; else the user is told.
+    class TEngineView* IeView();
+
+    TFormMain& main_;
+    std::unique_ptr<QPrinter> printer_;
+    bool printing_ = false;  // Chromium prints on its own time; one print at a time
+};

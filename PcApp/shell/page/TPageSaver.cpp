@@ -1,0 +1,70 @@
+#include "shell/page/TPageSaver.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QPointer>
+#include <QSaveFile>
+
+#include "common/ui/MessageBox.h"
+#include "downloads/DownloadNames.h"
+#include "shell/TBrowserTab.h"
+#include "shell/TFormMain.h"
+#include "shell/TTabSheet.h"
+#include "shell/page/SavedHtml.h"
+
+namespace {
+
+// The tab's caption as a file name.
+QString NameOf(TFormMain& main, const char* extension) {
+    const QString caption = main.PageCaption(main.ActivePageIndex());
+    std::string name = SafeFileName(caption.toStdString());
+    if (name.empty()) name = "page";
+    return QString::fromStdString(name) + QLatin1String(extension);
+}
+
+}  // namespace
+
+TPageSaver::TPageSaver(TFormMain& main) : main_(main) {
+    AskPath = [this](const QString& title, const QString& name, const QString& filter) {
+        const QString folder = QString::fromStdString(main_.Profile().downloadFolder);
+        return QFileDialog::getSaveFileName(&main_, title, folder + name, filter);
+    };
+}
+
+void TPageSaver::SaveHtml() {
+    TBrowserTab* record = main_.CurrentTab();
+    TEngineView* view = record ? record->Shown() : nullptr;
+    if (!view) return;
+    const QPointer<TTabSheet> sheet = record->Sheet;
+    view->Output().Html([this, sheet](const std::string& html) {
+        // The answer may come after the user moved on: only to the tab it was asked for.
+        TBrowserTab* current = main_.CurrentTab();
+        if (main_.IsClosing() || !sheet || !current || current->Sheet != sheet) return;
+        const QString path = AskPath(QStringLiteral("保存网页"), NameOf(main_, ".html"),
+                                     QStringLiteral("html网页 (*.htm *.html)"));
+        if (path.isEmpty()) return;
+        QSaveFile file(path);
+        const std::string text = SavedHtml::ForFile(html) + "\n";
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(text.data(), static_cast<qint64>(text.size())) !=
+                static_cast<qint64>(text.size()) ||
+            !file.commit()) {
+            ShowMessageBox(QStringLiteral("保存失败！%1").arg(file.errorString()), 0);
+        }
+    });
+}
+
+void TPageSaver::SaveImage() {
+    TBrowserTab* record = main_.CurrentTab();
+    TEngineView* view = record ? record->Shown() : nullptr;
+    if (!view) return;
+    QString path = AskPath(QStringLiteral("保存网页为图片"), NameOf(main_, ".jpg"),
+                           QStringLiteral("*.jpg (*.jpg *.jpeg)"));
+    if (path.isEmpty() || main_.CurrentTab() != record || record->Shown() != view) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".jpg");
+    QImage image = view->Output().WholePage();
+    if (image.isNull()) image = view->Widget()->grab().toImage();
+    if (image.isNull() || !image.save(path, "JPG", 90))
+        ShowMessageBox(QStringLiteral("保存失败！"), 0);
+}
