@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -38,6 +39,7 @@
 #include "shell/TTabSleeper.h"
 #include "shell/TToolsBar.h"
 #include "shell/TabStripLogic.h"
+#include "shell/chrome/TBossKey.h"
 #include "shell/chrome/TBrowserMenu.h"
 #include "shell/chrome/TDataWindows.h"
 #include "shell/chrome/TFavoritesCommands.h"
@@ -168,6 +170,7 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     pagePrinter_ = std::make_unique<TPagePrinter>(*this);
     browserMenu_ = std::make_unique<TBrowserMenu>(*this);
     hotKeys_ = std::make_unique<THotKeys>(*this);
+    bossKey_ = std::make_unique<TBossKey>();
 
     // The stores that exist from the start, then the start-up service configuration: the
     // local preparation here, the service talk on a worker.
@@ -254,6 +257,9 @@ void TFormMain::HandleMessage(TMessage& message) {
         case WM_SHOW_FAV_MANAGER:
             if (favoritesCommands_) favoritesCommands_->ShowManager();
             break;
+        case WM_BOSS_KEY_CHANGED:
+            RegisterBossKey();
+            break;
         default:
             // The favorites bar, the download manager and the other windows that answer the
             // remaining messages come later; their messages are dropped until then.
@@ -282,6 +288,7 @@ void TFormMain::StartupPhase2() {
     SetKernelIcon(0);
     PlaceNewTabButton();
     skins_->Apply(config_->SkinIndex);
+    RegisterBossKey();
 
     // First pages: an address from the command line, else the offer of the last session.
     if (!context_.arguments.empty()) commandLineUrl_ = context_.arguments.front();
@@ -378,7 +385,22 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TFormMain::RegisterBossKey() {
+    if (bossKey_->Register(config_->BossKeyEnabled, config_->BossKey)) return;
+    WriteLog(bossKey_->Error().toStdString());
+    // Without any display there is nobody to tell.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    // Not in the way of the start: the browser works on without the key.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("老板键"), bossKey_->Error(),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
 void TFormMain::ShutDown() {
+    bossKey_->Unregister();
     startup_.reset();
     suggestions_->Hide();
     timerCloseTab1_.stop();

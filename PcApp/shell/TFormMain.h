@@ -28,6 +28,7 @@ class TStartPage;
 class TToolsBar;
 class TBrowserMenu;
 class THotKeys;
+class TBossKey;
 class TPagePrinter;
 class TPageSaver;
 class TFavoritesCommands;
@@ -91,6 +92,7 @@ public:
     TZoom* Zoom() const { return zoom_.get(); }
     TFindInPage* FindInPage() const { return findInPage_.get(); }
     TSkins* Skins() const { return skins_.get(); }
+    TBossKey* BossKey() const { return bossKey_.get(); }
     TPageSaver* PageSaver() const { return pageSaver_.get(); }
     TPagePrinter* PagePrinter() const { return pagePrinter_.get(); }
     void ReopenClosedTab();
@@ -168,6 +170,8 @@ private:
     void ApplyServiceResult(TMessage& message);
     void ApplyServiceConfig(const std::string& text);
     void ShutDown();
+    // RegisterBossKey: the stored boss key grabbed; the user is told when it cannot be had.
+    void RegisterBossKey();
 
     // Tabs.
     TTabSheet* AddSpareSheet();
@@ -230,6 +234,7 @@ private:
     std::unique_ptr<TToolsBar> toolsBar_;
     std::unique_ptr<TBrowserMenu> browserMenu_;
     std::unique_ptr<THotKeys> hotKeys_;
+    std::unique_ptr<TBossKey> bossKey_;
     std::unique_ptr<TPageSaver> pageSaver_;
     std::unique_ptr<TPagePrinter> pagePrinter_;
     std::unique_ptr<TFavoritesCommands> favoritesCommands_;

@@ -182,7 +182,9 @@ bool TWebBrowser::CanGoForward() const {
 }
 
 void TWebBrowser::Reload() {
-    view_->reload();
+    // The engine's plain reload answers from its disk cache when the server gave no validators:
+    // the user asked for the page as the server has it now.
+    view_->page()->triggerAction(QWebPage::ReloadAndBypassCache);
 }
 
 void TWebBrowser::StopLoad() {

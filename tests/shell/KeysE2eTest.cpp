@@ -1,0 +1,156 @@
+// The browser's keys typed on the real keyboard path (XTEST through the X server, into the
+// page that has the focus) with both real engines, and the boss key grabbed from the desktop.
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
+#include <QTest>
+#include <QToolButton>
+
+#include "E2eFixture.h"
+#include "common/Messages.h"
+#include "common/ui/TQtMessageTarget.h"
+#include "shell/TFrameBrowser1.h"
+#include "shell/chrome/TBossKey.h"
+#include "shell/chrome/TBrowserMenu.h"
+#include "shell/chrome/TFindInPage.h"
+#include "store/TConfig.h"
+#include "tools/ui/TFormFindWebPage.h"
+
+namespace {
+
+// Types keys as a user does, to whichever window has the X focus.
+void Type(const char* keys) {
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("key"), QString::fromLatin1(keys)});
+}
+
+class KeysE2eTest : public ShellE2eTest, public ::testing::WithParamInterface<int> {
+protected:
+    int Hits(const std::string& path) {
+        int n = 0;
+        for (const std::string& p : Served()) n += p == path;
+        return n;
+    }
+    // The page's engine has the keyboard focus, as after a click into the page.
+    static void FocusPage(TFormMain& w) {
+        w.activateWindow();
+        w.raise();
+        QApplication::setActiveWindow(&w);
+        w.CurrentTab()->Shown()->Widget()->setFocus();
+        WaitUntil([] { return false; }, 300);
+    }
+    static double ZoomOf(TFormMain& w) {
+        return w.CurrentTab()->Shown()->Widget()->property("zoomFactor").toDouble();
+    }
+};
+
+}  // namespace
+
+TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
+    auto w = Start();
+    w->OpenInNewTab(base + "/words", GetParam());
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：words")));
+    FocusPage(*w);
+
+    Type("ctrl+plus");
+    ASSERT_TRUE(WaitUntil([&] { return w->Frame()->LabelScale->text() == "110%"; }));
+    EXPECT_TRUE(WaitUntil([&] { return qAbs(ZoomOf(*w) - 1.1) < 0.001; }));
+    Type("ctrl+0");
+    ASSERT_TRUE(WaitUntil([&] { return w->Frame()->LabelScale->text() == "100%"; }));
+    EXPECT_TRUE(WaitUntil([&] { return qAbs(ZoomOf(*w) - 1.0) < 0.001; }));
+
+    const int before = Hits("/words");
+    Type("F5");
+    EXPECT_TRUE(WaitUntil([&] { return Hits("/words") == before + 1; }));
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：words")));
+
+    // Ctrl+F opens the find window; what is typed there is found, F3 goes on from the page.
+    FocusPage(*w);
+    Type("ctrl+f");
+    ASSERT_TRUE(WaitUntil([&] { return w->FindInPage()->Window() != nullptr; }));
+    TFormFindWebPage* window = w->FindInPage()->Window();
+    window->bsSkinEditText->setText(QStringLiteral("中文"));
+    Type("Return");
+    FocusPage(*w);
+    Type("F3");
+    WaitUntil([] { return false; }, 600);
+    EXPECT_TRUE(window->LabelResult->text().isEmpty());  // found
+    if (GetParam() == 1) SaveShot(w->grab().toImage(), "find_with_keys_compatibility.png");
+
+    // Ctrl+T opens a tab, Ctrl+W closes it.
+    const int pages = w->PageCount();
+    Type("ctrl+t");
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 1; }));
+    Type("ctrl+w");
+    EXPECT_TRUE(WaitUntil([&] { return w->PageCount() == pages; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, KeysE2eTest, ::testing::Values(0, 1), EngineName);
+
+TEST_F(KeysE2eTest, TheBossKeyHidesEveryWindowAndShowsThemAgain) {
+    auto w = Start();
+    w->OpenInNewTab(base + "/a", 0);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    w->Config()->BossKeyEnabled = true;
+    w->Config()->BossKey = 0x4000 | 0x8000 | 'B';  // Ctrl+Alt+B
+    TQtMessageTarget(w.get()).Post(WM_BOSS_KEY_CHANGED);
+    ASSERT_TRUE(WaitUntil([&] { return w->BossKey()->Error().isEmpty(); }));
+    Type("ctrl+alt+b");
+    ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
+    EXPECT_TRUE(w->BossKey()->Hidden());
+    QTest::qWait(400);
+    Type("ctrl+alt+b");
+    EXPECT_TRUE(WaitUntil([&] { return w->isVisible(); }));
+
+    // Another program holds a key: the user is told, the browser goes on.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    const xcb_setup_t* setup = xcb_get_setup(other);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
+    xcb_keycode_t* f9 = xcb_key_symbols_get_keycode(symbols, 0xFFC6);  // the key symbol F9
+    ASSERT_NE(f9, nullptr);
+    xcb_grab_key(other, 1, root, XCB_MOD_MASK_CONTROL, f9[0], XCB_GRAB_MODE_ASYNC,
+                 XCB_GRAB_MODE_ASYNC);
+    free(f9);
+    xcb_key_symbols_free(symbols);
+    // A round trip: the grab is in place before the browser asks for the key.
+    free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    w->Config()->BossKey = 0x4000 | 0x78;  // Ctrl+F9
+    TQtMessageTarget(w.get()).Post(WM_BOSS_KEY_CHANGED);
+    ASSERT_TRUE(WaitUntil([&] { return !w->BossKey()->Error().isEmpty(); }));
+    EXPECT_TRUE(w->BossKey()->Error().contains(QStringLiteral("已被其他程序占用")));
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
+        return box != nullptr;
+    }));
+    SaveShot(box, "boss_key_taken.png");
+    box->close();
+    xcb_disconnect(other);
+}
+
+TEST_F(KeysE2eTest, TheBrowserMenuOpensUnderItsButton) {
+    auto w = Start();
+    w->OpenInNewTab(base + "/a", 1);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    QMenu* menu = w->BrowserMenu()->Menu();
+    // The menu runs its own loop: it is photographed and closed from within it.
+    bool shown = false;
+    QTimer::singleShot(500, menu, [&] {
+        shown = menu->isVisible();
+        // The window with the open menu over it, as the user sees it.
+        QImage shot = w->grab().toImage();
+        QPainter painter(&shot);
+        painter.drawImage(menu->pos() - w->mapToGlobal(QPoint()), menu->grab().toImage());
+        painter.end();
+        SaveShot(shot, "browser_menu.png");
+        menu->close();
+    });
+    w->Frame()->bsSkinSpeedButtonMenu->click();
+    EXPECT_TRUE(shown);
+}
