@@ -46,6 +46,7 @@
 #include "shell/chrome/TFindInPage.h"
 #include "shell/chrome/THotKeys.h"
 #include "shell/chrome/TSkins.h"
+#include "shell/chrome/TWindowFrame.h"
 #include "shell/chrome/TZoom.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
@@ -171,6 +172,7 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     browserMenu_ = std::make_unique<TBrowserMenu>(*this);
     hotKeys_ = std::make_unique<THotKeys>(*this);
     bossKey_ = std::make_unique<TBossKey>();
+    windowFrame_ = std::make_unique<TWindowFrame>(*this);
 
     // The stores that exist from the start, then the start-up service configuration: the
     // local preparation here, the service talk on a worker.

@@ -29,6 +29,7 @@ class TToolsBar;
 class TBrowserMenu;
 class THotKeys;
 class TBossKey;
+class TWindowFrame;
 class TPagePrinter;
 class TPageSaver;
 class TFavoritesCommands;
@@ -93,6 +94,7 @@ public:
     TFindInPage* FindInPage() const { return findInPage_.get(); }
     TSkins* Skins() const { return skins_.get(); }
     TBossKey* BossKey() const { return bossKey_.get(); }
+    TWindowFrame* WindowFrame() const { return windowFrame_.get(); }
     TPageSaver* PageSaver() const { return pageSaver_.get(); }
     TPagePrinter* PagePrinter() const { return pagePrinter_.get(); }
     void ReopenClosedTab();
@@ -235,6 +237,7 @@ private:
     std::unique_ptr<TBrowserMenu> browserMenu_;
     std::unique_ptr<THotKeys> hotKeys_;
     std::unique_ptr<TBossKey> bossKey_;
+    std::unique_ptr<TWindowFrame> windowFrame_;
     std::unique_ptr<TPageSaver> pageSaver_;
     std::unique_ptr<TPagePrinter> pagePrinter_;
     std::unique_ptr<TFavoritesCommands> favoritesCommands_;
