@@ -61,6 +61,7 @@
 #include "store/TFavorites.h"
 #include "store/THistory.h"
 #include "store/TPageLog.h"
+#include "tools/ui/ProxyApply.h"
 
 namespace {
 
@@ -270,6 +271,8 @@ void TFormMain::HandleMessage(TMessage& message) {
 }
 
 void TFormMain::StartupPhase2() {
+    // Before the first page asks for anything.
+    ApplyProxy(TProxySetting::Parse(config_->Proxy));
     kernels_ = std::make_unique<TDomainKernel>(*db_);
     history_ = std::make_unique<THistory>(*db_);
     if (history_->NeedsSearchIndex()) {

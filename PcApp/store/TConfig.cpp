@@ -24,7 +24,9 @@ void TConfig::Load() {
     DefaultBrowserCheck = GetValue(kDefaultBrowserCheck) == "1";
     ClearOnExit = GetValue(kClearOnExit) == "1";
     const std::string sleep = GetValue(kTabSleepMinutes);
-    TabSleepMinutes = sleep.empty() ? kDefaultTabSleepMinutes : static_cast<int>(LeadingDigits(sleep));
+    Proxy = GetValue(kProxy);
+    TabSleepMinutes =
+        sleep.empty() ? kDefaultTabSleepMinutes : static_cast<int>(LeadingDigits(sleep));
 }
 
 std::string TConfig::GetValue(int key) {

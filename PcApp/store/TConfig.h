@@ -27,6 +27,9 @@ public:
         // Minutes a background tab stays unshown before it sleeps; "0" never. A profile
         // without the key uses kDefaultTabSleepMinutes.
         kTabSleepMinutes = 15,
+        // How the engines reach the web ("Internet 属性"): "" the desktop's proxy settings,
+        // "direct", or "http://host:port" / "socks5://host:port".
+        kProxy = 16,
     };
     static constexpr int kDefaultTabSleepMinutes = 30;
 
@@ -47,6 +50,7 @@ public:
     bool DefaultBrowserCheck = false;
     bool ClearOnExit = false;
     int TabSleepMinutes = kDefaultTabSleepMinutes;
+    std::string Proxy;
 
     // Reads every key into the fields; a missing key reads as empty text.
     void Load();

@@ -217,6 +217,7 @@ TEST_F(KeysTest, TheBrowserMenuListsItsCommandsWithTheirKeys) {
                                   "浏览历史管理...\tCtrl+H",
                                   "开发人员工具\tF12",
                                   "-",
+                                  "Internet 选项",
                                   "选项",
                                   "-",
                                   "官网",

@@ -5,7 +5,6 @@
 #include "ShellFixture.h"
 #include "TScriptedEngine.h"
 #include "shell/TTabSheet.h"
-#include "store/TDb.h"
 
 // A main window over the scripted engine in a temporary profile (offline unless a test
 // points the service elsewhere), with Ctrl held or not as the test says.
@@ -33,14 +32,6 @@ protected:
     static std::string Home(TFormMain& w) { return w.StartPageUrl(); }
     static TScriptedEngine* Shown(TFormMain& w) {
         return static_cast<TScriptedEngine*>(w.CurrentTab()->Shown());
-    }
-    std::vector<std::string> Rows(const std::string& sql) {
-        TDb db;
-        db.Open(DatabasePath());
-        std::vector<std::string> rows;
-        auto table = db.Query(sql);
-        for (; table && !table->Eof(); table->Next()) rows.push_back(table->FieldAsString(0));
-        return rows;
     }
 
     TScriptedEngineFactory engines;

@@ -12,6 +12,7 @@
 
 #include "common/TProfile.h"
 #include "shell/TFormMain.h"
+#include "store/TDb.h"
 #include "support/TTempDir.h"
 #include "support/UiTestHelpers.h"
 
@@ -30,6 +31,15 @@ protected:
         return context;
     }
     std::string DatabasePath() const { return profileDir.Path() + "profile/dat/data.dat"; }
+    // The first column of a query on the profile's database.
+    std::vector<std::string> Rows(const std::string& sql) {
+        TDb db;
+        db.Open(DatabasePath());
+        std::vector<std::string> rows;
+        auto table = db.Query(sql);
+        for (; table && !table->Eof(); table->Next()) rows.push_back(table->FieldAsString(0));
+        return rows;
+    }
 
     TTempDir profileDir;
     std::string serviceUrl = "http://127.0.0.1:1/";

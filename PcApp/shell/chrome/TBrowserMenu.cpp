@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "common/ui/MessageBox.h"
 #include "service/ServiceLinks.h"
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
@@ -14,7 +15,10 @@
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPagePrinter.h"
 #include "shell/page/TPageSaver.h"
+#include "store/TConfig.h"
+#include "tools/ui/ProxyApply.h"
 #include "tools/ui/TFormAbout.h"
+#include "tools/ui/TFormInternetOptions.h"
 
 namespace {
 
@@ -23,6 +27,26 @@ void ShowAbout(TFormMain& main) {
                      QString::fromStdString(main.Settings().Value("ServiceBaseUrl")));
     about.OpenUrl = [&main](const QString& url) { main.OpenInNewTab(url.toStdString(), 0); };
     about.exec();
+}
+
+// "Internet 选项": the proxy both engines use, kept for the next start. The compatibility
+// engine asks for each request; Chromium reads it once, when it starts.
+void ShowInternetOptions(TFormMain& main) {
+    TConfig* config = main.Config();
+    if (!config) return;
+    TFormInternetOptions options(&main, TProxySetting::Parse(config->Proxy));
+    if (options.exec() != QDialog::Accepted) return;
+    const TProxySetting setting = options.Setting();
+    if (setting.Stored() == config->Proxy) return;
+    config->Proxy = setting.Stored();
+    ApplyProxy(setting);
+    if (!config->SetValue(TConfig::kProxy, config->Proxy)) {
+        ShowMessageBox(QStringLiteral("代理设置没能保存，只在这次运行中有效。"), 0);
+        return;
+    }
+    ShowMessageBox(QStringLiteral("代理设置已保存。兼容模式的网页立即使用新的设置，"
+                                  "Chrome内核的网页在重新启动浏览器后使用。"),
+                   0);
 }
 
 }  // namespace
@@ -75,6 +99,8 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
          [&main] { main.DataWindows()->OpenHistory(); });
     item(QStringLiteral("开发人员工具"), "NPopDevTool", "F12", [&main] { main.ToggleDevTools(); });
     menu_->addSeparator();
+    item(QStringLiteral("Internet 选项"), "NPopInternetOption", nullptr,
+         [&main] { ShowInternetOptions(main); });
     item(QStringLiteral("选项"), "NPopOption", nullptr, [&main] { main.OpenOptions(); });
     menu_->addSeparator();
     item(QStringLiteral("官网"), "NPopOfficialWebsite", nullptr,
