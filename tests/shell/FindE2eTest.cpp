@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "E2eFixture.h"
-#include "shell/chrome/TFindInPage.h"
+#include "shell/page/TFindInPage.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "shell/TFrameBrowser1.h"
 #include "shell/chrome/TBossKey.h"
 #include "shell/chrome/TBrowserMenu.h"
-#include "shell/chrome/TFindInPage.h"
+#include "shell/page/TFindInPage.h"
 #include "store/TConfig.h"
 #include "tools/ui/TFormFindWebPage.h"
 

@@ -9,7 +9,7 @@
 #include "shell/TFrameBrowser1.h"
 #include "shell/chrome/KeyTable.h"
 #include "shell/chrome/TBrowserMenu.h"
-#include "shell/chrome/TFindInPage.h"
+#include "shell/page/TFindInPage.h"
 #include "store/TConfig.h"
 #include "tools/ui/TFormFindWebPage.h"
 

@@ -12,8 +12,8 @@
 #include "shell/TToolsBar.h"
 #include "shell/chrome/TDataWindows.h"
 #include "shell/chrome/TFavoritesCommands.h"
-#include "shell/chrome/TFindInPage.h"
-#include "shell/chrome/TZoom.h"
+#include "shell/page/TFindInPage.h"
+#include "shell/page/TZoom.h"
 #include "store/TConfig.h"
 
 using KeyTable::TCommand;

@@ -1,4 +1,4 @@
-#include "shell/chrome/TZoom.h"
+#include "shell/page/TZoom.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -6,7 +6,7 @@
 #include "shell/TBrowserTab.h"
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
-#include "shell/chrome/ZoomSteps.h"
+#include "shell/page/ZoomSteps.h"
 
 TZoom::TZoom(TFormMain& main) : main_(main), menu_(new QMenu(ZoomSteps::MenuCaption(0), &main)) {
     menu_->setObjectName(QStringLiteral("NPopPageZoom"));

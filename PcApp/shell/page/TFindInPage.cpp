@@ -1,4 +1,4 @@
-#include "shell/chrome/TFindInPage.h"
+#include "shell/page/TFindInPage.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "shell/chrome/ZoomSteps.h"
+#include "shell/page/ZoomSteps.h"
 
 #include <algorithm>
 
