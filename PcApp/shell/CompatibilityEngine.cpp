@@ -8,8 +8,10 @@
 #include <QNetworkCookieJar>
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QWebSettings>
 
+#include "shell/CookieHeader.h"
 #include "shell/TWebBrowser.h"
 
 namespace {
@@ -23,6 +25,26 @@ public:
         QList<QNetworkCookie> cookies;
         while (!in.atEnd()) cookies += QNetworkCookie::parseCookies(in.readLine().trimmed());
         setAllCookies(cookies);
+    }
+    // The site's cookies, and replacing them (the jar's own lists are protected).
+    QList<QNetworkCookie> SiteCookies(const QString& site) const {
+        QList<QNetworkCookie> cookies;
+        for (const QNetworkCookie& cookie : allCookies())
+            if (CookieOfSite(cookie.domain(), site)) cookies.push_back(cookie);
+        return cookies;
+    }
+    void UpdateSiteCookies(const QString& site, const QList<QNetworkCookie>& cookies,
+                           const QList<QNetworkCookie>& gone) {
+        QSet<QString> drop;
+        for (const QNetworkCookie& cookie : gone) drop.insert(CookieKey(cookie));
+        for (const QNetworkCookie& cookie : cookies) drop.insert(CookieKey(cookie));
+        QList<QNetworkCookie> kept;
+        for (const QNetworkCookie& cookie : allCookies())
+            if (!CookieOfSite(cookie.domain(), site) || !drop.contains(CookieKey(cookie)))
+                kept.push_back(cookie);
+        for (const QNetworkCookie& cookie : cookies)
+            if (CookieOfSite(cookie.domain(), site)) kept.push_back(cookie);
+        setAllCookies(kept);
     }
     void Clear() {
         setAllCookies({});
@@ -83,4 +105,17 @@ void SkrClearCompatibilityData(const char* cacheDir, bool cache, bool cookies) {
     QNetworkAccessManager* network = Network(cacheDir);
     if (cache && network->cache()) network->cache()->clear();
     if (cookies) static_cast<TCookieJar*>(network->cookieJar())->Clear();
+}
+
+void SkrCompatibilitySiteCookies(const char* cacheDir, const char* site, TCookieLinesOut out,
+                                 void* context) {
+    auto* jar = static_cast<TCookieJar*>(Network(cacheDir)->cookieJar());
+    out(CookieLines(jar->SiteCookies(QString::fromUtf8(site))).constData(), context);
+}
+
+void SkrSetCompatibilitySiteCookies(const char* cacheDir, const char* site, const char* lines,
+                                    const char* gone) {
+    auto* jar = static_cast<TCookieJar*>(Network(cacheDir)->cookieJar());
+    jar->UpdateSiteCookies(QString::fromUtf8(site), ParseCookieLines(lines),
+                           ParseCookieLines(gone));
 }

@@ -11,4 +11,17 @@ TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir);
 // Clears the engine's disk cache and/or its cookies (in memory and in their file).
 using TClearCompatibilityData = void (*)(const char* cacheDir, bool cache, bool cookies);
 void SkrClearCompatibilityData(const char* cacheDir, bool cache, bool cookies);
+// The cookies of a site (a registrable domain and its subdomains), one full Set-Cookie form a
+// line, handed to out before the call returns.
+using TCookieLinesOut = void (*)(const char* lines, void* context);
+using TCompatibilitySiteCookies = void (*)(const char* cacheDir, const char* site,
+                                           TCookieLinesOut out, void* context);
+void SkrCompatibilitySiteCookies(const char* cacheDir, const char* site, TCookieLinesOut out,
+                                 void* context);
+// Deletes the cookies of the site named by the lines `gone` (their name, domain and path), then
+// stores the cookies `lines` of the site (lines as above).
+using TSetCompatibilitySiteCookies = void (*)(const char* cacheDir, const char* site,
+                                              const char* lines, const char* gone);
+void SkrSetCompatibilitySiteCookies(const char* cacheDir, const char* site, const char* lines,
+                                    const char* gone);
 }

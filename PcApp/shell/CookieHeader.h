@@ -4,6 +4,35 @@
 #include <QNetworkCookie>
 #include <string>
 
+// Whether a cookie of this domain (".example.com" or a host) belongs to the site (a registrable
+// domain): the site itself or one of its subdomains.
+inline bool CookieOfSite(const QString& cookieDomain, const QString& site) {
+    if (site.isEmpty()) return false;
+    const QString domain =
+        (cookieDomain.startsWith(QLatin1Char('.')) ? cookieDomain.mid(1) : cookieDomain).toLower();
+    return domain == site || domain.endsWith(QLatin1Char('.') + site);
+}
+
+// What tells cookies apart in a cookie store: a later one of the same key replaces it.
+inline QString CookieKey(const QNetworkCookie& cookie) {
+    return cookie.domain() + QLatin1Char('\n') + cookie.path() + QLatin1Char('\n') +
+           QString::fromLatin1(cookie.name());
+}
+
+// One full Set-Cookie form a line, and back: how cookies cross to the other engine's module.
+inline QByteArray CookieLines(const QList<QNetworkCookie>& cookies) {
+    QByteArray lines;
+    for (const QNetworkCookie& cookie : cookies)
+        lines += cookie.toRawForm(QNetworkCookie::Full) + '\n';
+    return lines;
+}
+inline QList<QNetworkCookie> ParseCookieLines(const QByteArray& lines) {
+    QList<QNetworkCookie> cookies;
+    for (const QByteArray& line : lines.split('\n'))
+        if (!line.trimmed().isEmpty()) cookies += QNetworkCookie::parseCookies(line);
+    return cookies;
+}
+
 // The Cookie header's value for cookies an engine would send ("a=1; b=2").
 inline std::string CookieHeader(const QList<QNetworkCookie>& cookies) {
     std::string header;

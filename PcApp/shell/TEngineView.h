@@ -193,4 +193,9 @@ public:
     // Clears both engines' caches and/or their cookies, in memory and on disk, whether or not
     // the engine has shown a page in this run. Returns at once; the engines finish on their own.
     virtual void ClearBrowsingData(bool cache, bool cookies) = 0;
+    // A tab leaves the engine `from` for the other one at this address: the cookies of its site
+    // (the registrable domain and its subdomains, HttpOnly and session ones included) go with
+    // it, and the site's cookies the other engine has but `from` no longer has (a sign-out)
+    // are deleted there. Never waits for an engine; a failure leaves the cookies as they were.
+    virtual void CarrySiteCookies(TEngineView::TKind from, const std::string& url) = 0;
 };

@@ -130,6 +130,8 @@ bool TFormMain::SwitchEngineOf(TBrowserTab* record, const std::string& address, 
     TTabSheet* sheet = record->Sheet;
     if (!sheet) return false;
     TEngineView* from = record->Shown();
+    // The user stays signed in: the site's cookies go with the tab before it loads there.
+    if (from) context_.engines->CarrySiteCookies(from->Kind(), address);
     if (record->Kernel == TBrowserTab::kIe) {
         if (!record->Browser) {
             record->Browser.reset(CreateChromiumView(sheet));

@@ -6,13 +6,17 @@
 #include <QFile>
 #include <QLibrary>
 #include <QLocale>
+#include <QSet>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 #include "common/FileUtils.h"
 #include "common/Log.h"
+#include "common/UrlUtils.h"
 #include "shell/CompatibilityEngine.h"
+#include "shell/CookieHeader.h"
 #include "shell/TChromium.h"
+#include "shell/TChromiumCookies.h"
 #include "shell/TChromiumDevTools.h"
 #include "shell/TChromiumDownloads.h"
 
@@ -57,6 +61,7 @@ QWebEngineProfile* TRealEngineFactory::Profile() {
         profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         profile_->setHttpAcceptLanguage(QStringLiteral("zh-CN"));
         new TChromiumDownloads(profile_, profile_);  // lives as long as the profile
+        chromiumCookies_ = new TChromiumCookies(profile_->cookieStore());
     }
     return profile_;
 }
@@ -96,4 +101,41 @@ TEngineView* TRealEngineFactory::CreateIeView(QWidget* parent) {
 QWidget* TRealEngineFactory::CreateDevTools(TEngineView* inspected, QWidget* parent) {
     auto* chromium = dynamic_cast<TChromium*>(inspected);
     return chromium ? new TChromiumDevTools(chromium, parent) : nullptr;
+}
+
+void TRealEngineFactory::CarrySiteCookies(TEngineView::TKind from, const std::string& url) {
+    const QString site = QString::fromStdString(RegistrableDomain(url));
+    if (site.isEmpty()) return;  // no site: a file, a blank page
+    if (!ieSiteCookies_) ieSiteCookies_ = CompatibilityEntry("SkrCompatibilitySiteCookies");
+    if (!setIeSiteCookies_)
+        setIeSiteCookies_ = CompatibilityEntry("SkrSetCompatibilitySiteCookies");
+    if (!ieSiteCookies_ || !setIeSiteCookies_) return;
+    Profile();
+    const QByteArray siteName = site.toUtf8();
+    QList<QNetworkCookie> carried;
+    if (from == TEngineView::TKind::Chromium) {
+        carried = chromiumCookies_->SiteCookies(site);
+    } else {
+        QByteArray lines;
+        reinterpret_cast<TCompatibilitySiteCookies>(ieSiteCookies_)(
+            cacheDir_.c_str(), siteName.constData(),
+            [](const char* text, void* out) { *static_cast<QByteArray*>(out) = text; }, &lines);
+        carried = ParseCookieLines(lines);
+    }
+    // A cookie both engines had after the last carry and the one left now lacks was deleted
+    // there (a sign-out): it goes in the other too. A cookie only the other engine ever had
+    // stays.
+    QSet<QString> now;
+    for (const QNetworkCookie& cookie : carried) now.insert(CookieKey(cookie));
+    QList<QNetworkCookie> gone;
+    for (const QNetworkCookie& cookie : synced_[site])
+        if (!now.contains(CookieKey(cookie))) gone.push_back(cookie);
+    synced_[site] = carried;
+    if (from == TEngineView::TKind::Chromium) {
+        reinterpret_cast<TSetCompatibilitySiteCookies>(setIeSiteCookies_)(
+            cacheDir_.c_str(), siteName.constData(), CookieLines(carried).constData(),
+            CookieLines(gone).constData());
+    } else {
+        chromiumCookies_->UpdateSiteCookies(site, carried, gone);
+    }
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QList>
+#include <QNetworkCookie>
+#include <QString>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "shell/TEngineView.h"
 
 class QWebEngineProfile;
+class TChromiumCookies;
 
 // Binds the real engines: Qt WebEngine for Chromium views, Qt WebKit for IE views. Each engine's
 // shared state (profile, network access, caches, cookies) lives under the browser profile and is
@@ -22,6 +27,7 @@ public:
     // The Chromium engine's developer tools (TChromiumDevTools); none for the other engine.
     QWidget* CreateDevTools(TEngineView* inspected, QWidget* parent) override;
     void ClearBrowsingData(bool cache, bool cookies) override;
+    void CarrySiteCookies(TEngineView::TKind from, const std::string& url) override;
 
     // Process-level engine settings that must be in place before the application object
     // exists: the remote-debugging port only on request and only on 127.0.0.1, the sandbox
@@ -38,4 +44,9 @@ private:
     QWebEngineProfile* profile_ = nullptr;
     void* createIe_ = nullptr;  // the compatibility engine's entry, once its module is loaded
     void* clearIe_ = nullptr;
+    void* ieSiteCookies_ = nullptr;
+    void* setIeSiteCookies_ = nullptr;
+    TChromiumCookies* chromiumCookies_ = nullptr;  // owned by the profile's cookie store
+    // Per site, the cookies both engines had after the last carry: what a sign-out deletes.
+    std::map<QString, QList<QNetworkCookie>> synced_;
 };

@@ -22,6 +22,7 @@ protected:
     void SetUp() override {
         auto& r = server.Routes();
         r.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+            if (IconFetcher(req)) return;
             std::lock_guard<std::mutex> guard(servedLock);
             served.push_back(req.path);
         });
@@ -62,7 +63,11 @@ protected:
         return WaitUntil([&] { return w.windowTitle() == title + " - Quillmere 1.0"; }, 30000);
     }
 
-    // The paths the server answered, in order.
+    // The browser's site-icon fetcher reads the pages the engines show, on its own.
+    static bool IconFetcher(const httplib::Request& req) {
+        return req.get_header_value("User-Agent") == "WyfGetIP";
+    }
+    // The paths the server answered the engines, in order.
     std::vector<std::string> Served() {
         std::lock_guard<std::mutex> guard(servedLock);
         return served;

@@ -22,8 +22,17 @@
 
 namespace {
 
-// Types keys as a user does, to whichever window has the X focus.
+// Types keys through the X server into the browser's window (named, so that another program's
+// window that takes the focus meanwhile does not get them); the window passes them on to the
+// widget with the focus, as with a real keyboard.
+QString windowId;
 void Type(const char* keys) {
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
+                                                  windowId, QString::fromLatin1(keys)});
+}
+
+// Keys pressed on the keyboard, for whoever holds them on the desktop.
+void PressOnDesktop(const char* keys) {
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("key"), QString::fromLatin1(keys)});
 }
@@ -41,6 +50,7 @@ protected:
         w.raise();
         QApplication::setActiveWindow(&w);
         w.CurrentTab()->Shown()->Widget()->setFocus();
+        windowId = QString::number(w.winId());
         WaitUntil([] { return false; }, 300);
     }
     static double ZoomOf(TFormMain& w) {
@@ -65,7 +75,7 @@ TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
 
     const int before = Hits("/words");
     Type("F5");
-    EXPECT_TRUE(WaitUntil([&] { return Hits("/words") == before + 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return Hits("/words") == before + 1; })) << Hits("/words") - before;
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：words")));
 
     // Ctrl+F opens the find window; what is typed there is found, F3 goes on from the page.
@@ -99,11 +109,11 @@ TEST_F(KeysE2eTest, TheBossKeyHidesEveryWindowAndShowsThemAgain) {
     w->Config()->BossKey = 0x4000 | 0x8000 | 'B';  // Ctrl+Alt+B
     TQtMessageTarget(w.get()).Post(WM_BOSS_KEY_CHANGED);
     ASSERT_TRUE(WaitUntil([&] { return w->BossKey()->Error().isEmpty(); }));
-    Type("ctrl+alt+b");
+    PressOnDesktop("ctrl+alt+b");
     ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
     EXPECT_TRUE(w->BossKey()->Hidden());
     QTest::qWait(400);
-    Type("ctrl+alt+b");
+    PressOnDesktop("ctrl+alt+b");
     EXPECT_TRUE(WaitUntil([&] { return w->isVisible(); }));
 
     // Another program holds a key: the user is told, the browser goes on.

@@ -182,7 +182,7 @@ TEST_F(ShellE2eTest, ARestoredSessionLoadsOnlyTheTabShownUntilOthersAreShown) {
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：session0")));
     ASSERT_EQ(w->PageCount(), 12);
     WaitUntil([] { return false; }, 1000);
-    // The pages asked for (by the engine, and by the icon fetcher for a page it loaded).
+    // The pages the engines asked for.
     const auto sessionPages = [&] {
         std::set<std::string> pages;
         for (const std::string& path : Served())

@@ -94,6 +94,10 @@ public:
         cookieClears += cookies;
     }
 
+    void CarrySiteCookies(TEngineView::TKind from, const std::string& url) override {
+        carried.push_back((from == TEngineView::TKind::Chromium ? "chromium:" : "ie:") + url);
+    }
+    std::vector<std::string> carried;  // each switch's cookie carrying, "engine:address"
     int cacheClears = 0;
     int cookieClears = 0;
     bool ieAvailable = true;                    // false: the compatibility engine cannot be loaded

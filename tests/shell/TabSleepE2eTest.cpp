@@ -14,8 +14,7 @@ protected:
     void AddRoutes(httplib::Server& r) override {
         // A long page that scrolls itself down on its first visit only, and says where it is.
         r.Get("/long", [this](const httplib::Request& req, httplib::Response& res) {
-            // The icon fetcher reads pages too; only the engines' requests count.
-            const bool engine = req.get_header_value("User-Agent") != "WyfGetIP";
+            const bool engine = !IconFetcher(req);
             const bool first = engine && longRequests++ == 0;
             res.set_header("Cache-Control", "no-store");
             res.set_content(
