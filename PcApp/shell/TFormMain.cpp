@@ -54,6 +54,7 @@
 #include "shell/page/TPageSaver.h"
 #include "shell/page/TPopups.h"
 #include "shell/page/TSiteWarning.h"
+#include "shell/page/TSwitchSuggestion.h"
 #include "shell/page/TZoom.h"
 #include "store/TConfig.h"
 #include "store/TDb.h"
@@ -169,6 +170,7 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     findInPage_ = std::make_unique<TFindInPage>(*this);
     skins_ = std::make_unique<TSkins>(*this);
     pageSaver_ = std::make_unique<TPageSaver>(*this);
+    switchSuggestion_ = std::make_unique<TSwitchSuggestion>(*this);
     pagePrinter_ = std::make_unique<TPagePrinter>(*this);
     browserMenu_ = std::make_unique<TBrowserMenu>(*this);
     hotKeys_ = std::make_unique<THotKeys>(*this);

@@ -32,6 +32,7 @@ class TBossKey;
 class TWindowFrame;
 class TPagePrinter;
 class TPageSaver;
+class TSwitchSuggestion;
 class TFavoritesCommands;
 class TTabSleeper;
 class TZoom;
@@ -96,9 +97,11 @@ public:
     TBossKey* BossKey() const { return bossKey_.get(); }
     TWindowFrame* WindowFrame() const { return windowFrame_.get(); }
     TPageSaver* PageSaver() const { return pageSaver_.get(); }
+    TSwitchSuggestion* SwitchSuggestion() const { return switchSuggestion_.get(); }
     TPagePrinter* PagePrinter() const { return pagePrinter_.get(); }
     void ReopenClosedTab();
-    void SwitchEngine();
+    // The current tab's other engine at the same address; remember stores it for the site.
+    void SwitchEngine(bool remember = true);
     // "选项": the options tab, made once and activated after that.
     void OpenOptions();
     void ToggleDevTools();
@@ -239,6 +242,7 @@ private:
     std::unique_ptr<TBossKey> bossKey_;
     std::unique_ptr<TWindowFrame> windowFrame_;
     std::unique_ptr<TPageSaver> pageSaver_;
+    std::unique_ptr<TSwitchSuggestion> switchSuggestion_;
     std::unique_ptr<TPagePrinter> pagePrinter_;
     std::unique_ptr<TFavoritesCommands> favoritesCommands_;
     std::unique_ptr<TDataWindows> dataWindows_;

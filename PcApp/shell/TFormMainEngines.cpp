@@ -19,6 +19,7 @@
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPopups.h"
 #include "shell/page/TSiteWarning.h"
+#include "shell/page/TSwitchSuggestion.h"
 #include "shell/page/TZoom.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
@@ -120,10 +121,10 @@ int TFormMain::EngineFor(const std::string& address) const {
     return known.domain.empty() ? 0 : known.kernel;
 }
 
-void TFormMain::SwitchEngine() {
+void TFormMain::SwitchEngine(bool remember) {
     TBrowserTab* record = CurrentTab();
     if (!record || !record->Shown()) return;
-    SwitchEngineOf(record, record->Shown()->Url(), true);
+    SwitchEngineOf(record, record->Shown()->Url(), remember);
 }
 
 bool TFormMain::SwitchEngineOf(TBrowserTab* record, const std::string& address, bool remember) {
@@ -232,6 +233,7 @@ void TFormMain::SetLoadingState(TTabSheet* sheet, bool loaded) {
     record->Loaded = loaded ? 1 : 0;
     // A page of another site may start at the engine's own zoom: the tab's holds.
     if (loaded && record->ZoomStep != 0) zoom_->Apply(record);
+    if (loaded) switchSuggestion_->PageLoaded(record);
     frame_->PageControl1Tabs->update();
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <set>
+#include <string>
+
+class QFrame;
+class TFormMain;
+class TTabSheet;
+struct TBrowserTab;
+
+// The bar over a Chromium page that plainly needs the compatibility engine: "切换到兼容模式"
+// once, or "总是使用兼容模式打开此网站" (stored for the site). Closed, it stays away from that
+// site for the run.
+class TSwitchSuggestion : public QObject {
+public:
+    explicit TSwitchSuggestion(TFormMain& main);
+
+    // A page of the tab finished loading.
+    void PageLoaded(TBrowserTab* record);
+    // The bar as shown now over the tab's page, or nullptr.
+    QFrame* Bar() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Show(TTabSheet* sheet, const std::string& url);
+    void Close();
+    void Switch(bool always);
+
+    TFormMain& main_;
+    QPointer<QFrame> bar_;
+    std::string site_;
+    std::set<std::string> dismissed_;  // sites whose bar the user closed
+};
