@@ -64,7 +64,8 @@ CREATE INDEX Index_5 ON wb_download (finished);
 
 CREATE TABLE wb_domain_kernel (
   domain VARCHAR( 255 ) NOT NULL PRIMARY KEY,
-  kernel INTEGER NOT NULL
+  kernel INTEGER NOT NULL,
+  stored_at INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX idx_wb_domain_kernel ON wb_domain_kernel (domain);
 

@@ -42,6 +42,7 @@
 #include "shell/chrome/TBossKey.h"
 #include "shell/chrome/TBrowserMenu.h"
 #include "shell/chrome/TDataWindows.h"
+#include "shell/chrome/TEnginePanel.h"
 #include "shell/chrome/TFavoritesCommands.h"
 #include "shell/chrome/THotKeys.h"
 #include "shell/chrome/TSkins.h"
@@ -171,6 +172,7 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     skins_ = std::make_unique<TSkins>(*this);
     pageSaver_ = std::make_unique<TPageSaver>(*this);
     switchSuggestion_ = std::make_unique<TSwitchSuggestion>(*this);
+    enginePanel_ = std::make_unique<TEnginePanel>(*this);
     pagePrinter_ = std::make_unique<TPagePrinter>(*this);
     browserMenu_ = std::make_unique<TBrowserMenu>(*this);
     hotKeys_ = std::make_unique<THotKeys>(*this);

@@ -33,6 +33,7 @@ class TWindowFrame;
 class TPagePrinter;
 class TPageSaver;
 class TSwitchSuggestion;
+class TEnginePanel;
 class TFavoritesCommands;
 class TTabSleeper;
 class TZoom;
@@ -98,6 +99,7 @@ public:
     TWindowFrame* WindowFrame() const { return windowFrame_.get(); }
     TPageSaver* PageSaver() const { return pageSaver_.get(); }
     TSwitchSuggestion* SwitchSuggestion() const { return switchSuggestion_.get(); }
+    TEnginePanel* EnginePanel() const { return enginePanel_.get(); }
     TPagePrinter* PagePrinter() const { return pagePrinter_.get(); }
     void ReopenClosedTab();
     // The current tab's other engine at the same address; remember stores it for the site.
@@ -243,6 +245,7 @@ private:
     std::unique_ptr<TWindowFrame> windowFrame_;
     std::unique_ptr<TPageSaver> pageSaver_;
     std::unique_ptr<TSwitchSuggestion> switchSuggestion_;
+    std::unique_ptr<TEnginePanel> enginePanel_;
     std::unique_ptr<TPagePrinter> pagePrinter_;
     std::unique_ptr<TFavoritesCommands> favoritesCommands_;
     std::unique_ptr<TDataWindows> dataWindows_;

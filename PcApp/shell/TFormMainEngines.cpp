@@ -13,6 +13,7 @@
 #include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
 #include "shell/chrome/TBrowserMenu.h"
+#include "shell/chrome/TEnginePanel.h"
 #include "shell/page/TDevToolsPane.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
@@ -102,6 +103,7 @@ void TFormMain::SetKernelIcon(int engine) {
     frame_->ImageKernel->setPixmap(TShellImages::Kernel(engine == 1 ? 1 : 0));
     frame_->ImageKernel->setToolTip(engine == 1 ? QStringLiteral("ie内核")
                                                 : QStringLiteral("Chrome内核"));
+    enginePanel_->Update();
     browserMenu_->UpdateEngineMenus(engine);
 }
 

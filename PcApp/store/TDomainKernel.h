@@ -11,6 +11,8 @@ class TDb;
 struct TKernelInfo {
     std::string domain;
     uint8_t kernel = 0;
+    bool forced = false;   // the service's list, not the user's choice
+    int64_t storedAt = 0;  // when the user chose it (seconds since 1970; 0 unknown)
 };
 
 // The engine remembered per site (wb_domain_kernel) plus the sites the service forces to IE,
@@ -25,10 +27,15 @@ public:
     TKernelInfo LookupKernel(const std::string& address) const;
     // Remembers the engine for the address's host (never for "" or "about:blank").
     bool SetKernel(const std::string& address, uint8_t kernel);
+    // Forgets the user's choice for the address's host; a site the service forces stays so.
+    bool ForgetKernel(const std::string& address);
     // Forces the "domain" members of a JSON array to IE, in memory only.
     void LoadForcedDomains(const nlohmann::json& domains);
 
 private:
+    // Profiles from before the choice's date was kept get the column.
+    void EnsureStoredAt();
+
     TDb& db_;
     std::unordered_map<std::string, TKernelInfo> kernels_;
 };

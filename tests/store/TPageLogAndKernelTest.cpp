@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "common/TextUtils.h"
@@ -96,4 +97,27 @@ TEST_F(TStoreTest, ForcedDomainsLiveInMemoryOnlyUntilTheUserChooses) {
     TDomainKernel reloaded(db);
     EXPECT_EQ(reloaded.LookupKernel("http://forced.example/").domain, "forced.example");
     EXPECT_EQ(reloaded.LookupKernel("http://forced.example/").kernel, 0);
+}
+
+TEST_F(TStoreTest, AChoiceKeepsItsDateAndCanBeForgotten) {
+    // A profile from before the date was kept.
+    ASSERT_TRUE(db.Execute("DROP TABLE wb_domain_kernel"));
+    ASSERT_TRUE(db.Execute(
+        "CREATE TABLE wb_domain_kernel (domain VARCHAR(255) NOT NULL PRIMARY KEY, kernel "
+        "INTEGER NOT NULL)"));
+    ASSERT_TRUE(db.Execute("INSERT INTO wb_domain_kernel VALUES ('old.example', 1)"));
+    TDomainKernel kernels(db);
+    EXPECT_EQ(kernels.LookupKernel("http://old.example/").kernel, 1);
+    EXPECT_EQ(kernels.LookupKernel("http://old.example/").storedAt, 0);
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    ASSERT_TRUE(kernels.SetKernel("http://bank.example/", 1));
+    EXPECT_GE(TDomainKernel(db).LookupKernel("http://bank.example/").storedAt, before);
+
+    // Forgotten: back to the default; a forced site stays forced.
+    kernels.LoadForcedDomains(nlohmann::json::parse(R"([{"domain":"forced.example"}])"));
+    EXPECT_TRUE(kernels.ForgetKernel("http://bank.example/x"));
+    EXPECT_TRUE(kernels.ForgetKernel("http://forced.example/"));
+    EXPECT_TRUE(kernels.LookupKernel("http://bank.example/").domain.empty());
+    EXPECT_TRUE(kernels.LookupKernel("http://forced.example/").forced);
+    EXPECT_TRUE(TDomainKernel(db).LookupKernel("http://bank.example/").domain.empty());
 }
