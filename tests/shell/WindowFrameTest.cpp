@@ -78,6 +78,12 @@ TEST_F(WindowFrameTest, TheEmptyTabStripMovesTheWindowAndTheBordersSizeIt) {
     auto w = Start({"http://one.test/"});
     ASSERT_TRUE(Settled(*w));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    // The sizing borders are the window's own frame, not the page's edge.
+    EXPECT_EQ(w->contentsMargins(), QMargins(4, 4, 4, 4));
+    w->showMaximized();
+    EXPECT_EQ(w->contentsMargins(), QMargins());
+    w->showNormal();
+    EXPECT_EQ(w->contentsMargins(), QMargins(4, 4, 4, 4));
     const QRect before = w->geometry();
     Drag(*w, EmptyStrip(*w), {30, 20});
     EXPECT_EQ(w->geometry(), before.translated(30, 20));

@@ -36,12 +36,20 @@ QString DroppedFile(const QMimeData* data) {
 TWindowFrame::TWindowFrame(TFormMain& main) : QObject(nullptr), main_(main) {
     main_.setWindowFlag(Qt::FramelessWindowHint);
     main_.setAcceptDrops(true);
+    FitFrame();
     qApp->installEventFilter(this);
 }
 
 TWindowFrame::~TWindowFrame() {
     qApp->removeEventFilter(this);
     if (cursorSet_) QApplication::restoreOverrideCursor();
+}
+
+void TWindowFrame::FitFrame() {
+    // The sizing borders lie on a frame of the window's own, not over the page's scroll bars;
+    // a maximised window has none.
+    const int frame = main_.isMaximized() || main_.isFullScreen() ? 0 : kFrame;
+    main_.setContentsMargins(frame, frame, frame, frame);
 }
 
 void TWindowFrame::ToggleMaximized() {
@@ -100,6 +108,9 @@ bool TWindowFrame::eventFilter(QObject* watched, QEvent* event) {
                 if (TBrowserTab* record = main_.CurrentTab(); record && record->Shown())
                     record->Shown()->Widget()->setFocus(Qt::ActiveWindowFocusReason);
             }
+            return false;
+        case QEvent::WindowStateChange:
+            if (watched == &main_) FitFrame();
             return false;
         default:
             return false;

@@ -19,6 +19,8 @@ public:
     ~TWindowFrame() override;
 
     void ToggleMaximized();
+    // The width of the window's own frame around the browser while it is not maximised.
+    static constexpr int kFrame = 4;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -30,6 +32,7 @@ private:
     // The position in the main window's coordinates, when the press is in the main window.
     bool InWindow(QObject* watched, QPoint global, QPoint& pos) const;
     bool FrameEnabled() const;
+    void FitFrame();
     void SetCursor(Qt::CursorShape shape);
 
     TFormMain& main_;
