@@ -88,7 +88,7 @@ void TWindowFrame::SetCursor(Qt::CursorShape shape) {
 bool TWindowFrame::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseMove:
-            return MouseMove(static_cast<QMouseEvent*>(event));
+            return MouseMove(watched, static_cast<QMouseEvent*>(event));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             return MousePress(watched, static_cast<QMouseEvent*>(event));
@@ -117,7 +117,7 @@ bool TWindowFrame::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-bool TWindowFrame::MouseMove(QMouseEvent* event) {
+bool TWindowFrame::MouseMove(QObject* watched, QMouseEvent* event) {
     if (dragging_) {
         const QPoint delta = event->globalPos() - dragStart_;
         if (dragEdges_) {
@@ -133,8 +133,10 @@ bool TWindowFrame::MouseMove(QMouseEvent* event) {
             SetCursor(Qt::ArrowCursor);
         return false;
     }
-    const QPoint pos = event->globalPos() - main_.mapToGlobal(QPoint());
-    const bool over = main_.rect().contains(pos) && QApplication::activePopupWidget() == nullptr;
+    // Only over the main window itself, not over another window of the program above it.
+    QPoint pos;
+    const bool over = InWindow(watched, event->globalPos(), pos) && main_.rect().contains(pos) &&
+                      QApplication::activePopupWidget() == nullptr;
     SetCursor(over ? FrameZones::CursorFor(FrameZones::EdgesAt(pos, main_.size()))
                    : Qt::ArrowCursor);
     return false;

@@ -26,7 +26,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool MouseMove(QMouseEvent* event);
+    bool MouseMove(QObject* watched, QMouseEvent* event);
     bool MousePress(QObject* watched, QMouseEvent* event);
     bool Drop(QEvent* event);
     // The position in the main window's coordinates, when the press is in the main window.
