@@ -234,6 +234,11 @@ TEST_F(TabsAndAddressTest, OnlyTheUsersSwitchStoresAnEngineChoice) {
     }));
     EXPECT_TRUE(stored("start.test").empty());
     EXPECT_TRUE(stored("forced.test").empty());
+    // Every one of these switches, the user's or the site's, carried the site's cookies from
+    // the engine left, for the address the tab went to.
+    EXPECT_EQ(engines.carried,
+              (std::vector<std::string>{"chromium:http://x.test/", "ie:http://y.test/",
+                                        "chromium:http://forced.test/a"}));
 }
 
 TEST_F(TabsAndAddressTest, AFallBackToChromiumKeepsTheStoredChoice) {
