@@ -101,9 +101,7 @@ void TFormMain::UpdateNavigationButtons() {
 
 void TFormMain::SetKernelIcon(int engine) {
     frame_->ImageKernel->setPixmap(TShellImages::Kernel(engine == 1 ? 1 : 0));
-    frame_->ImageKernel->setToolTip(engine == 1 ? QStringLiteral("ie内核")
-                                                : QStringLiteral("Chrome内核"));
-    enginePanel_->Update();
+    enginePanel_->Update();  // the tool tip says which engine and why
     browserMenu_->UpdateEngineMenus(engine);
 }
 

@@ -23,6 +23,10 @@ void TSwitchSuggestion::PageLoaded(TBrowserTab* record) {
     if (!record || record->Kernel != TBrowserTab::kChromium || !record->Browser) return;
     const std::string url = record->Browser->Url();
     const std::string site = RegistrableDomain(url);
+    // A page reports its load more than once (frames, scripts): it is read once.
+    if (record->Sheet == checkedSheet_ && url == checkedUrl_) return;
+    checkedSheet_ = record->Sheet;
+    checkedUrl_ = url;
     if (bar_ && bar_->parentWidget() == record->Sheet) Close();
     if (site.empty() || dismissed_.count(site) || main_.IsStartPage(url)) return;
     const QPointer<TTabSheet> sheet = record->Sheet;

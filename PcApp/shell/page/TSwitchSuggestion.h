@@ -5,9 +5,10 @@
 #include <set>
 #include <string>
 
+#include "shell/TTabSheet.h"
+
 class QFrame;
 class TFormMain;
-class TTabSheet;
 struct TBrowserTab;
 
 // The bar over a Chromium page that plainly needs the compatibility engine: "切换到兼容模式"
@@ -34,4 +35,7 @@ private:
     QPointer<QFrame> bar_;
     std::string site_;
     std::set<std::string> dismissed_;  // sites whose bar the user closed
+    // The page last read, so that a load reported again does not read it again.
+    QPointer<TTabSheet> checkedSheet_;
+    std::string checkedUrl_;
 };
