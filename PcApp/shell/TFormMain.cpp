@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -63,7 +62,6 @@
 #include "store/TFavorites.h"
 #include "store/THistory.h"
 #include "store/TPageLog.h"
-#include "tools/ui/ProxyApply.h"
 
 namespace {
 
