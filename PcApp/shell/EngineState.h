@@ -37,6 +37,19 @@ inline TPageState PageStateOf(const QVariant& answer, bool audible) {
     return state;
 }
 
+// The answer of DocumentSourceScript.
+inline TDocumentSource DocumentSourceOf(const QVariant& answer) {
+    const QVariantList values = answer.toList();
+    TDocumentSource source;
+    source.charset = values.value(0).toString().toStdString();
+    source.declaredInPage = values.value(1).toBool();
+    source.contentType = values.value(2).toString().toStdString();
+    const QString bytes = values.value(3).toString();
+    source.bytes.reserve(static_cast<size_t>(bytes.size()));
+    for (const QChar c : bytes) source.bytes.push_back(static_cast<char>(c.unicode() & 0xFF));
+    return source;
+}
+
 // Runs scroll once, after the view's next finished load (loadFinished of either engine's view).
 template <typename TView, typename TSignal>
 void ScrollAfterNextLoad(TView* view, TSignal loadFinished, std::function<void()> scroll) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "shell/TEngineView.h"
 
@@ -19,7 +20,11 @@ struct TBrowserTab {
     uint8_t Kernel = kChromium;  // the engine shown
     uint8_t IsPopupTab = 0;      // made for a window a page opened
     int ZoomStep = 0;            // page zoom in steps of 10 % (ZoomSteps)
-    uint32_t BrowserId = 0;      // of the tab's own Chromium view; of its opener for a pop-up tab
+    // The character set the user chose for the tab's undeclared pages; "" detects it.
+    std::string Encoding;
+    // The view and address whose character set was last looked at (TPageEncoding).
+    std::pair<const TEngineView*, std::string> EncodingChecked;
+    uint32_t BrowserId = 0;  // of the tab's own Chromium view; of its opener for a pop-up tab
     QWidget* EngineWindow = nullptr;          // the widget of the view shown
     std::unique_ptr<TEngineView> Browser;     // the Chromium view
     std::unique_ptr<TEngineView> WebBrowser;  // the IE view

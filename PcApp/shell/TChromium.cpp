@@ -5,6 +5,7 @@
 #include <QWebEngineContextMenuData>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <atomic>
@@ -175,6 +176,20 @@ void TChromium::RestoreHistory(const std::string& state, int scrollX, int scroll
         view_->page()->runJavaScript(
             QStringLiteral("window.scrollTo(%1, %2);").arg(scrollX).arg(scrollY));
     });
+}
+
+void TChromium::AskDocumentSource(std::function<void(const TDocumentSource&)> answer) {
+    QPointer<QWebEngineView> view = view_;
+    // In the browser's own world, where the page's scripts cannot stand in for XMLHttpRequest.
+    view_->page()->runJavaScript(QString::fromStdString(DocumentSourceScript(true)),
+                                 QWebEngineScript::ApplicationWorld,
+                                 [view, answer](const QVariant& result) {
+                                     if (view) answer(DocumentSourceOf(result));
+                                 });
+}
+
+void TChromium::SetTextEncoding(const std::string& charset) {
+    view_->page()->settings()->setDefaultTextEncoding(QString::fromStdString(charset));
 }
 
 void TChromium::AskPageState(std::function<void(const TPageState&)> answer) {

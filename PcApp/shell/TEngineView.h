@@ -85,6 +85,34 @@ inline const char* PageStateScript() {
            "return false;})();return [k,window.pageXOffset||0,window.pageYOffset||0];})()";
 }
 
+// The main document as its server sent it, to tell which character set its text is in.
+struct TDocumentSource {
+    std::string charset;          // the one the engine read the page in
+    bool declaredInPage = false;  // a META of the document names one (nothing was fetched)
+    std::string contentType;      // the response's Content-Type
+    std::string bytes;            // the document's first 64 KiB
+};
+
+// A page script that answers [character set read in, declared by a META, Content-Type, bytes].
+// Without a META, and when fetch is true, it reads the document again with the page's own
+// request (the engine's cache answers when it holds the page), its bytes as x-user-defined
+// characters (U+F780 + byte).
+inline std::string DocumentSourceScript(bool fetch) {
+    return std::string(
+               "(function(){var r=[document.characterSet||document.charset||'',false,'',"
+               "''];var m=document.querySelectorAll('meta');"
+               "for(var i=0;i<m.length;i++){if(m[i].getAttribute('charset')||"
+               "/charset=/i.test((m[i].getAttribute('http-equiv')||'').toLowerCase()"
+               "==='content-type'?m[i].getAttribute('content')||'':'')){r[1]=true;"
+               "return r;}}") +
+           (fetch ? "try{var x=new XMLHttpRequest();x.open('GET',location.href,false);"
+                    "x.overrideMimeType('text/plain; charset=x-user-defined');x.send();"
+                    "r[2]=x.getResponseHeader('Content-Type')||'';"
+                    "r[3]=x.responseText.substring(0,65536);}catch(e){}"
+                  : "") +
+           "return r;})()";
+}
+
 // Saving and printing a page: a capability each engine binding implements in a file pair of
 // its own.
 class TPageOutput {
@@ -144,6 +172,11 @@ public:
     // renderer), on the UI thread, and never when the view goes first.
     virtual void AskPageState(std::function<void(const TPageState&)> answer) = 0;
     virtual TPageOutput& Output() = 0;
+    // The shown document's source (TDocumentSource), now or later on the UI thread; never when
+    // the view goes first.
+    virtual void AskDocumentSource(std::function<void(const TDocumentSource&)> answer) = 0;
+    // The character set the view reads pages in that declare none, from its next load on.
+    virtual void SetTextEncoding(const std::string& charset) = 0;
 
     // Events. Address and title changes, loading begin and end, status texts, and for the
     // compatibility engine the completion of a document.

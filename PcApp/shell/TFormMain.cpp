@@ -49,6 +49,7 @@
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TFindInPage.h"
 #include "shell/page/TPageDialogs.h"
+#include "shell/page/TPageEncoding.h"
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPagePrinter.h"
 #include "shell/page/TPageSaver.h"
@@ -150,6 +151,7 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     siteWarning_ = std::make_unique<TSiteWarning>(context_.profile.userDataDir + "warning/");
     dataWindows_ = std::make_unique<TDataWindows>(*this);
     zoom_ = std::make_unique<TZoom>(*this);
+    pageEncoding_ = std::make_unique<TPageEncoding>(*this);
     findInPage_ = std::make_unique<TFindInPage>(*this);
     skins_ = std::make_unique<TSkins>(*this);
     pageSaver_ = std::make_unique<TPageSaver>(*this);

@@ -37,6 +37,7 @@ class TEnginePanel;
 class TFavoritesCommands;
 class TTabSleeper;
 class TZoom;
+class TPageEncoding;
 class TFindInPage;
 class TSkins;
 class TDataWindows;
@@ -93,6 +94,7 @@ public:
     void SleepTab(TBrowserTab* record, const TPageState& state);
     TTabSleeper* Sleeper() const { return sleeper_; }
     TZoom* Zoom() const { return zoom_.get(); }
+    TPageEncoding* PageEncoding() const { return pageEncoding_.get(); }
     TFindInPage* FindInPage() const { return findInPage_.get(); }
     TSkins* Skins() const { return skins_.get(); }
     TBossKey* BossKey() const { return bossKey_.get(); }
@@ -250,6 +252,7 @@ private:
     std::unique_ptr<TFavoritesCommands> favoritesCommands_;
     std::unique_ptr<TDataWindows> dataWindows_;
     std::unique_ptr<TZoom> zoom_;
+    std::unique_ptr<TPageEncoding> pageEncoding_;
     std::unique_ptr<TFindInPage> findInPage_;
     std::unique_ptr<TSkins> skins_;
     TTabSleeper* sleeper_ = nullptr;  // owned by the window

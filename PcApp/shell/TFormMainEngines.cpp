@@ -17,6 +17,7 @@
 #include "shell/page/TDevToolsPane.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TPageDialogs.h"
+#include "shell/page/TPageEncoding.h"
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPopups.h"
 #include "shell/page/TSiteWarning.h"
@@ -233,7 +234,10 @@ void TFormMain::SetLoadingState(TTabSheet* sheet, bool loaded) {
     record->Loaded = loaded ? 1 : 0;
     // A page of another site may start at the engine's own zoom: the tab's holds.
     if (loaded && record->ZoomStep != 0) zoom_->Apply(record);
-    if (loaded) switchSuggestion_->PageLoaded(record);
+    if (loaded) {
+        pageEncoding_->PageLoaded(record);
+        switchSuggestion_->PageLoaded(record);
+    }
     frame_->PageControl1Tabs->update();
 }
 

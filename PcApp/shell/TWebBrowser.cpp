@@ -11,6 +11,7 @@
 #include <QWebHistory>
 #include <QWebSettings>
 #include <QWebView>
+#include <memory>
 
 #include "shell/CookieHeader.h"
 #include "shell/EngineState.h"
@@ -235,6 +236,44 @@ void TWebBrowser::RestoreHistory(const std::string& state, int scrollX, int scro
     ScrollAfterNextLoad(view_.data(), &QWebView::loadFinished, [this, scrollX, scrollY] {
         view_->page()->mainFrame()->setScrollPosition(QPoint(scrollX, scrollY));
     });
+}
+
+void TWebBrowser::AskDocumentSource(std::function<void(const TDocumentSource&)> answer) {
+    TDocumentSource source = DocumentSourceOf(view_->page()->mainFrame()->evaluateJavaScript(
+        QString::fromStdString(DocumentSourceScript(false))));
+    if (source.declaredInPage) return answer(source);
+    // The engine's XMLHttpRequest hides the response's Content-Type behind an overridden one;
+    // its network access asks again instead, with the page's cookies, from its disk cache when
+    // that holds the page.
+    constexpr qint64 kSample = 65536;
+    QNetworkRequest request(view_->url());
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setRawHeader(
+        "User-Agent",
+        static_cast<TWebBrowserPage*>(view_->page())->userAgentForUrl(view_->url()).toUtf8());
+    QNetworkReply* reply = view_->page()->networkAccessManager()->get(request);
+    auto bytes = std::make_shared<QByteArray>();
+    // Once, at the end of the document or of the sample, whichever comes first.
+    const auto finish = [reply, bytes, answer, source, view = QPointer<QWebView>(view_)] {
+        if (!reply->property("answered").toBool() && view) {
+            reply->setProperty("answered", true);
+            TDocumentSource fetched = source;
+            fetched.contentType =
+                reply->header(QNetworkRequest::ContentTypeHeader).toString().toStdString();
+            fetched.bytes = bytes->left(kSample).toStdString();
+            answer(fetched);
+        }
+        reply->deleteLater();
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, bytes, finish] {
+        bytes->append(reply->readAll());
+        if (bytes->size() >= kSample) finish();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, finish);
+}
+
+void TWebBrowser::SetTextEncoding(const std::string& charset) {
+    view_->page()->settings()->setDefaultTextEncoding(QString::fromStdString(charset));
 }
 
 void TWebBrowser::AskPageState(std::function<void(const TPageState&)> answer) {

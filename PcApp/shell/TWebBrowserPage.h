@@ -10,6 +10,8 @@ class TWebBrowser;
 // shows nothing of its own.
 class TWebBrowserPage : public QWebPage {
 public:
+    // The engine's user agent, for the browser's own requests on behalf of the page.
+    using QWebPage::userAgentForUrl;
     TWebBrowserPage(TWebBrowser* owner, QObject* parent);
 
     bool supportsExtension(Extension extension) const override;

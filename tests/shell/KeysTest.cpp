@@ -208,6 +208,7 @@ TEST_F(KeysTest, TheBrowserMenuListsItsCommandsWithTheirKeys) {
                                   "收藏",
                                   "-",
                                   "页面缩放",
+                                  "编码",
                                   "-",
                                   "换肤",
                                   "当前网页查找...\tCtrl+F",

@@ -12,6 +12,7 @@
 #include "shell/chrome/TSkins.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TFindInPage.h"
+#include "shell/page/TPageEncoding.h"
 #include "shell/page/TPagePrinter.h"
 #include "shell/page/TPageSaver.h"
 #include "shell/page/TZoom.h"
@@ -85,6 +86,7 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
     // The favorites submenu comes here once the store is open.
     favoritesPlace_ = menu_->addSeparator();
     menu_->addMenu(main.Zoom()->Menu());
+    menu_->addMenu(main.PageEncoding()->Menu());
     menu_->addSeparator();
     item(QStringLiteral("换肤"), "NPopSkin", nullptr, [&main] { main.Skins()->TogglePanel(); });
     item(QStringLiteral("当前网页查找..."), "NPopFind", "Ctrl+F",

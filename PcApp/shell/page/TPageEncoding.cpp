@@ -1,0 +1,87 @@
+#include "shell/page/TPageEncoding.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QPointer>
+
+#include "common/TextUtils.h"
+#include "shell/TBrowserTab.h"
+#include "shell/TFormMain.h"
+#include "shell/TTabSheet.h"
+#include "shell/page/PageCharset.h"
+
+namespace {
+
+struct TChoice {
+    const char* caption;
+    const char* charset;
+    const char* name;
+};
+const TChoice kChoices[] = {{"自动检测", "", "NPopEncodingAuto"},
+                            {"UTF-8", "UTF-8", "NPopEncodingUtf8"},
+                            {"GBK", "GBK", "NPopEncodingGbk"},
+                            {"GB18030", "GB18030", "NPopEncodingGb18030"},
+                            {"Big5", "Big5", "NPopEncodingBig5"}};
+
+}  // namespace
+
+TPageEncoding::TPageEncoding(TFormMain& main)
+    : main_(main), menu_(new QMenu(QStringLiteral("编码"), &main)) {
+    menu_->setObjectName(QStringLiteral("NPopEncoding"));
+    auto* group = new QActionGroup(menu_);
+    for (const TChoice& choice : kChoices) {
+        QAction* action = menu_->addAction(QString::fromUtf8(choice.caption), &main,
+                                           [this, choice] { Choose(choice.charset); });
+        action->setObjectName(QString::fromLatin1(choice.name));
+        action->setCheckable(true);
+        action->setData(QString::fromLatin1(choice.charset));
+        group->addAction(action);
+    }
+    QObject::connect(menu_, &QMenu::aboutToShow, &main, [this] {
+        const TBrowserTab* record = main_.CurrentTab();
+        const QString chosen = QString::fromStdString(record ? record->Encoding : std::string());
+        for (QAction* action : menu_->actions()) {
+            action->setEnabled(record && record->Shown());
+            action->setChecked(action->data().toString() == chosen);
+        }
+    });
+}
+
+void TPageEncoding::Choose(const std::string& charset) {
+    TBrowserTab* record = main_.CurrentTab();
+    TEngineView* view = record ? record->Shown() : nullptr;
+    if (!view) return;
+    record->Encoding = charset;
+    record->EncodingChecked = {};
+    // Detection starts again from the engine's default; the page's next load is read anew.
+    view->SetTextEncoding(charset.empty() ? "gb2312" : charset);
+    view->Reload();
+}
+
+void TPageEncoding::PageLoaded(TBrowserTab* record) {
+    TEngineView* view = record ? record->Shown() : nullptr;
+    if (!view) return;
+    const std::string url = view->Url();
+    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://") &&
+        !StartsWithNoCase(url, "file:"))
+        return;
+    // A page reports its load more than once (frames, scripts), and once more after it was
+    // read again: it is looked at once in each view.
+    if (record->EncodingChecked == std::make_pair(static_cast<const TEngineView*>(view), url))
+        return;
+    record->EncodingChecked = {view, url};
+    const QPointer<TTabSheet> sheet = record->Sheet;
+    view->AskDocumentSource([this, sheet, view, url](const TDocumentSource& source) {
+        TBrowserTab* current = sheet ? main_.TabById(sheet->Tag) : nullptr;
+        if (main_.IsClosing() || !current || current->Shown() != view || view->Url() != url) return;
+        // What could not be read, or what declares its own character set, stays as it is.
+        if (source.declaredInPage || (source.contentType.empty() && source.bytes.empty()) ||
+            !PageCharset::Declared(source.contentType, source.bytes).empty())
+            return;
+        const std::string wanted =
+            current->Encoding.empty() ? PageCharset::Detect(source.bytes) : current->Encoding;
+        if (wanted.empty() || PageCharset::SameFamily(wanted, source.charset)) return;
+        view->SetTextEncoding(wanted);
+        view->Reload();
+    });
+}
