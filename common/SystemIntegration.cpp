@@ -77,6 +77,29 @@ std::string WithDefaults(const std::string& content, const std::vector<std::stri
     return out;
 }
 
+// Removes the keys of the [Default Applications] section whose value is exactly value.
+std::string WithoutDefaults(const std::string& content, const std::string& value) {
+    std::istringstream in(content);
+    std::string out;
+    bool inDefaults = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::string trimmed = Trim(line);
+        if (StartsWith(trimmed, "[")) inDefaults = trimmed == kDefaultsSection;
+        const size_t eq = trimmed.find('=');
+        if (inDefaults && eq != std::string::npos && Trim(trimmed.substr(eq + 1)) == value)
+            continue;
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
 bool IsCookieStore(const fs::path& path) {
     const std::string name = path.filename().string();
     return EndsWith(LowerAscii(name), ".txt") || name == "Cookies" || name == "Cookies-journal";
@@ -113,32 +136,44 @@ std::string GetDefaultBrowserProgId() {
     return {};
 }
 
+std::string BrowserDesktopEntry(const std::string& exePath) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Quillmere\n"
+           "GenericName=网页浏览器\n"
+           "Comment=Quillmere网页浏览器\n"
+           "Exec=" +
+           QuoteExecArgument(exePath) +
+           " %u\n"
+           "Icon=marlowind\n"
+           "Terminal=false\n"
+           "Categories=Network;WebBrowser;\n"
+           "MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n";
+}
+
+std::string BrowserDesktopEntryPath() {
+    return GetLocalAppDataFolder() + "applications/" + kDesktopId;
+}
+
+std::string MimeAppsListPath() {
+    return MimeAppsPath();
+}
+
 void RegisterAsDefaultBrowser(const std::string& exePath) {
-    const std::string applications = GetLocalAppDataFolder() + "applications/";
-    if (!ForceDirectories(applications)) return;
-    const std::string entry =
-        "[Desktop Entry]\n"
-        "Type=Application\n"
-        "Name=Quillmere\n"
-        "GenericName=网页浏览器\n"
-        "Exec=" +
-        QuoteExecArgument(exePath) +
-        " %u\n"
-        "Terminal=false\n"
-        "Categories=Network;WebBrowser;\n"
-        "MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n";
-    if (!WriteWhole(applications + kDesktopId, entry)) return;
+    if (!ForceDirectories(GetLocalAppDataFolder() + "applications/")) return;
+    if (!WriteWhole(BrowserDesktopEntryPath(), BrowserDesktopEntry(exePath))) return;
     if (!ForceDirectories(GetConfigFolder())) return;
-    std::string content;
-    {
-        std::ifstream in(MimeAppsPath(), std::ios::binary);
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        content = buffer.str();
-    }
     WriteWhole(
         MimeAppsPath(),
-        WithDefaults(content, {"x-scheme-handler/http", "x-scheme-handler/https"}, kDesktopId));
+        WithDefaults(ReadWhole(MimeAppsPath()),
+                     {"x-scheme-handler/http", "x-scheme-handler/https", "text/html"}, kDesktopId));
+}
+
+void UnregisterAsDefaultBrowser() {
+    if (!FileExists(MimeAppsPath())) return;
+    const std::string content = ReadWhole(MimeAppsPath());
+    const std::string kept = WithoutDefaults(content, kDesktopId);
+    if (kept != content) WriteWhole(MimeAppsPath(), kept);
 }
 
 void SetBrowserEmulation(const std::string&) {}

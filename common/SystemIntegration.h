@@ -10,9 +10,18 @@
 // "Marlowind" when the desktop's http handler is this browser's desktop entry, otherwise the
 // handler's desktop id; "" when none is set or the file cannot be read.
 std::string GetDefaultBrowserProgId();
-// Writes the desktop entry marlowind.desktop (Exec="<exe>" %u) and makes it the default for
-// http and https in mimeapps.list; other entries of that file are kept. Errors are swallowed.
+// The browser's desktop entry (Name Quillmere, Exec="<exe>" %u, Icon marlowind) and where the
+// user's applications folder keeps it ($XDG_DATA_HOME/applications/marlowind.desktop).
+std::string BrowserDesktopEntry(const std::string& exePath);
+std::string BrowserDesktopEntryPath();
+// $XDG_CONFIG_HOME/mimeapps.list.
+std::string MimeAppsListPath();
+// Writes the desktop entry marlowind.desktop and makes it the default for http, https and
+// text/html in mimeapps.list; other entries of that file are kept. Errors are swallowed.
 void RegisterAsDefaultBrowser(const std::string& exePath);
+// Removes the defaults of mimeapps.list that still name marlowind.desktop; the user's other
+// choices stay. Errors are swallowed.
+void UnregisterAsDefaultBrowser();
 // The compatibility engine has no document modes; kept so that start-up reads as it always
 // did.
 void SetBrowserEmulation(const std::string& exeName);

@@ -66,6 +66,19 @@ TEST(SystemIntegration, DefaultBrowserRegistrationKeepsOtherAssociations) {
     EXPECT_EQ(list.find("other.desktop"), std::string::npos);
     const std::string entry = home.dir.ReadFile("data/applications/marlowind.desktop");
     EXPECT_NE(entry.find("Exec=\"/opt/my \\\"browser\\\"/Skerrow1\" %u\n"), std::string::npos);
+    EXPECT_NE(list.find("text/html=marlowind.desktop"), std::string::npos);
+
+    // Undone only where it still names the browser: the user's later choice for https stays.
+    home.dir.WriteFile("config/mimeapps.list",
+                       list.substr(0, list.find("x-scheme-handler/https=")) +
+                           "x-scheme-handler/https=firefox.desktop\n" +
+                           list.substr(list.find('\n', list.find("x-scheme-handler/https=")) + 1));
+    UnregisterAsDefaultBrowser();
+    const std::string after = home.dir.ReadFile("config/mimeapps.list");
+    EXPECT_EQ(after.find("marlowind.desktop"), std::string::npos) << after;
+    EXPECT_NE(after.find("x-scheme-handler/https=firefox.desktop"), std::string::npos);
+    EXPECT_NE(after.find("text/plain=editor.desktop;"), std::string::npos);
+    EXPECT_NE(after.find("image/png=viewer.desktop"), std::string::npos);
 }
 
 TEST(SystemIntegration, PluginPathsListOnlyExistingFolders) {
