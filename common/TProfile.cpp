@@ -55,20 +55,35 @@ bool TProfile::Prepare() const {
            CopyFileSafely(ShippedDatabasePath(), DatabasePath());
 }
 
-std::string GetXdgDownloadFolder() {
+namespace {
+
+// A folder of user-dirs.dirs (XDG_<key>_DIR, or the environment variable of that name), else
+// the fallback under the home folder; ending with "/".
+std::string XdgUserDir(const std::string& key, const std::string& fallback) {
     const char* home = std::getenv("HOME");
     const std::string homeDir = home && *home ? home : "/tmp";
-    if (const char* env = std::getenv("XDG_DOWNLOAD_DIR"); env && *env == '/') {
+    const std::string variable = "XDG_" + key + "_DIR";
+    if (const char* env = std::getenv(variable.c_str()); env && *env == '/') {
         return IncludeTrailingSlash(env);
     }
     std::ifstream in(GetConfigFolder() + "user-dirs.dirs");
     for (std::string line; std::getline(in, line);) {
-        if (!StartsWith(line, "XDG_DOWNLOAD_DIR=")) continue;
-        std::string value = line.substr(17);
+        if (!StartsWith(line, variable + "=")) continue;
+        std::string value = line.substr(variable.size() + 1);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         if (StartsWith(value, "$HOME")) value = homeDir + value.substr(5);
         if (!value.empty() && value[0] == '/') return IncludeTrailingSlash(value);
     }
-    return homeDir + "/Downloads/";
+    return homeDir + "/" + fallback + "/";
+}
+
+}  // namespace
+
+std::string GetXdgDownloadFolder() {
+    return XdgUserDir("DOWNLOAD", "Downloads");
+}
+
+std::string GetXdgDesktopFolder() {
+    return XdgUserDir("DESKTOP", "Desktop");
 }

@@ -31,3 +31,5 @@ struct TProfile {
 
 // The user's download folder as the desktop names it (XDG_DOWNLOAD_DIR), else ~/Downloads.
 std::string GetXdgDownloadFolder();
+// The user's desktop folder as the desktop names it (XDG_DESKTOP_DIR), else ~/Desktop.
+std::string GetXdgDesktopFolder();
