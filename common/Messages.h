@@ -31,7 +31,11 @@ enum TMessageId : int {
 };
 
 // The installer's own window reuses low numbers; it never shares a receiver with the browser.
+// WM_SETUP_READY: the payload is out (payload: the message for the user when it is not, else
+// none); WM_SETUP_DONE: the install job ended (payload: the message for the user, "" on
+// success); WM_SETUP_PROGRESS: how far it is (param: percent).
 enum TSetupMessageId : int {
     WM_SETUP_READY = 2025,
     WM_SETUP_DONE = 2026,
+    WM_SETUP_PROGRESS = 2103,
 };

@@ -34,16 +34,6 @@ bool WriteWhole(const std::string& path, const std::string& content) {
     return !ec;
 }
 
-// Desktop entries quote Exec arguments with double quotes and escape these four inside.
-std::string QuoteExecArgument(const std::string& path) {
-    std::string out = "\"";
-    for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') out.push_back('\\');
-        out.push_back(c);
-    }
-    return out + "\"";
-}
-
 // Sets key=value in the [Default Applications] section, adding the section when missing.
 std::string WithDefaults(const std::string& content, const std::vector<std::string>& keys,
                          const std::string& value) {
@@ -134,6 +124,15 @@ std::string GetDefaultBrowserProgId() {
         return id == kDesktopId ? std::string(kProgId) : id;
     }
     return {};
+}
+
+std::string QuoteExecArgument(const std::string& path) {
+    std::string out = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out + "\"";
 }
 
 std::string BrowserDesktopEntry(const std::string& exePath) {

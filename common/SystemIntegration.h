@@ -10,6 +10,9 @@
 // "Marlowind" when the desktop's http handler is this browser's desktop entry, otherwise the
 // handler's desktop id; "" when none is set or the file cannot be read.
 std::string GetDefaultBrowserProgId();
+// A path as one argument of a desktop entry's Exec: in double quotes, with the four characters
+// the entry format escapes there escaped.
+std::string QuoteExecArgument(const std::string& path);
 // The browser's desktop entry (Name Quillmere, Exec="<exe>" %u, Icon marlowind) and where the
 // user's applications folder keeps it ($XDG_DATA_HOME/applications/marlowind.desktop).
 std::string BrowserDesktopEntry(const std::string& exePath);

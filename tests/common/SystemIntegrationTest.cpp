@@ -7,39 +7,7 @@
 #include "common/Log.h"
 #include "common/SystemIntegration.h"
 #include "support/TTempDir.h"
-
-namespace {
-
-// Points the XDG folders and HOME at a temporary home for the test's lifetime.
-class TTempHome {
-public:
-    TTempHome() {
-        Save("HOME", dir.Path() + "home");
-        Save("XDG_CONFIG_HOME", dir.Path() + "config");
-        Save("XDG_DATA_HOME", dir.Path() + "data");
-        Save("MOZ_PLUGIN_PATH", "");
-    }
-    ~TTempHome() {
-        for (auto& [name, value] : saved_) {
-            if (value.second) {
-                setenv(name.c_str(), value.first.c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-    TTempDir dir;
-
-private:
-    void Save(const std::string& name, const std::string& value) {
-        const char* old = std::getenv(name.c_str());
-        saved_[name] = {old ? old : "", old != nullptr};
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-    std::map<std::string, std::pair<std::string, bool>> saved_;
-};
-
-}  // namespace
+#include "support/TTempHome.h"
 
 TEST(SystemIntegration, WriteLogLine) {
     testing::internal::CaptureStderr();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The installed layout travels appended to the installer's own program file as a tar.xz
+// archive, followed by a trailer "\n<size in bytes>|DRUMLIN-PAYLOAD\n". The installer copies it
+// out to its work folder and unpacks it with libarchive.
+namespace Payload {
+
+constexpr const char kMark[] = "|DRUMLIN-PAYLOAD\n";
+
+// Writes the archive appended to programPath into `to`. Returns "" or what went wrong.
+std::string ExtractAppended(const std::string& programPath, const std::string& to);
+// Unpacks the archive into folder with full paths, overwriting existing files; an entry that
+// would land outside the folder (absolute, "..", through a link) stops it. Every file written
+// is added to `written`; progress gets the percentage of the archive read. Returns "" or what
+// went wrong.
+std::string Unpack(const std::string& archive, const std::string& folder,
+                   std::vector<std::string>* written, const std::function<void(int)>& progress);
+
+}  // namespace Payload

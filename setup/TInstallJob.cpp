@@ -1,0 +1,139 @@
+#include "TInstallJob.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "Payload.h"
+#include "Processes.h"
+#include "common/FileUtils.h"
+#include "common/SystemIntegration.h"
+#include "common/TProfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder and the parents of it that do not exist yet, outermost first.
+std::vector<std::string> MissingFolders(const std::string& folder) {
+    std::vector<std::string> missing;
+    for (fs::path p = fs::path(folder).lexically_normal(); !p.empty() && p != p.root_path();
+         p = p.parent_path()) {
+        if (p.filename().empty()) continue;
+        std::error_code ec;
+        if (fs::exists(p, ec)) break;
+        missing.insert(missing.begin(), p.string());
+    }
+    return missing;
+}
+
+}  // namespace
+
+TInstallPlaces TInstallPlaces::For(const std::string& folder) {
+    TInstallPlaces places;
+    places.folder = IncludeTrailingSlash(folder);
+    places.applications = GetLocalAppDataFolder() + "applications/";
+    places.icons = GetLocalAppDataFolder() + "icons/hicolor/";
+    places.desktop = GetXdgDesktopFolder();
+    return places;
+}
+
+TInstallJob::TInstallJob(TInstallPlaces places, std::string archive)
+    : places_(std::move(places)), archive_(std::move(archive)) {}
+
+std::string TInstallJob::Run() {
+    const auto progress = [this](int percent) {
+        if (OnProgress) OnProgress(percent);
+    };
+    // 1. The folder, with the parents it lacks (remembered, so that uninstalling removes them).
+    const std::vector<std::string> created = MissingFolders(places_.folder);
+    if (!ForceDirectories(places_.folder)) return "目录不正确！";
+    record_.folders = created;
+
+    // 2. The payload, with full paths, over what is there.
+    std::vector<std::string> written;
+    std::vector<std::string> before;
+    for (const char* sub : {"dat", "res", "tools"})
+        if (!DirectoryExists(places_.folder + sub)) before.push_back(places_.folder + sub);
+    const std::string unpacked =
+        Payload::Unpack(archive_, places_.folder, &written,
+                        [&progress](int percent) { progress(percent * 80 / 100); });
+    for (const auto& folder : before)
+        if (DirectoryExists(folder)) record_.folders.push_back(folder);
+    for (const auto& file : written) record_.AddFile(file);
+    if (!unpacked.empty()) return "安装失败：" + unpacked;
+    if (closing) return "安装已取消。";
+    // 3-4. What the archive must have held.
+    if (!FileExists(BrowserPath()))
+        return "安装失败：安装包里没有Quillmere主程序（" + BrowserPath() + "）。";
+    progress(85);
+
+    // 5-7. Desktop shortcut, start-menu entries; 8. (no taskbar pinning on this desktop).
+    const std::string browserEntry = BrowserDesktopEntry(BrowserPath());
+    for (const std::string& folder : MissingFolders(places_.desktop))
+        record_.folders.push_back(folder);
+    if (ForceDirectories(places_.desktop) &&
+        Write(places_.desktop + kDesktopShortcut, browserEntry, true))
+        TrustOnDesktop(places_.desktop + kDesktopShortcut);
+    for (const std::string& folder : MissingFolders(places_.applications))
+        record_.folders.push_back(folder);
+    ForceDirectories(places_.applications);
+    Write(BrowserDesktopEntryPath(), browserEntry);
+    Write(places_.applications + kUninstallEntry, UninstallEntry());
+    const std::string icon = places_.folder + "res/marlowind.svg";
+    const std::string iconTarget = places_.icons + "scalable/apps/marlowind.svg";
+    if (FileExists(icon)) {
+        for (const std::string& folder : MissingFolders(places_.icons + "scalable/apps/"))
+            record_.folders.push_back(folder);
+        if (ForceDirectories(places_.icons + "scalable/apps/") && CopyFileSafely(icon, iconTarget))
+            record_.AddFile(iconTarget);
+    }
+    progress(90);
+
+    // 9-10. The record (the uninstall entry of this desktop), then the default browser.
+    RegisterAsDefaultBrowser(BrowserPath());
+    record_.defaultBrowser = true;
+    record_.AddFile(places_.folder + TInstallRecord::kFileName);
+    if (!Write(places_.folder + TInstallRecord::kFileName, record_.Serialize()))
+        return "安装失败：无法写入卸载记录。";
+    progress(100);
+    return {};
+}
+
+bool TInstallJob::Write(const std::string& path, const std::string& content, bool executable) {
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out || !(out << content).flush()) return false;
+    }
+    // Desktops start a desktop file only when it may be executed.
+    if (executable) chmod(path.c_str(), 0755);
+    record_.AddFile(path);
+    return true;
+}
+
+std::string TInstallJob::UninstallEntry() const {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=卸载Quillmere\n"
+           "Comment=从这台电脑上卸载Quillmere网页浏览器\n"
+           "Exec=" +
+           QuoteExecArgument(places_.folder + kUninstaller) +
+           "\n"
+           "Icon=marlowind\n"
+           "Terminal=false\n"
+           "Categories=Settings;\n";
+}
+
+void TInstallJob::TrustOnDesktop(const std::string& path) {
+    // GNOME's desktop starts a launcher only when it is marked trusted; without a session bus
+    // there is no desktop to ask.
+    const std::string gio = FindProgram("gio");
+    if (gio.empty() || !std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    RunAndWait(gio, {"set", path, "metadata::trusted", "true"}, {}, 3000, &closing);
+}
