@@ -110,7 +110,9 @@ void TFormInstall::BuildControls() {
     for (QToolButton* button : {minimise, close})
         button->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 15px; }"));
 
-    LabelSetup = AddLabel(this, QStringLiteral("请稍候"), 0, 221, "LabelSetup");
+    // A label that looks like a button, as the one-click install always has.
+    LabelSetup = new QLabel(QStringLiteral("请稍候"), this);
+    LabelSetup->setObjectName(QStringLiteral("LabelSetup"));
     LabelSetup->setGeometry(131, 206, 240, 56);
     LabelSetup->setAlignment(Qt::AlignCenter);
     LabelSetup->setStyleSheet(QStringLiteral(
@@ -125,13 +127,14 @@ void TFormInstall::BuildControls() {
     LabelVersion->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
     LabelPrompt =
         AddLabel(this, QStringLiteral("Quillmere正在安装中，请勿关闭！"), 41, 295, "LabelPrompt");
-    LabelPrompt->setFixedWidth(420);
+    LabelPrompt->setFixedSize(420, 22);
+    LabelPrompt->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
     LabelPrompt->setAlignment(Qt::AlignCenter);
     LabelPrompt->hide();
     // The animation of the original is a bar here that says how far the install is.
     ImageLoading = new QProgressBar(this);
     ImageLoading->setObjectName(QStringLiteral("ImageLoading"));
-    ImageLoading->setGeometry(41, 322, 420, 14);
+    ImageLoading->setGeometry(41, 312, 420, 10);
     ImageLoading->setRange(0, 100);
     ImageLoading->setTextVisible(false);
     ImageLoading->hide();

@@ -30,6 +30,8 @@ public:
     std::string BrowserPath() const;
     std::string UninstallerPath() const;
     std::string LicenceUrl() const;
+    // The private folder the payload is copied out to; it goes with the window.
+    const std::string& WorkFolder() const { return workFolder_; }
     // The exit code for the program: 0 once the browser is installed.
     int ExitCode() const { return exitCode_; }
     // The folder chooser; tests answer it.

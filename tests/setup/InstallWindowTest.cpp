@@ -1,0 +1,109 @@
+// The installer's window in-process: its states, the licence check, "自定义" and the folder
+// chooser, with the real payload of the built installer.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include "InstallRecord.h"
+#include "common/FileUtils.h"
+#include "support/TTempHome.h"
+#include "support/UiTestHelpers.h"
+#include "ui/TFormInstall.h"
+
+namespace {
+
+const std::string kInstaller = SKR_PROGRAM_DIR "Drumlin";
+
+QLabel* Label(QWidget& w, const char* name) {
+    return w.findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+TEST(InstallWindowTest, ReadyAdvancedAndTheLicenceComeFirst) {
+    TTempHome home;
+    TInstallOptions options;
+    options.folder = home.dir.File("装 在 这里/");
+    auto window = std::make_unique<TFormInstall>(options, kInstaller);
+    window->show();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmere安装"));
+    EXPECT_EQ(window->size(), QSize(502, 384));
+    ASSERT_TRUE(WaitUntil([&] { return Label(*window, "LabelSetup")->isEnabled(); }));
+    EXPECT_EQ(Label(*window, "LabelSetup")->text(), QStringLiteral("一键安装"));
+    EXPECT_EQ(Label(*window, "LabelVersion")->text(), QStringLiteral("版本号 V1.0"));
+    SaveShot(window.get(), "install_ready.png");
+
+    // "自定义" opens the folder row; the chooser's folder is used as it is.
+    window->ToggleAdvanced();
+    EXPECT_EQ(window->height(), 426);
+    EXPECT_EQ(Label(*window, "LabelAdvanced")->text(), QStringLiteral("收起"));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("EditPath"))->text().toStdString(),
+              options.folder);
+    window->AskFolder = [&](QWidget*, const QString& preselected) {
+        EXPECT_EQ(preselected.toStdString(), options.folder);
+        return QString::fromStdString(home.dir.File("其他 目录"));
+    };
+    window->findChild<QToolButton*>(QStringLiteral("ImageSelPath"))->click();
+    EXPECT_EQ(window->BrowserPath(), home.dir.File("其他 目录/Skerrow1"));
+    EXPECT_EQ(window->UninstallerPath(), home.dir.File("其他 目录/Fallowby"));
+    SaveShot(window.get(), "install_advanced.png");
+    window->ToggleAdvanced();
+    EXPECT_EQ(window->height(), 384);
+    EXPECT_EQ(Label(*window, "LabelAdvanced")->text(), QStringLiteral("自定义"));
+
+    // The licence link goes to the desktop's browser.
+    QString opened;
+    window->OpenUrl = [&](const QString& url) { opened = url; };
+    emit Label(*window, "LabelLicense")->linkActivated(QStringLiteral("#"));
+    EXPECT_TRUE(opened.endsWith(QStringLiteral("license_trell.html"))) << opened.toStdString();
+
+    // Unticked: the message, and nothing installed.
+    window->findChild<QCheckBox*>(QStringLiteral("CheckBoxLicense"))->setChecked(false);
+    QString said;
+    WhenModal([&](QWidget* box) {
+        said = static_cast<QMessageBox*>(box)->text();
+        SaveShot(box, "install_licence_message.png");
+        static_cast<QMessageBox*>(box)->accept();
+    });
+    window->Setup();
+    EXPECT_EQ(said, QStringLiteral("请先勾选使用许可协议！"));
+    EXPECT_FALSE(DirectoryExists(home.dir.File("其他 目录")));
+    EXPECT_EQ(Label(*window, "LabelSetup")->text(), QStringLiteral("一键安装"));
+}
+
+TEST(InstallWindowTest, InstallingShowsProgressAndTheWorkFolderGoesWithTheWindow) {
+    TTempHome home;
+    TInstallOptions options;
+    options.folder = home.dir.File("app/");
+    auto window = std::make_unique<TFormInstall>(options, kInstaller);
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return Label(*window, "LabelSetup")->isEnabled(); }));
+    const std::string work = window->WorkFolder();
+    EXPECT_TRUE(FileExists(work + "Marlowind.tar.xz"));
+    bool closed = false;
+    window->OnClosed = [&] { closed = true; };
+    window->Setup();
+    EXPECT_EQ(Label(*window, "LabelSetup")->text(), QStringLiteral("安装中"));
+    EXPECT_FALSE(Label(*window, "LabelSetup")->isEnabled());
+    EXPECT_TRUE(Label(*window, "LabelPrompt")->isVisible());
+    EXPECT_TRUE(window->findChild<QProgressBar*>(QStringLiteral("ImageLoading"))->isVisible());
+    SaveShot(window.get(), "install_installing.png");
+    // Closing while it installs does not cut it short.
+    window->close();
+    ASSERT_TRUE(WaitUntil([&] { return closed; }, 60000));
+    EXPECT_EQ(window->ExitCode(), 0);
+    EXPECT_TRUE(FileExists(home.dir.File("app/Skerrow1")));
+    EXPECT_TRUE(FileExists(home.dir.File("app/") + TInstallRecord::kFileName));
+    // The installer started the browser it installed; it is not this test's to keep.
+    QProcess::execute(
+        QStringLiteral("pkill"),
+        {QStringLiteral("-f"), QString::fromStdString(home.dir.File("app/Skerrow1"))});
+    window.reset();
+    EXPECT_FALSE(DirectoryExists(work));
+}
