@@ -13,6 +13,7 @@ enum TMessageBoxFlag : int {
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
+    MB_DEFBUTTON2 = 0x100,  // Enter answers with the second button
 };
 enum TMessageBoxResult : int {
     IDOK = 1,

@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
     const bool removeData =
         ShowMessageBox(QStringLiteral("是否同时删除您的个人数据（收藏夹、浏览历史和设置）？\n"
                                       "选择“否”将保留这些数据。"),
-                       MB_YESNO | MB_ICONQUESTION) == IDYES;
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     const std::string error = Uninstall(GetExecutableDir(), removeData);
     ShowMessageBox(error.empty() ? QStringLiteral("Quillmere已从您的电脑上卸载。")
                                  : QString::fromStdString(error),

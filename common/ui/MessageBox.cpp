@@ -66,6 +66,8 @@ int ShowMessageBox(const QString& text, int flags) {
     for (const auto& spec : buttons) {
         results.append({box.addButton(QString::fromUtf8(spec.text), spec.role), spec.result});
     }
+    if ((effective & MB_DEFBUTTON2) && results.size() > 1)
+        box.setDefaultButton(qobject_cast<QPushButton*>(results[1].first));
     box.exec();
     for (const auto& pair : results)
         if (box.clickedButton() == pair.first) return pair.second;

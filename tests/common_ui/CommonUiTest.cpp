@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 
@@ -38,6 +39,23 @@ TEST(MessageBox, ButtonsAnswerWithTheStandardResults) {
     EXPECT_EQ(ShowMessageBox(QStringLiteral("确定要全部删除吗？"), MB_YESNO), IDNO);
     PressLater(QStringLiteral("确定"));
     EXPECT_EQ(ShowMessageBox(QStringLiteral("删除失败！"), MB_OK), IDOK);
+}
+
+TEST(MessageBox, TheSecondButtonCanBeTheDefault) {
+    for (const int flags :
+         {static_cast<int>(MB_YESNO), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2}) {
+        QString byDefault;
+        QTimer::singleShot(50, [&byDefault] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible()) continue;
+                byDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+                box->buttons().first()->click();
+            }
+        });
+        ShowMessageBox(QStringLiteral("是否同时删除您的个人数据？"), flags);
+        EXPECT_EQ(byDefault == QStringLiteral("否"), (flags & MB_DEFBUTTON2) != 0) << flags;
+    }
 }
 
 TEST(ScreenUtils, ThumbnailKeepsProportionsAndMargin) {
