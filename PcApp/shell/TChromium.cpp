@@ -178,10 +178,10 @@ void TChromium::RestoreHistory(const std::string& state, int scrollX, int scroll
     });
 }
 
-void TChromium::AskDocumentSource(std::function<void(const TDocumentSource&)> answer) {
+void TChromium::AskDocumentSource(bool fetch, std::function<void(const TDocumentSource&)> answer) {
     QPointer<QWebEngineView> view = view_;
     // In the browser's own world, where the page's scripts cannot stand in for XMLHttpRequest.
-    view_->page()->runJavaScript(QString::fromStdString(DocumentSourceScript(true)),
+    view_->page()->runJavaScript(QString::fromStdString(DocumentSourceScript(fetch)),
                                  QWebEngineScript::ApplicationWorld,
                                  [view, answer](const QVariant& result) {
                                      if (view) answer(DocumentSourceOf(result));
@@ -190,6 +190,10 @@ void TChromium::AskDocumentSource(std::function<void(const TDocumentSource&)> an
 
 void TChromium::SetTextEncoding(const std::string& charset) {
     view_->page()->settings()->setDefaultTextEncoding(QString::fromStdString(charset));
+}
+
+std::string TChromium::TextEncoding() const {
+    return view_->page()->settings()->defaultTextEncoding().toStdString();
 }
 
 void TChromium::AskPageState(std::function<void(const TPageState&)> answer) {

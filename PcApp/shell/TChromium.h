@@ -39,8 +39,9 @@ public:
     std::string SaveHistory() const override;
     void RestoreHistory(const std::string& state, int scrollX, int scrollY) override;
     void AskPageState(std::function<void(const TPageState&)> answer) override;
-    void AskDocumentSource(std::function<void(const TDocumentSource&)> answer) override;
+    void AskDocumentSource(bool fetch, std::function<void(const TDocumentSource&)> answer) override;
     void SetTextEncoding(const std::string& charset) override;
+    std::string TextEncoding() const override;
     TPageOutput& Output() override { return *output_; }
 
     // For the binding: the engine's page, which a new window or the developer tools attach to.

@@ -173,10 +173,13 @@ public:
     virtual void AskPageState(std::function<void(const TPageState&)> answer) = 0;
     virtual TPageOutput& Output() = 0;
     // The shown document's source (TDocumentSource), now or later on the UI thread; never when
-    // the view goes first.
-    virtual void AskDocumentSource(std::function<void(const TDocumentSource&)> answer) = 0;
+    // the view goes first. Without fetch only the character set it was read in and whether a
+    // META declares one: the document is not read again.
+    virtual void AskDocumentSource(bool fetch,
+                                   std::function<void(const TDocumentSource&)> answer) = 0;
     // The character set the view reads pages in that declare none, from its next load on.
     virtual void SetTextEncoding(const std::string& charset) = 0;
+    virtual std::string TextEncoding() const = 0;
 
     // Events. Address and title changes, loading begin and end, status texts, and for the
     // compatibility engine the completion of a document.

@@ -238,10 +238,11 @@ void TWebBrowser::RestoreHistory(const std::string& state, int scrollX, int scro
     });
 }
 
-void TWebBrowser::AskDocumentSource(std::function<void(const TDocumentSource&)> answer) {
+void TWebBrowser::AskDocumentSource(bool fetch,
+                                    std::function<void(const TDocumentSource&)> answer) {
     TDocumentSource source = DocumentSourceOf(view_->page()->mainFrame()->evaluateJavaScript(
         QString::fromStdString(DocumentSourceScript(false))));
-    if (source.declaredInPage) return answer(source);
+    if (source.declaredInPage || !fetch) return answer(source);
     // The engine's XMLHttpRequest hides the response's Content-Type behind an overridden one;
     // its network access asks again instead, with the page's cookies, from its disk cache when
     // that holds the page.
@@ -274,6 +275,10 @@ void TWebBrowser::AskDocumentSource(std::function<void(const TDocumentSource&)> 
 
 void TWebBrowser::SetTextEncoding(const std::string& charset) {
     view_->page()->settings()->setDefaultTextEncoding(QString::fromStdString(charset));
+}
+
+std::string TWebBrowser::TextEncoding() const {
+    return view_->page()->settings()->defaultTextEncoding().toStdString();
 }
 
 void TWebBrowser::AskPageState(std::function<void(const TPageState&)> answer) {

@@ -45,6 +45,10 @@ protected:
                                     "</title></head><body>有声明</body></html>"),
                             "text/html");
         });
+        // Declared by the server only: the engine reads it right, the browser leaves it be.
+        r.Get("/header", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Undeclared("响应头声明的页面", "有声明"), "text/html; charset=utf-8");
+        });
         r.Get("/big5", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(
                 Encoded("Big5",
@@ -65,14 +69,16 @@ TEST_P(EncodingE2eTest, EachPageShowsItsTitleWhateverItsCharacterSet) {
                                                           {"/utf8-long", "长的统一码页面"},
                                                           {"/gbk", "国标编码的页面"},
                                                           {"/big5", "繁體中文網頁"},
-                                                          {"/declared", "声明了字符集"}}) {
+                                                          {"/declared", "声明了字符集"},
+                                                          {"/header", "响应头声明的页面"}}) {
         w->OpenInNewTab(base + path, GetParam());
         EXPECT_TRUE(TitleIs(*w, QString::fromUtf8(title)))
             << path << ": " << w->windowTitle().toStdString();
     }
-    // The page that declares its set was read once, by the engine alone.
+    // The pages that declare their set were read once, by the engine alone.
     const std::vector<std::string> paths = Served();
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/declared"), 1);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "/header"), 1);
 }
 
 TEST_P(EncodingE2eTest, TheMenuReadsTheTabsPageInTheChosenSet) {

@@ -50,12 +50,16 @@ public:
     void RestoreHistory(const std::string& state, int scrollX, int scrollY) override;
     void AskPageState(std::function<void(const TPageState&)> answer) override { answer(pageState); }
     TPageOutput& Output() override { return *this; }
-    void AskDocumentSource(std::function<void(const TDocumentSource&)> answer) override {
-        answer(documentSource);
+    void AskDocumentSource(bool fetch,
+                           std::function<void(const TDocumentSource&)> answer) override {
+        TDocumentSource source = documentSource;
+        if (!fetch) source.contentType.clear(), source.bytes.clear();
+        answer(source);
     }
     TDocumentSource documentSource;  // the page's source as the test serves it
     void SetTextEncoding(const std::string& charset) override { textEncoding = charset; }
-    std::string textEncoding;
+    std::string TextEncoding() const override { return textEncoding; }
+    std::string textEncoding = "gb2312";
     // The page as a document with its title as heading; printing writes the title.
     void Html(std::function<void(const std::string& html)> done) override {
         done("<html><head><title>" + title_ + "</title></head><body><h1>" + title_ +

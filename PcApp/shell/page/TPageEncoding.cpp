@@ -70,18 +70,34 @@ void TPageEncoding::PageLoaded(TBrowserTab* record) {
     if (record->EncodingChecked == std::make_pair(static_cast<const TEngineView*>(view), url))
         return;
     record->EncodingChecked = {view, url};
+    // First only how the page was read: a page read in another set than the view's default
+    // declared it (or the engine recognised it), and a META says so without reading it again.
     const QPointer<TTabSheet> sheet = record->Sheet;
-    view->AskDocumentSource([this, sheet, view, url](const TDocumentSource& source) {
-        TBrowserTab* current = sheet ? main_.TabById(sheet->Tag) : nullptr;
-        if (main_.IsClosing() || !current || current->Shown() != view || view->Url() != url) return;
-        // What could not be read, or what declares its own character set, stays as it is.
-        if (source.declaredInPage || (source.contentType.empty() && source.bytes.empty()) ||
-            !PageCharset::Declared(source.contentType, source.bytes).empty())
+    view->AskDocumentSource(false, [this, sheet, view, url](const TDocumentSource& read) {
+        if (!Current(sheet, view, url) || read.declaredInPage ||
+            !PageCharset::SameFamily(read.charset, view->TextEncoding()))
             return;
-        const std::string wanted =
-            current->Encoding.empty() ? PageCharset::Detect(source.bytes) : current->Encoding;
-        if (wanted.empty() || PageCharset::SameFamily(wanted, source.charset)) return;
-        view->SetTextEncoding(wanted);
-        view->Reload();
+        view->AskDocumentSource(true, [this, sheet, view, url](const TDocumentSource& source) {
+            TBrowserTab* current = Current(sheet, view, url);
+            // What could not be read, or what declares its character set, stays as it is.
+            if (!current || source.declaredInPage ||
+                (source.contentType.empty() && source.bytes.empty()) ||
+                !PageCharset::Declared(source.contentType, source.bytes).empty())
+                return;
+            const std::string wanted =
+                current->Encoding.empty() ? PageCharset::Detect(source.bytes) : current->Encoding;
+            if (wanted.empty() || PageCharset::SameFamily(wanted, source.charset)) return;
+            view->SetTextEncoding(wanted);
+            view->Reload();
+        });
     });
+}
+
+TBrowserTab* TPageEncoding::Current(const QPointer<TTabSheet>& sheet, const TEngineView* view,
+                                    const std::string& url) const {
+    TBrowserTab* current = sheet ? main_.TabById(sheet->Tag) : nullptr;
+    // Only for the page it was asked for, still shown in that view.
+    if (main_.IsClosing() || !current || current->Shown() != view || view->Url() != url)
+        return nullptr;
+    return current;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <string>
 
+#include "shell/TTabSheet.h"
+
 class QMenu;
+class TEngineView;
 class TFormMain;
 struct TBrowserTab;
 
@@ -22,6 +26,10 @@ public:
     void PageLoaded(TBrowserTab* record);
 
 private:
+    // The tab of the sheet while it still shows this view at this address, else nullptr.
+    TBrowserTab* Current(const QPointer<TTabSheet>& sheet, const TEngineView* view,
+                         const std::string& url) const;
+
     TFormMain& main_;
     QMenu* menu_;
 };
