@@ -8,13 +8,18 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
 #include <QToolButton>
 
 #include "InstallRecord.h"
+#include "SetupTestArchive.h"
+#include "TInstallJob.h"
 #include "common/FileUtils.h"
 #include "support/TTempHome.h"
 #include "support/UiTestHelpers.h"
 #include "ui/TFormInstall.h"
+#include "ui/UninstallPrompts.h"
 
 namespace {
 
@@ -106,4 +111,42 @@ TEST(InstallWindowTest, InstallingShowsProgressAndTheWorkFolderGoesWithTheWindow
         {QStringLiteral("-f"), QString::fromStdString(home.dir.File("app/Skerrow1"))});
     window.reset();
     EXPECT_FALSE(DirectoryExists(work));
+}
+
+TEST(InstallWindowTest, TheUninstallerAsksAndKeepsTheUsersDataUnlessTold) {
+    TTempHome home;
+    WriteTestArchive(home.dir.File("p.tar.xz"), {{"Skerrow1", "#!/bin/sh\n"}});
+    const std::string folder = home.dir.File("app/");
+    ASSERT_EQ(TInstallJob(TInstallPlaces::For(folder), home.dir.File("p.tar.xz")).Run(), "");
+    ForceDirectories(home.dir.File("data/Marlowind/dat"));
+    home.dir.WriteFile("data/Marlowind/dat/data.dat", "favorites");
+
+    // "否" to the first question: nothing happens.
+    WhenModal([](QWidget* box) { ClickButton(box, QStringLiteral("否")); });
+    EXPECT_EQ(UninstallWithPrompts(folder), 1);
+    EXPECT_TRUE(FileExists(folder + "Skerrow1"));
+
+    // Yes, then Enter on the data question (its default keeps the data), then the outcome.
+    QStringList said;
+    WhenModal([&](QWidget* box) {
+        said << static_cast<QMessageBox*>(box)->text();
+        SaveShot(box, "uninstall_confirm.png");
+        ClickButton(box, QStringLiteral("是"));
+        WhenModal([&](QWidget* data) {
+            said << static_cast<QMessageBox*>(data)->text();
+            SaveShot(data, "uninstall_user_data.png");
+            static_cast<QMessageBox*>(data)->defaultButton()->click();
+            WhenModal([&](QWidget* done) {
+                said << static_cast<QMessageBox*>(done)->text();
+                SaveShot(done, "uninstall_done.png");
+                ClickButton(done, QStringLiteral("确定"));
+            });
+        });
+    });
+    EXPECT_EQ(UninstallWithPrompts(folder), 0);
+    ASSERT_EQ(said.size(), 3);
+    EXPECT_EQ(said[0], QStringLiteral("确定要卸载Quillmere吗？"));
+    EXPECT_EQ(said[2], QStringLiteral("Quillmere已从您的电脑上卸载。"));
+    EXPECT_FALSE(FileExists(folder + "Skerrow1"));
+    EXPECT_EQ(home.dir.ReadFile("data/Marlowind/dat/data.dat"), "favorites");
 }
