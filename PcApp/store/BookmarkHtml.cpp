@@ -207,22 +207,6 @@ const std::string* Attribute(const TAttributes& attributes, const char* name) {
     return nullptr;
 }
 
-std::string CharsetOfContent(const std::string& content) {
-    const std::string lower = LowerAscii(content);
-    const size_t at = lower.find("charset");
-    if (at == std::string::npos) return {};
-    size_t p = at + 7;
-    while (p < lower.size() && IsSpace(lower[p])) ++p;
-    if (p >= lower.size() || lower[p] != '=') return {};
-    ++p;
-    while (p < lower.size() && (IsSpace(lower[p]) || lower[p] == '"' || lower[p] == '\'')) ++p;
-    size_t end = p;
-    while (end < lower.size() && !IsSpace(lower[end]) && lower[end] != ';' && lower[end] != '"' &&
-           lower[end] != '\'')
-        ++end;
-    return lower.substr(p, end - p);
-}
-
 std::string DecodeFile(const std::string& bytes) {
     if (StartsWith(bytes, "\xEF\xBB\xBF")) return bytes.substr(3);
     if (StartsWith(bytes, "\xFF\xFE"))
@@ -238,6 +222,22 @@ std::string DecodeFile(const std::string& bytes) {
 }
 
 }  // namespace
+
+std::string CharsetOfContent(const std::string& content) {
+    const std::string lower = LowerAscii(content);
+    const size_t at = lower.find("charset");
+    if (at == std::string::npos) return {};
+    size_t p = at + 7;
+    while (p < lower.size() && IsSpace(lower[p])) ++p;
+    if (p >= lower.size() || lower[p] != '=') return {};
+    ++p;
+    while (p < lower.size() && (IsSpace(lower[p]) || lower[p] == '"' || lower[p] == '\'')) ++p;
+    size_t end = p;
+    while (end < lower.size() && !IsSpace(lower[end]) && lower[end] != ';' && lower[end] != '"' &&
+           lower[end] != '\'')
+        ++end;
+    return lower.substr(p, end - p);
+}
 
 std::string DeclaredMetaCharset(const std::string& bytes) {
     std::string charset;

@@ -18,6 +18,8 @@ struct TBookmarkAnchor {
 // nothing beyond one pass over the text.
 std::vector<TBookmarkAnchor> ParseBookmarkHtml(const std::string& bytes);
 
+// The charset parameter of a Content-Type value (a header, a META's content), lower case, or "".
+std::string CharsetOfContent(const std::string& content);
 // The charset a META element in the first 4 KB declares, lower case, or "".
 std::string DeclaredMetaCharset(const std::string& bytes);
 

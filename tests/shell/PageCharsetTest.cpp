@@ -28,7 +28,7 @@ TEST(PageCharsetTest, DeclaredAsBrowsersReadIt) {
     } cases[] = {
         {"text/html", "<html><head><title>x</title>", ""},
         {"text/html; charset=utf-8", "<html>", "utf-8"},
-        {"text/html;Charset=\"GBK\"", "<html>", "GBK"},
+        {"text/html;Charset=\"GBK\"", "<html>", "gbk"},
         {"text/html", "<meta charset=big5><title>", "big5"},
         {"text/html", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=gb2312\">",
          "gb2312"},

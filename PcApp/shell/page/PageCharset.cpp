@@ -3,12 +3,10 @@
 #include <unicode/ucsdet.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "common/TextUtils.h"
+#include "store/BookmarkHtml.h"
 
 namespace PageCharset {
 
@@ -23,72 +21,6 @@ std::string Family(const std::string& name) {
         return "big5";
     if (n == "utf8" || n == "unicode-1-1-utf-8") return "utf-8";
     return n;
-}
-
-// The value of `charset=` in a Content-Type or META content, without quotes.
-std::string CharsetParameter(const std::string& text) {
-    const std::string lower = LowerAscii(text);
-    const size_t at = lower.find("charset");
-    if (at == std::string::npos) return {};
-    size_t i = at + 7;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i >= text.size() || text[i] != '=') return {};
-    ++i;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i < text.size() && (text[i] == '"' || text[i] == '\'')) ++i;
-    const size_t end = text.find_first_of("\"'; \t>", i);
-    return text.substr(i, end == std::string::npos ? std::string::npos : end - i);
-}
-
-// The attributes of one tag ("<meta a=b c='d'>"), names in lower case.
-std::vector<std::pair<std::string, std::string>> Attributes(const std::string& tag) {
-    std::vector<std::pair<std::string, std::string>> attributes;
-    size_t i = tag.find_first_of(" \t\r\n/");
-    while (i != std::string::npos && i < tag.size()) {
-        i = tag.find_first_not_of(" \t\r\n/", i);
-        if (i == std::string::npos || tag[i] == '>') break;
-        const size_t nameEnd = tag.find_first_of("= \t\r\n/>", i);
-        std::string name = LowerAscii(tag.substr(i, nameEnd - i));
-        i = tag.find_first_not_of(" \t\r\n", nameEnd);
-        std::string value;
-        if (i != std::string::npos && tag[i] == '=') {
-            i = tag.find_first_not_of(" \t\r\n", i + 1);
-            if (i == std::string::npos) break;
-            if (tag[i] == '"' || tag[i] == '\'') {
-                const size_t close = tag.find(tag[i], i + 1);
-                value = tag.substr(i + 1,
-                                   close == std::string::npos ? std::string::npos : close - i - 1);
-                i = close == std::string::npos ? close : close + 1;
-            } else {
-                const size_t end = tag.find_first_of(" \t\r\n>", i);
-                value = tag.substr(i, end == std::string::npos ? std::string::npos : end - i);
-                i = end;
-            }
-        }
-        attributes.emplace_back(std::move(name), std::move(value));
-    }
-    return attributes;
-}
-
-// The META elements of the document's start: <meta charset=…>, or a content's charset when the
-// element is an http-equiv Content-Type (a description that mentions a charset is not one).
-std::string MetaCharset(const std::string& bytes) {
-    const std::string start = bytes.substr(0, 1024);
-    const std::string lower = LowerAscii(start);
-    for (size_t at = 0; (at = lower.find("<meta", at)) != std::string::npos; at += 5) {
-        const size_t end = start.find('>', at);
-        std::string charset;
-        std::string content;
-        bool contentType = false;
-        for (const auto& [name, value] : Attributes(start.substr(at, end - at))) {
-            if (name == "charset") charset = value;
-            if (name == "content") content = value;
-            if (name == "http-equiv") contentType = LowerAscii(value) == "content-type";
-        }
-        if (!charset.empty()) return charset;
-        if (contentType && !CharsetParameter(content).empty()) return CharsetParameter(content);
-    }
-    return {};
 }
 
 // Valid UTF-8 (a sequence cut by the end of the sample allowed); false for pure ASCII too.
@@ -141,9 +73,10 @@ std::string Declared(const std::string& contentType, const std::string& bytes) {
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return "UTF-8";
     if (bytes.compare(0, 2, "\xFE\xFF") == 0) return "UTF-16BE";
     if (bytes.compare(0, 2, "\xFF\xFE") == 0) return "UTF-16LE";
-    std::string header = CharsetParameter(contentType);
+    const std::string header = CharsetOfContent(contentType);
     if (!header.empty()) return header;
-    return MetaCharset(bytes);
+    // Where both engines look for a META: the document's first 1024 bytes.
+    return DeclaredMetaCharset(bytes.substr(0, 1024));
 }
 
 std::string Detect(const std::string& bytes) {
