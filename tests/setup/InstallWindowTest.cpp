@@ -29,17 +29,24 @@ QLabel* Label(QWidget& w, const char* name) {
     return w.findChild<QLabel*>(QString::fromLatin1(name));
 }
 
+// The window of the built installer for this folder, shown, once its payload is out.
+std::unique_ptr<TFormInstall> ReadyWindow(const std::string& folder) {
+    TInstallOptions options;
+    options.folder = folder;
+    auto window = std::make_unique<TFormInstall>(options, kInstaller);
+    window->show();
+    EXPECT_TRUE(WaitUntil([&] { return Label(*window, "LabelSetup")->isEnabled(); }));
+    return window;
+}
+
 }  // namespace
 
 TEST(InstallWindowTest, ReadyAdvancedAndTheLicenceComeFirst) {
     TTempHome home;
-    TInstallOptions options;
-    options.folder = home.dir.File("装 在 这里/");
-    auto window = std::make_unique<TFormInstall>(options, kInstaller);
-    window->show();
+    const std::string folder = home.dir.File("装 在 这里/");
+    auto window = ReadyWindow(folder);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillmere安装"));
     EXPECT_EQ(window->size(), QSize(502, 384));
-    ASSERT_TRUE(WaitUntil([&] { return Label(*window, "LabelSetup")->isEnabled(); }));
     EXPECT_EQ(Label(*window, "LabelSetup")->text(), QStringLiteral("一键安装"));
     EXPECT_EQ(Label(*window, "LabelVersion")->text(), QStringLiteral("版本号 V1.0"));
     SaveShot(window.get(), "install_ready.png");
@@ -49,9 +56,9 @@ TEST(InstallWindowTest, ReadyAdvancedAndTheLicenceComeFirst) {
     EXPECT_EQ(window->height(), 426);
     EXPECT_EQ(Label(*window, "LabelAdvanced")->text(), QStringLiteral("收起"));
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("EditPath"))->text().toStdString(),
-              options.folder);
+              folder);
     window->AskFolder = [&](QWidget*, const QString& preselected) {
-        EXPECT_EQ(preselected.toStdString(), options.folder);
+        EXPECT_EQ(preselected.toStdString(), folder);
         return QString::fromStdString(home.dir.File("其他 目录"));
     };
     window->findChild<QToolButton*>(QStringLiteral("ImageSelPath"))->click();
@@ -84,11 +91,7 @@ TEST(InstallWindowTest, ReadyAdvancedAndTheLicenceComeFirst) {
 
 TEST(InstallWindowTest, InstallingShowsProgressAndTheWorkFolderGoesWithTheWindow) {
     TTempHome home;
-    TInstallOptions options;
-    options.folder = home.dir.File("app/");
-    auto window = std::make_unique<TFormInstall>(options, kInstaller);
-    window->show();
-    ASSERT_TRUE(WaitUntil([&] { return Label(*window, "LabelSetup")->isEnabled(); }));
+    auto window = ReadyWindow(home.dir.File("app/"));
     const std::string work = window->WorkFolder();
     EXPECT_TRUE(FileExists(work + "Marlowind.tar.xz"));
     bool closed = false;
