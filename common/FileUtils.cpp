@@ -2,9 +2,11 @@
 
 #include <fnmatch.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "common/TextUtils.h"
@@ -131,4 +133,39 @@ bool CopyFileSafely(const std::string& from, const std::string& to) {
         return false;
     }
     return true;
+}
+
+bool WriteFileSafely(const std::string& path, const std::string& content) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.close();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) fs::remove(temporary, ec);
+    return !ec;
+}
+
+std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> MissingFolders(const std::string& path) {
+    std::vector<std::string> missing;
+    for (fs::path p = fs::path(path).lexically_normal(); !p.empty() && p != p.root_path();
+         p = p.parent_path()) {
+        if (p.filename().empty()) continue;
+        std::error_code ec;
+        if (fs::exists(p, ec)) break;
+        missing.insert(missing.begin(), p.string());
+    }
+    return missing;
 }

@@ -25,7 +25,14 @@ std::string GetExecutableDir();
 std::string IncludeTrailingSlash(const std::string& path);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+// The folder and those of its parents that do not exist yet, outermost first.
+std::vector<std::string> MissingFolders(const std::string& path);
 // Creates the folder with its parents; true when it exists afterwards.
 bool ForceDirectories(const std::string& path);
 // Copies a file by way of a temporary name, so that the target is either absent or whole.
 bool CopyFileSafely(const std::string& from, const std::string& to);
+// Writes the content by way of a temporary file renamed over the target, so that the target is
+// either as it was or whole.
+bool WriteFileSafely(const std::string& path, const std::string& content);
+// The whole file, or "" when it cannot be read.
+std::string ReadFileText(const std::string& path);

@@ -21,19 +21,6 @@ std::string MimeAppsPath() {
     return GetConfigFolder() + "mimeapps.list";
 }
 
-bool WriteWhole(const std::string& path, const std::string& content) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << content;
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    return !ec;
-}
-
 // Sets key=value in the [Default Applications] section, adding the section when missing.
 std::string WithDefaults(const std::string& content, const std::vector<std::string>& keys,
                          const std::string& value) {
@@ -81,13 +68,6 @@ std::string WithoutDefaults(const std::string& content, const std::string& value
         out += line + "\n";
     }
     return out;
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
 }
 
 bool IsCookieStore(const fs::path& path) {
@@ -160,19 +140,19 @@ std::string MimeAppsListPath() {
 
 void RegisterAsDefaultBrowser(const std::string& exePath) {
     if (!ForceDirectories(GetLocalAppDataFolder() + "applications/")) return;
-    if (!WriteWhole(BrowserDesktopEntryPath(), BrowserDesktopEntry(exePath))) return;
+    if (!WriteFileSafely(BrowserDesktopEntryPath(), BrowserDesktopEntry(exePath))) return;
     if (!ForceDirectories(GetConfigFolder())) return;
-    WriteWhole(
+    WriteFileSafely(
         MimeAppsPath(),
-        WithDefaults(ReadWhole(MimeAppsPath()),
+        WithDefaults(ReadFileText(MimeAppsPath()),
                      {"x-scheme-handler/http", "x-scheme-handler/https", "text/html"}, kDesktopId));
 }
 
 void UnregisterAsDefaultBrowser() {
     if (!FileExists(MimeAppsPath())) return;
-    const std::string content = ReadWhole(MimeAppsPath());
+    const std::string content = ReadFileText(MimeAppsPath());
     const std::string kept = WithoutDefaults(content, kDesktopId);
-    if (kept != content) WriteWhole(MimeAppsPath(), kept);
+    if (kept != content) WriteFileSafely(MimeAppsPath(), kept);
 }
 
 void SetBrowserEmulation(const std::string&) {}

@@ -128,13 +128,16 @@ std::string Utf8ToGb18030(std::string_view text) {
     return Convert(text, "UTF-8", "GB18030");
 }
 
+bool IsGbCharset(std::string_view name) {
+    const std::string n = LowerAscii(name);
+    return n == "gb2312" || n == "gbk" || n == "gb18030" || n == "x-gbk" || n == "windows-936" ||
+           n == "cp936" || n == "euc-cn" || n == "csgb2312" || n == "chinese";
+}
+
 std::string CharsetToUtf8(std::string_view bytes, const std::string& charset) {
     const std::string cs = LowerAscii(charset);
     if (cs.empty() || cs == "utf-8" || cs == "utf8") return DecodeLegacyText(bytes);
-    // gb2312 and gbk are subsets of GB18030; decoding with the superset reads all three.
-    if (cs == "gb2312" || cs == "gbk" || cs == "gb18030" || cs == "x-gbk") {
-        return Gb18030ToUtf8(bytes);
-    }
+    if (IsGbCharset(cs)) return Gb18030ToUtf8(bytes);
     return Convert(bytes, charset.c_str(), "UTF-8");
 }
 

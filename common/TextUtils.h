@@ -24,6 +24,9 @@ std::string DecodeLegacyText(std::string_view bytes);
 // Converts between GB18030 bytes and UTF-8; characters that cannot be converted become "?".
 std::string Gb18030ToUtf8(std::string_view bytes);
 std::string Utf8ToGb18030(std::string_view text);
+// A name of the GB family (gb2312, GBK, GB18030 and their aliases), any case: GB18030, their
+// superset, reads all of them.
+bool IsGbCharset(std::string_view name);
 // Decodes bytes in the named charset (as a page or file declares it) to UTF-8.
 std::string CharsetToUtf8(std::string_view bytes, const std::string& charset);
 

@@ -42,8 +42,8 @@ std::string ExtractAppended(const std::string& programPath, const std::string& t
     return out.flush() ? std::string() : "无法写入临时文件：" + to;
 }
 
-std::string Unpack(const std::string& archive, const std::string& folder,
-                   std::vector<std::string>* written, const std::function<void(int)>& progress) {
+std::string Unpack(const std::string& archive, const std::string& folder, TUnpacked* unpacked,
+                   const std::function<void(int)>& progress) {
     std::unique_ptr<struct archive, decltype(&archive_read_free)> reader(archive_read_new(),
                                                                          &archive_read_free);
     std::unique_ptr<struct archive, decltype(&archive_write_free)> disk(archive_write_disk_new(),
@@ -75,6 +75,12 @@ std::string Unpack(const std::string& archive, const std::string& folder,
             (name.size() >= 3 && name.compare(name.size() - 3, 3, "/..") == 0))
             return "安装包含有不安全的路径：" + name;
         const std::string target = root + name;
+        if (unpacked) {
+            const bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
+            for (auto& made :
+                 MissingFolders(isFolder ? target : target.substr(0, target.rfind('/'))))
+                unpacked->folders.push_back(std::move(made));
+        }
         archive_entry_set_pathname(entry, target.c_str());
         if (archive_write_header(disk.get(), entry) != ARCHIVE_OK)
             return std::string("无法写入") + target + "：" + archive_error_string(disk.get());
@@ -91,7 +97,8 @@ std::string Unpack(const std::string& archive, const std::string& folder,
             return std::string("安装包已损坏：") + archive_error_string(reader.get());
         if (archive_write_finish_entry(disk.get()) != ARCHIVE_OK)
             return std::string("无法写入") + target + "：" + archive_error_string(disk.get());
-        if (written && archive_entry_filetype(entry) != AE_IFDIR) written->push_back(target);
+        if (unpacked && archive_entry_filetype(entry) != AE_IFDIR)
+            unpacked->files.push_back(target);
         if (progress && total > 0)
             progress(static_cast<int>(archive_filter_bytes(reader.get(), -1) * 100 / total));
     }

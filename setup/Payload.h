@@ -13,11 +13,17 @@ constexpr const char kMark[] = "|DRUMLIN-PAYLOAD\n";
 
 // Writes the archive appended to programPath into `to`. Returns "" or what went wrong.
 std::string ExtractAppended(const std::string& programPath, const std::string& to);
+// What an unpacking wrote: every file, and the folders it had to create (outermost first).
+struct TUnpacked {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+};
+
 // Unpacks the archive into folder with full paths, overwriting existing files; an entry that
-// would land outside the folder (absolute, "..", through a link) stops it. Every file written
-// is added to `written`; progress gets the percentage of the archive read. Returns "" or what
-// went wrong.
-std::string Unpack(const std::string& archive, const std::string& folder,
-                   std::vector<std::string>* written, const std::function<void(int)>& progress);
+// would land outside the folder (absolute, "..", through a link) stops it. What it wrote goes
+// into `unpacked` (also when it stops); progress gets the percentage of the archive read.
+// Returns "" or what went wrong.
+std::string Unpack(const std::string& archive, const std::string& folder, TUnpacked* unpacked,
+                   const std::function<void(int)>& progress);
 
 }  // namespace Payload

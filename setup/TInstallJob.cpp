@@ -2,38 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "Payload.h"
 #include "Processes.h"
 #include "common/FileUtils.h"
 #include "common/SystemIntegration.h"
 #include "common/TProfile.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-
-// The folder and the parents of it that do not exist yet, outermost first.
-std::vector<std::string> MissingFolders(const std::string& folder) {
-    std::vector<std::string> missing;
-    for (fs::path p = fs::path(folder).lexically_normal(); !p.empty() && p != p.root_path();
-         p = p.parent_path()) {
-        if (p.filename().empty()) continue;
-        std::error_code ec;
-        if (fs::exists(p, ec)) break;
-        missing.insert(missing.begin(), p.string());
-    }
-    return missing;
-}
-
-}  // namespace
 
 TInstallPlaces TInstallPlaces::For(const std::string& folder) {
     TInstallPlaces places;
@@ -52,22 +27,16 @@ std::string TInstallJob::Run() {
         if (OnProgress) OnProgress(percent);
     };
     // 1. The folder, with the parents it lacks (remembered, so that uninstalling removes them).
-    const std::vector<std::string> created = MissingFolders(places_.folder);
-    if (!ForceDirectories(places_.folder)) return "目录不正确！";
-    record_.folders = created;
+    if (!MakeFolder(places_.folder)) return "目录不正确！";
 
     // 2. The payload, with full paths, over what is there.
-    std::vector<std::string> written;
-    std::vector<std::string> before;
-    for (const char* sub : {"dat", "res", "tools"})
-        if (!DirectoryExists(places_.folder + sub)) before.push_back(places_.folder + sub);
-    const std::string unpacked =
-        Payload::Unpack(archive_, places_.folder, &written,
+    Payload::TUnpacked unpacked;
+    const std::string error =
+        Payload::Unpack(archive_, places_.folder, &unpacked,
                         [&progress](int percent) { progress(percent * 80 / 100); });
-    for (const auto& folder : before)
-        if (DirectoryExists(folder)) record_.folders.push_back(folder);
-    for (const auto& file : written) record_.AddFile(file);
-    if (!unpacked.empty()) return "安装失败：" + unpacked;
+    record_.folders.insert(record_.folders.end(), unpacked.folders.begin(), unpacked.folders.end());
+    for (const auto& file : unpacked.files) record_.AddFile(file);
+    if (!error.empty()) return "安装失败：" + error;
     if (closing) return "安装已取消。";
     // 3-4. What the archive must have held.
     if (!FileExists(BrowserPath()))
@@ -76,24 +45,18 @@ std::string TInstallJob::Run() {
 
     // 5-7. Desktop shortcut, start-menu entries; 8. (no taskbar pinning on this desktop).
     const std::string browserEntry = BrowserDesktopEntry(BrowserPath());
-    for (const std::string& folder : MissingFolders(places_.desktop))
-        record_.folders.push_back(folder);
-    if (ForceDirectories(places_.desktop) &&
+    if (MakeFolder(places_.desktop) &&
         Write(places_.desktop + kDesktopShortcut, browserEntry, true))
         TrustOnDesktop(places_.desktop + kDesktopShortcut);
-    for (const std::string& folder : MissingFolders(places_.applications))
-        record_.folders.push_back(folder);
-    ForceDirectories(places_.applications);
-    Write(BrowserDesktopEntryPath(), browserEntry);
-    Write(places_.applications + kUninstallEntry, UninstallEntry());
+    if (MakeFolder(places_.applications)) {
+        Write(BrowserDesktopEntryPath(), browserEntry);
+        Write(places_.applications + kUninstallEntry, UninstallEntry());
+    }
     const std::string icon = places_.folder + "res/marlowind.svg";
     const std::string iconTarget = places_.icons + "scalable/apps/marlowind.svg";
-    if (FileExists(icon)) {
-        for (const std::string& folder : MissingFolders(places_.icons + "scalable/apps/"))
-            record_.folders.push_back(folder);
-        if (ForceDirectories(places_.icons + "scalable/apps/") && CopyFileSafely(icon, iconTarget))
-            record_.AddFile(iconTarget);
-    }
+    if (FileExists(icon) && MakeFolder(places_.icons + "scalable/apps/") &&
+        CopyFileSafely(icon, iconTarget))
+        record_.AddFile(iconTarget);
     progress(90);
 
     // 9-10. The record (the uninstall entry of this desktop), then the default browser.
@@ -106,11 +69,13 @@ std::string TInstallJob::Run() {
     return {};
 }
 
+bool TInstallJob::MakeFolder(const std::string& folder) {
+    for (std::string& made : MissingFolders(folder)) record_.folders.push_back(std::move(made));
+    return ForceDirectories(folder);
+}
+
 bool TInstallJob::Write(const std::string& path, const std::string& content, bool executable) {
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << content).flush()) return false;
-    }
+    if (!WriteFileSafely(path, content)) return false;
     // Desktops start a desktop file only when it may be executed.
     if (executable) chmod(path.c_str(), 0755);
     record_.AddFile(path);

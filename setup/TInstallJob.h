@@ -38,6 +38,8 @@ public:
     const TInstallRecord& Record() const { return record_; }
 
 private:
+    // Creates the folder, recording the folders it had to make.
+    bool MakeFolder(const std::string& folder);
     bool Write(const std::string& path, const std::string& content, bool executable = false);
     std::string UninstallEntry() const;
     void TrustOnDesktop(const std::string& path);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "InstallRecord.h"
@@ -15,12 +13,8 @@ namespace fs = std::filesystem;
 
 std::string Uninstall(const std::string& folder, bool removeUserData) {
     const std::string recordPath = IncludeTrailingSlash(folder) + TInstallRecord::kFileName;
-    std::ifstream in(recordPath, std::ios::binary);
-    if (!in) return "没有找到安装记录（" + recordPath + "），无法卸载。";
-    std::ostringstream text;
-    text << in.rdbuf();
-    TInstallRecord record = TInstallRecord::Parse(text.str());
-    in.close();
+    if (!FileExists(recordPath)) return "没有找到安装记录（" + recordPath + "），无法卸载。";
+    TInstallRecord record = TInstallRecord::Parse(ReadFileText(recordPath));
 
     if (record.defaultBrowser) UnregisterAsDefaultBrowser();
     std::error_code ec;

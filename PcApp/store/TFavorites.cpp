@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "common/FileUtils.h"
 #include "common/TextUtils.h"
 #include "store/BookmarkHtml.h"
 #include "store/TDb.h"
@@ -101,22 +101,7 @@ bool TFavorites::ExportToFile(const std::string& path) {
 
     // Written beside the target and renamed over it, so a failure never leaves the user with
     // half a file where a good one was.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return false;
-        const std::string text = out.str();
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.close();
-        if (!file) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) std::remove(temporary.c_str());
-    return !ec;
+    return WriteFileSafely(path, out.str());
 }
 
 bool TFavorites::IsWebAddress(const std::string& url) {

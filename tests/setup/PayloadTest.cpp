@@ -48,17 +48,20 @@ TEST(PayloadTest, UnpacksWithFullPathsOverwritingAndSaysWhatItWrote) {
     const std::string folder = dir.File("装 在 这里/");
     ForceDirectories(folder);
     dir.WriteFile("装 在 这里/Skerrow1", "old version");
-    std::vector<std::string> written;
+    Payload::TUnpacked unpacked;
     std::vector<int> progress;
-    EXPECT_EQ(Payload::Unpack(dir.File("p.tar.xz"), folder, &written,
+    EXPECT_EQ(Payload::Unpack(dir.File("p.tar.xz"), folder, &unpacked,
                               [&](int percent) { progress.push_back(percent); }),
               "");
     EXPECT_EQ(dir.ReadFile("装 在 这里/Skerrow1"), "#!/bin/sh\necho hi\n");
     EXPECT_EQ(dir.ReadFile("装 在 这里/dat/data.dat"), "database");
     EXPECT_EQ(dir.ReadFile("装 在 这里/res/finished.wav"), "RIFF");
     EXPECT_EQ(access((folder + "Skerrow1").c_str(), X_OK), 0);
-    EXPECT_EQ(written, (std::vector<std::string>{folder + "dat/data.dat", folder + "Skerrow1",
-                                                 folder + "res/finished.wav"}));
+    EXPECT_EQ(unpacked.files,
+              (std::vector<std::string>{folder + "dat/data.dat", folder + "Skerrow1",
+                                        folder + "res/finished.wav"}));
+    // The folders it made, not the one that was there.
+    EXPECT_EQ(unpacked.folders, (std::vector<std::string>{folder + "dat", folder + "res"}));
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 100);
 }

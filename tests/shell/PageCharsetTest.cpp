@@ -62,6 +62,8 @@ TEST(PageCharsetTest, UndeclaredBytesAreReadForWhatTheyAre) {
         {"short gbk", In("GBK", "<title>短页</title>"), "GB18030"},
         {"big5", In("Big5", kTraditional), "Big5"},
         {"stray high byte", "<p>caf\xE9</p>", "GB18030"},
+        // A GBK character at the very end is no cut UTF-8 one.
+        {"gbk at the end", "<p>abc" + In("GBK", "中"), "GB18030"},
     };
     for (const TCase& c : cases) EXPECT_EQ(PageCharset::Detect(c.bytes), c.detected) << c.what;
 }

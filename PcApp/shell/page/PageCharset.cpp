@@ -14,34 +14,27 @@ namespace {
 
 std::string Family(const std::string& name) {
     std::string n = LowerAscii(name);
-    if (n == "gb2312" || n == "gbk" || n == "gb18030" || n == "x-gbk" || n == "windows-936" ||
-        n == "cp936" || n == "euc-cn" || n == "csgb2312" || n == "chinese")
-        return "gb18030";
+    if (IsGbCharset(n)) return "gb18030";
     if (n == "big5" || n == "big5-hkscs" || n == "x-x-big5" || n == "cn-big5" || n == "csbig5")
         return "big5";
     if (n == "utf8" || n == "unicode-1-1-utf-8") return "utf-8";
     return n;
 }
 
-// Valid UTF-8 (a sequence cut by the end of the sample allowed); false for pure ASCII too.
+// Valid UTF-8; the sample may end inside a character, whose start is then left out.
 bool IsUtf8(const std::string& bytes) {
-    bool multibyte = false;
-    for (size_t i = 0; i < bytes.size();) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        size_t length = c < 0x80           ? 1
-                        : (c >> 5) == 0x6  ? 2
-                        : (c >> 4) == 0xE  ? 3
-                        : (c >> 3) == 0x1E ? 4
-                                           : 0;
-        if (length == 0 || c == 0xC0 || c == 0xC1 || c > 0xF4) return false;
-        for (size_t k = 1; k < length; ++k) {
-            if (i + k == bytes.size()) return true;
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-        }
-        multibyte = multibyte || length > 1;
-        i += length;
+    const std::string_view text(bytes);
+    size_t start = text.size();
+    while (start > 0 && text.size() - start < 3 &&
+           (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+        --start;
+    size_t end = text.size();
+    if (start > 0) {
+        const auto lead = static_cast<unsigned char>(text[start - 1]);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (length > text.size() - (start - 1)) end = start - 1;
     }
-    return multibyte;
+    return IsValidUtf8(text.substr(0, end));
 }
 
 std::string Statistical(const std::string& bytes) {
