@@ -22,8 +22,9 @@ struct TBrowserTab {
     int ZoomStep = 0;            // page zoom in steps of 10 % (ZoomSteps)
     // The character set the user chose for the tab's undeclared pages; "" detects it.
     std::string Encoding;
-    // The view and address whose character set was last looked at (TPageEncoding).
-    std::pair<const TEngineView*, std::string> EncodingChecked;
+    // The view and address whose finished load the page's readers (character set, switch
+    // suggestion) last saw.
+    std::pair<const TEngineView*, std::string> LoadSeen;
     uint32_t BrowserId = 0;  // of the tab's own Chromium view; of its opener for a pop-up tab
     QWidget* EngineWindow = nullptr;          // the widget of the view shown
     std::unique_ptr<TEngineView> Browser;     // the Chromium view

@@ -26,7 +26,7 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
     auto* page = new TChromiumPage(profile, this, view_);
     view_->setPage(page);
     output_ = std::make_unique<TChromiumOutput>(page);
-    page->settings()->setDefaultTextEncoding(QStringLiteral("gb2312"));
+    page->settings()->setDefaultTextEncoding(QString::fromLatin1(kDefaultTextEncoding));
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     QObject::connect(view_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
         if (OnAddressChange) OnAddressChange(url.toString().toStdString());

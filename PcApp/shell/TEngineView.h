@@ -93,6 +93,9 @@ struct TDocumentSource {
     std::string bytes;            // the document's first 64 KiB
 };
 
+// The character set both engines read undeclared pages in until the page's bytes say otherwise.
+inline constexpr char kDefaultTextEncoding[] = "gb2312";
+
 // A page script that answers [character set read in, declared by a META, Content-Type, bytes].
 // Without a META, and when fetch is true, it reads the document again with the page's own
 // request (the engine's cache answers when it holds the page), its bytes as x-user-defined

@@ -86,6 +86,10 @@ public:
     TBrowserTab* RecordOfView(const TEngineView* view) const;
     TBrowserTab* CurrentTab() const;
     TBrowserTab* TabById(int id) const;
+    // The tab of the page while it still shows this view at this address (an answer that comes
+    // later, from a page's renderer, is for it only then); nullptr once closing.
+    TBrowserTab* TabShowing(const TTabSheet* sheet, const TEngineView* view,
+                            const std::string& url) const;
     TTabSheet* Page(int index) const;
     int PageIndexOf(const TTabSheet* sheet) const;
     void PostCloseTab(int page);

@@ -47,6 +47,14 @@ TEngineView* TFormMain::CreateIeView(TTabSheet* sheet) {
     return view;
 }
 
+TBrowserTab* TFormMain::TabShowing(const TTabSheet* sheet, const TEngineView* view,
+                                   const std::string& url) const {
+    TBrowserTab* record = sheet && !isClosing_ ? TabById(sheet->Tag) : nullptr;
+    return record && record->Sheet == sheet && record->Shown() == view && view->Url() == url
+               ? record
+               : nullptr;
+}
+
 bool TFormMain::IsShownView(TTabSheet* sheet, const TEngineView* view) const {
     const TBrowserTab* record = TabById(sheet->Tag);
     return record && record->Sheet == sheet && record->Shown() == view;
@@ -234,7 +242,12 @@ void TFormMain::SetLoadingState(TTabSheet* sheet, bool loaded) {
     record->Loaded = loaded ? 1 : 0;
     // A page of another site may start at the engine's own zoom: the tab's holds.
     if (loaded && record->ZoomStep != 0) zoom_->Apply(record);
-    if (loaded) {
+    // A page reports its load more than once (frames, scripts, a page that reloads itself):
+    // what reads a page reads it once per view and address.
+    TEngineView* view = record->Shown();
+    const std::pair<const TEngineView*, std::string> seen(view, view ? view->Url() : "");
+    if (loaded && view && record->LoadSeen != seen) {
+        record->LoadSeen = seen;
         pageEncoding_->PageLoaded(record);
         switchSuggestion_->PageLoaded(record);
     }

@@ -25,7 +25,7 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
     page->setNetworkAccessManager(network);
     view_->setPage(page);
     output_ = std::make_unique<TWebBrowserOutput>(view_);
-    page->settings()->setDefaultTextEncoding(QStringLiteral("gb2312"));
+    page->settings()->setDefaultTextEncoding(QString::fromLatin1(kDefaultTextEncoding));
     // The shell decides about every new window and every page that closes itself.
     page->settings()->setAttribute(QWebSettings::JavascriptCanOpenWindows, true);
     page->settings()->setAttribute(QWebSettings::JavascriptCanCloseWindows, true);

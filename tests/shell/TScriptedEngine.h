@@ -59,7 +59,7 @@ public:
     TDocumentSource documentSource;  // the page's source as the test serves it
     void SetTextEncoding(const std::string& charset) override { textEncoding = charset; }
     std::string TextEncoding() const override { return textEncoding; }
-    std::string textEncoding = "gb2312";
+    std::string textEncoding = kDefaultTextEncoding;
     // The page as a document with its title as heading; printing writes the title.
     void Html(std::function<void(const std::string& html)> done) override {
         done("<html><head><title>" + title_ + "</title></head><body><h1>" + title_ +

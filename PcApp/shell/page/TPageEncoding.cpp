@@ -52,9 +52,9 @@ void TPageEncoding::Choose(const std::string& charset) {
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view) return;
     record->Encoding = charset;
-    record->EncodingChecked = {};
+    record->LoadSeen = {};
     // Detection starts again from the engine's default; the page's next load is read anew.
-    view->SetTextEncoding(charset.empty() ? "gb2312" : charset);
+    view->SetTextEncoding(charset.empty() ? kDefaultTextEncoding : charset);
     view->Reload();
 }
 
@@ -65,20 +65,15 @@ void TPageEncoding::PageLoaded(TBrowserTab* record) {
     if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://") &&
         !StartsWithNoCase(url, "file:"))
         return;
-    // A page reports its load more than once (frames, scripts), and once more after it was
-    // read again: it is looked at once in each view.
-    if (record->EncodingChecked == std::make_pair(static_cast<const TEngineView*>(view), url))
-        return;
-    record->EncodingChecked = {view, url};
     // First only how the page was read: a page read in another set than the view's default
     // declared it (or the engine recognised it), and a META says so without reading it again.
     const QPointer<TTabSheet> sheet = record->Sheet;
     view->AskDocumentSource(false, [this, sheet, view, url](const TDocumentSource& read) {
-        if (!Current(sheet, view, url) || read.declaredInPage ||
+        if (!main_.TabShowing(sheet, view, url) || read.declaredInPage ||
             !PageCharset::SameFamily(read.charset, view->TextEncoding()))
             return;
         view->AskDocumentSource(true, [this, sheet, view, url](const TDocumentSource& source) {
-            TBrowserTab* current = Current(sheet, view, url);
+            TBrowserTab* current = main_.TabShowing(sheet, view, url);
             // What could not be read, or what declares its character set, stays as it is.
             if (!current || source.declaredInPage ||
                 (source.contentType.empty() && source.bytes.empty()) ||
@@ -91,13 +86,4 @@ void TPageEncoding::PageLoaded(TBrowserTab* record) {
             view->Reload();
         });
     });
-}
-
-TBrowserTab* TPageEncoding::Current(const QPointer<TTabSheet>& sheet, const TEngineView* view,
-                                    const std::string& url) const {
-    TBrowserTab* current = sheet ? main_.TabById(sheet->Tag) : nullptr;
-    // Only for the page it was asked for, still shown in that view.
-    if (main_.IsClosing() || !current || current->Shown() != view || view->Url() != url)
-        return nullptr;
-    return current;
 }

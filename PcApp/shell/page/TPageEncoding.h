@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QPointer>
 #include <string>
 
-#include "shell/TTabSheet.h"
-
 class QMenu;
-class TEngineView;
 class TFormMain;
 struct TBrowserTab;
 
@@ -22,14 +18,10 @@ public:
     // The current tab reads its undeclared pages in charset from now on ("" detects it), and
     // its page is loaded again in it.
     void Choose(const std::string& charset);
-    // A page of the tab finished loading.
+    // A page of the tab finished loading (once per view and address).
     void PageLoaded(TBrowserTab* record);
 
 private:
-    // The tab of the sheet while it still shows this view at this address, else nullptr.
-    TBrowserTab* Current(const QPointer<TTabSheet>& sheet, const TEngineView* view,
-                         const std::string& url) const;
-
     TFormMain& main_;
     QMenu* menu_;
 };

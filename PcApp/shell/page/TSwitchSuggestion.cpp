@@ -23,19 +23,13 @@ void TSwitchSuggestion::PageLoaded(TBrowserTab* record) {
     if (!record || record->Kernel != TBrowserTab::kChromium || !record->Browser) return;
     const std::string url = record->Browser->Url();
     const std::string site = RegistrableDomain(url);
-    // A page reports its load more than once (frames, scripts): it is read once.
-    if (record->Sheet == checkedSheet_ && url == checkedUrl_) return;
-    checkedSheet_ = record->Sheet;
-    checkedUrl_ = url;
     if (bar_ && bar_->parentWidget() == record->Sheet) Close();
     if (site.empty() || dismissed_.count(site) || main_.IsStartPage(url)) return;
     const QPointer<TTabSheet> sheet = record->Sheet;
     TEngineView* view = record->Browser.get();
     view->Output().Html([this, sheet, view, url](const std::string& html) {
-        TBrowserTab* current = sheet ? main_.TabById(sheet->Tag) : nullptr;
-        // Only for the page it was asked for, still shown in Chromium.
-        if (main_.IsClosing() || !current || current->Shown() != view || view->Url() != url) return;
-        if (EngineHints::NeedsCompatibility(html)) Show(sheet, url);
+        if (main_.TabShowing(sheet, view, url) && EngineHints::NeedsCompatibility(html))
+            Show(sheet, url);
     });
 }
 

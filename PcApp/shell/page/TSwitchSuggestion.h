@@ -18,7 +18,7 @@ class TSwitchSuggestion : public QObject {
 public:
     explicit TSwitchSuggestion(TFormMain& main);
 
-    // A page of the tab finished loading.
+    // A page of the tab finished loading (once per view and address).
     void PageLoaded(TBrowserTab* record);
     // The bar as shown now over the tab's page, or nullptr.
     QFrame* Bar() const;
@@ -35,7 +35,4 @@ private:
     QPointer<QFrame> bar_;
     std::string site_;
     std::set<std::string> dismissed_;  // sites whose bar the user closed
-    // The page last read, so that a load reported again does not read it again.
-    QPointer<TTabSheet> checkedSheet_;
-    std::string checkedUrl_;
 };
