@@ -28,10 +28,7 @@ public:
     }
     // The site's cookies, and replacing them (the jar's own lists are protected).
     QList<QNetworkCookie> SiteCookies(const QString& site) const {
-        QList<QNetworkCookie> cookies;
-        for (const QNetworkCookie& cookie : allCookies())
-            if (CookieOfSite(cookie.domain(), site)) cookies.push_back(cookie);
-        return cookies;
+        return CookiesOfSite(allCookies(), site);
     }
     void UpdateSiteCookies(const QString& site, const QList<QNetworkCookie>& cookies,
                            const QList<QNetworkCookie>& gone) {

@@ -13,6 +13,15 @@ inline bool CookieOfSite(const QString& cookieDomain, const QString& site) {
     return domain == site || domain.endsWith(QLatin1Char('.') + site);
 }
 
+// The cookies of a list or a store's map that belong to the site.
+template <class TCookies>
+QList<QNetworkCookie> CookiesOfSite(const TCookies& cookies, const QString& site) {
+    QList<QNetworkCookie> found;
+    for (const QNetworkCookie& cookie : cookies)
+        if (CookieOfSite(cookie.domain(), site)) found.push_back(cookie);
+    return found;
+}
+
 // What tells cookies apart in a cookie store: a later one of the same key replaces it.
 inline QString CookieKey(const QNetworkCookie& cookie) {
     return cookie.domain() + QLatin1Char('\n') + cookie.path() + QLatin1Char('\n') +

@@ -13,10 +13,7 @@ TChromiumCookies::TChromiumCookies(QWebEngineCookieStore* store) : QObject(store
 }
 
 QList<QNetworkCookie> TChromiumCookies::SiteCookies(const QString& site) const {
-    QList<QNetworkCookie> found;
-    for (const QNetworkCookie& cookie : cookies_)
-        if (CookieOfSite(cookie.domain(), site)) found.push_back(cookie);
-    return found;
+    return CookiesOfSite(cookies_, site);
 }
 
 void TChromiumCookies::UpdateSiteCookies(const QString& site, const QList<QNetworkCookie>& cookies,
