@@ -45,7 +45,7 @@ TInstallOptions ParseInstallCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string DefaultInstallFolder() {
-    if (geteuid() == 0) return "/opt/Marlowind/";
+    if (geteuid() == 0) return "/usr/local/lib/Marlowind/";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : "/tmp") + "/.local/opt/Marlowind/";
 }

@@ -12,5 +12,6 @@ struct TInstallOptions {
 };
 
 TInstallOptions ParseInstallCommandLine(const std::vector<std::string>& args);
-// ~/.local/opt/Marlowind/ for a user, /opt/Marlowind/ for root.
+// ~/.local/opt/Marlowind/ for a user, /usr/local/lib/Marlowind/ for root: never /opt/Marlowind/,
+// which the Debian package owns (an uninstall there would delete files dpkg keeps).
 std::string DefaultInstallFolder();

@@ -19,8 +19,11 @@ struct TUnpacked {
     std::vector<std::string> folders;
 };
 
-// Unpacks the archive into folder with full paths, overwriting existing files; an entry that
-// would land outside the folder (absolute, "..", through a link) stops it. What it wrote goes
+// Unpacks the archive into folder with full paths, replacing files an earlier install left.
+// Everything is written relative to the folder, opened once, without following a link below
+// it. An entry that would land outside the folder (absolute, "..", through a link, a link
+// pointing out), a hard link, a device or other special file, a setuid or setgid file, or a
+// link or folder where a file goes stops it. What it wrote goes
 // into `unpacked` (also when it stops); progress gets the percentage of the archive read.
 // Returns "" or what went wrong.
 std::string Unpack(const std::string& archive, const std::string& folder, TUnpacked* unpacked,

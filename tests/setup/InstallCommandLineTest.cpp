@@ -36,7 +36,7 @@ TEST(InstallCommandLineTest, ArgumentsChooseSilenceAndFolder) {
 
 TEST(InstallCommandLineTest, TheDefaultFolderIsTheUsersOwn) {
     if (geteuid() == 0) {
-        EXPECT_EQ(DefaultInstallFolder(), "/opt/Marlowind/");
+        EXPECT_EQ(DefaultInstallFolder(), "/usr/local/lib/Marlowind/");
     } else {
         EXPECT_EQ(DefaultInstallFolder(), std::string(getenv("HOME")) + "/.local/opt/Marlowind/");
     }
