@@ -1,5 +1,7 @@
 #include "downloads/DownloadNames.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <vector>
 
@@ -126,14 +128,20 @@ std::string SuggestedFileName(const std::string& contentDisposition, const std::
 }
 
 std::string FreePathIn(const std::string& folder, const std::string& name) {
+    // A name is free only when nothing is there: a link, even one that leads nowhere, would
+    // take the download wherever it points.
+    const auto taken = [](const std::string& path) {
+        struct stat st {};
+        return lstat(path.c_str(), &st) == 0;
+    };
     const std::string base = IncludeTrailingSlash(folder);
     const std::string safe = SafeFileName(name);
-    if (!FileExists(base + safe)) return base + safe;
+    if (!taken(base + safe)) return base + safe;
     const size_t dot = safe.rfind('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? safe : safe.substr(0, dot);
     const std::string extension = stem.size() == safe.size() ? std::string() : safe.substr(dot);
     for (int n = 2;; ++n) {
         const std::string candidate = base + stem + " (" + std::to_string(n) + ")" + extension;
-        if (!FileExists(candidate)) return candidate;
+        if (!taken(candidate)) return candidate;
     }
 }

@@ -155,7 +155,8 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     // Resume from the bytes really on disk (the row may lag a second behind them); a new
     // download, a missing file or a changed file on the server starts from nothing.
     struct stat st {};
-    const bool fileExists = stat(fileName_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool nameTaken = lstat(fileName_.c_str(), &st) == 0;
+    const bool fileExists = nameTaken && S_ISREG(st.st_mode);
     // The row may not have heard of this worker's own bytes yet.
     const bool fresh = startOver || !fileExists || (row.Position <= 0 && !wroteBytes_);
     const int64_t resumeAt = fresh ? 0 : static_cast<int64_t>(st.st_size);
@@ -164,7 +165,12 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     // row must not be told 0, or the next resume would throw them away).
     downloaded_ = fileExists && row.Position > 0 ? static_cast<int64_t>(st.st_size) : resumeAt;
     TFile file;
-    file.fd = open(fileName_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_TRUNC : 0), 0644);
+    // Never through a link: one planted at the file's name (dangling or not) is not followed,
+    // and a name that holds nothing is created anew, exclusively.
+    file.fd = open(fileName_.c_str(),
+                   O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (fresh ? O_TRUNC : 0) |
+                       (nameTaken ? 0 : O_EXCL),
+                   0644);
     if (file.fd < 0) {
         WriteLog("DownloadThread Error: cannot open " + fileName_ + ": " + std::strerror(errno));
         return TOutcome::Failed;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "common/TextUtils.h"
 #include "downloads/DownloadNames.h"
@@ -63,4 +64,7 @@ TEST(DownloadNames, FreePathNeverReplacesAFileOrLeavesTheFolder) {
     EXPECT_EQ(FreePathIn(folder, "../../etc/passwd"), folder + "passwd");
     dir.WriteFile("noext", "3");
     EXPECT_EQ(FreePathIn(folder, "noext"), folder + "noext (2)");
+    // A link at the name is not a free name, even one that leads nowhere.
+    ASSERT_EQ(symlink((folder + "nowhere/x").c_str(), (folder + "l.txt").c_str()), 0);
+    EXPECT_EQ(FreePathIn(folder, "l.txt"), folder + "l (2).txt");
 }

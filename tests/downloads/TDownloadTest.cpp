@@ -288,6 +288,29 @@ TEST_F(DownloadFixture, AnEmptyFileThatAnswers416FromZeroIsComplete) {
     EXPECT_EQ(queue->ReadRecord(server.Url("/empty.bin")).State, TDownloadInfo::kFinished);
 }
 
+// A link planted at the file's name, leading nowhere yet or to a file outside the folder: the
+// download never writes where it points.
+TEST_F(DownloadFixture, ALinkAtTheFilesNameIsNeverWrittenThrough) {
+    queue->Options.maxAttempts = 1;
+    for (bool dangling : {true, false}) {
+        const std::string name = dangling ? "dangling.bin" : "existing.bin";
+        TTestFileHost file(server, "/" + name);
+        file.SetContent(Pattern(5000));
+        const std::string outside = dir.File("outside-" + name);
+        if (!dangling) std::ofstream(outside) << "mine";
+        const std::string target = dir.File(name);
+        ASSERT_EQ(symlink(outside.c_str(), target.c_str()), 0);
+        finished.clear();
+        ended.clear();
+        queue->Start(server.Url("/" + name), target, 5000);
+        ASSERT_TRUE(PumpUntilDone());
+        EXPECT_TRUE(finished.empty()) << name;
+        EXPECT_EQ(ReadFile(outside), dangling ? "" : "mine") << name;
+        struct stat st {};
+        EXPECT_EQ(lstat(outside.c_str(), &st) == 0, !dangling) << name;
+    }
+}
+
 TEST_F(DownloadFixture, AGiveUpOverAFileThatCannotBeOpenedKeepsTheBytesOnDisk) {
     // A program that is running cannot be opened for writing, not even by root: the partial
     // file is one while the download is resumed.

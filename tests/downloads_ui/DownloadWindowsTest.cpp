@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QUrl>
+#include <map>
+#include <mutex>
 
 #include "common/FileUtils.h"
 #include "common/TMessageQueue.h"
@@ -13,9 +15,12 @@
 #include "downloads/ui/TFormDownload.h"
 #include "downloads/ui/TFormDownloadDeleteConfirm.h"
 #include "downloads/ui/TNewDownload.h"
+#include "downloads/ui/TSizeCheck.h"
 #include "store/TConfig.h"
 #include "store/TDb.h"
 #include "support/TTempDir.h"
+#include "support/TTestHttpServer.h"
+#include "support/UiTestHelpers.h"
 
 using namespace DownloadRows;
 
@@ -55,6 +60,51 @@ TEST(DownloadRows, TextsAndBars) {
     EXPECT_EQ(NameWidth(TDownloadInfo::kFinished), 420);
     EXPECT_EQ(NameWidth(TDownloadInfo::kPaused), 380);
     EXPECT_EQ(TypeImage({"noext", "", 0, 0, 0, ""}), kDefault);
+}
+
+// The size check follows redirects itself: the page's cookies and sign-in go only to the host
+// they were given for, not to the host a redirect names.
+TEST(TSizeCheck, SignInGoesOnlyToItsOwnHost) {
+    std::mutex lock;
+    std::map<std::string, std::string> cookieAt;  // path -> Cookie header it received
+    TTestHttpServer server;
+    server.Routes().set_logger([&](const httplib::Request& req, const httplib::Response&) {
+        std::lock_guard<std::mutex> guard(lock);
+        cookieAt[req.path] =
+            req.get_header_value("Cookie") + "|" + req.get_header_value("Authorization");
+    });
+    server.Routes().Get("/same", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/file");
+    });
+    int port = 0;
+    server.Routes().Get("/away", [&port](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("http://localhost:" + std::to_string(port) + "/elsewhere");
+    });
+    for (const char* path : {"/file", "/elsewhere"})
+        server.Routes().Get(path, [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(1234, 'x'), "application/octet-stream");
+        });
+    server.Start();
+    port = server.Port();
+    const std::vector<std::string> headers = {
+        "Cookie: sid=secret", "Authorization: Basic eA==", "Referer: http://127.0.0.1/page"};
+    for (const char* start : {"/same", "/away"}) {
+        int64_t length = 0;
+        TDownloadOffer offer;
+        offer.url = server.Url(start);
+        offer.headers = headers;
+        TSizeCheck check(offer, [&length](int64_t known) { length = known; });
+        EXPECT_TRUE(WaitUntil([&] { return length > 0; })) << start;
+        EXPECT_EQ(length, 1234) << start;
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(cookieAt["/same"], "sid=secret|Basic eA==");
+    EXPECT_EQ(cookieAt["/file"], "sid=secret|Basic eA==");
+    EXPECT_EQ(cookieAt["/away"], "sid=secret|Basic eA==");
+    EXPECT_EQ(cookieAt["/elsewhere"], "|");
+    EXPECT_EQ(TSizeCheck::HeadersFor("http://a.example/x", "http://A.example/y", headers), headers);
+    EXPECT_EQ(TSizeCheck::HeadersFor("http://a.example/x", "http://a.example:81/y", headers),
+              std::vector<std::string>{"Referer: http://127.0.0.1/page"});
 }
 
 TEST(TNewDownload, ProposedFolder) {

@@ -2,15 +2,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <memory>
 
 #include "common/FileUtils.h"
 #include "common/TextUtils.h"
 #include "common/ui/MessageBox.h"
 #include "downloads/TDownloadQueue.h"
 #include "downloads/ui/TFormDownloadSave.h"
+#include "downloads/ui/TSizeCheck.h"
 #include "store/TConfig.h"
 
 std::string TNewDownload::ProposedFolder(uint8_t folderMode, const std::string& optionsFolder,
@@ -30,27 +29,11 @@ bool TNewDownload::Run(QWidget* owner, const TDownloadOffer& offer, TDownloadQue
     int64_t totalSize = offer.totalSize;
     form.bsSkinLabelFileSize->setText(QString::fromStdString(FormatFileSize(totalSize)));
     // An engine that did not know the size yet: the server is asked while the dialog shows.
-    QNetworkAccessManager network;
+    std::unique_ptr<TSizeCheck> sizeCheck;
     if (totalSize <= 0) {
-        QNetworkRequest request(QUrl(QString::fromStdString(offer.url)));
-        for (const std::string& header : offer.headers) {
-            const size_t colon = header.find(':');
-            if (colon == std::string::npos) continue;
-            request.setRawHeader(QByteArray::fromStdString(header.substr(0, colon)),
-                                 QByteArray::fromStdString(Trim(header.substr(colon + 1))));
-        }
-        if (!offer.userAgent.empty())
-            request.setHeader(QNetworkRequest::UserAgentHeader,
-                              QString::fromStdString(offer.userAgent));
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply* reply = network.head(request);
-        QObject::connect(reply, &QNetworkReply::finished, &form, [reply, &form, &totalSize] {
-            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (reply->error() == QNetworkReply::NoError && length > 0) {
-                totalSize = length;
-                form.bsSkinLabelFileSize->setText(QString::fromStdString(FormatFileSize(length)));
-            }
+        sizeCheck = std::make_unique<TSizeCheck>(offer, [&form, &totalSize](int64_t length) {
+            totalSize = length;
+            form.bsSkinLabelFileSize->setText(QString::fromStdString(FormatFileSize(length)));
         });
     }
     const std::string folder =
