@@ -1,26 +1,18 @@
 #include "common/UrlUtils.h"
 
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <libpsl.h>
 
-#include <array>
 #include <cctype>
 
-#include "common/THttpClient.h"
 #include "common/TextUtils.h"
 
 namespace {
 
-const std::array<const char*, 47> kSuffixes = {
-    ".com.cn", ".net.cn", ".org.cn", ".gov.cn", ".ac.cn", ".bj.cn", ".sh.cn", ".tj.cn",
-    ".cq.cn",  ".he.cn",  ".sx.cn",  ".nm.cn",  ".ln.cn", ".jl.cn", ".hl.cn", ".js.cn",
-    ".zj.cn",  ".ah.cn",  ".fj.cn",  ".jx.cn",  ".sd.cn", ".ha.cn", ".hb.cn", ".hn.cn",
-    ".gd.cn",  ".gx.cn",  ".hi.cn",  ".sc.cn",  ".gz.cn", ".yn.cn", ".xz.cn", ".sn.cn",
-    ".gs.cn",  ".qh.cn",  ".nx.cn",  ".xj.cn",  ".tw.cn", ".hk.cn", ".mo.cn", ".com",
-    ".net",    ".org",    ".biz",    ".info",   ".cc",    ".tv",    ".cn"};
-
 const psl_ctx_t* PublicSuffixList() {
-    // The packaged list is newer than the library's built-in copy when both exist.
+    // The packaged list is newer than the library's built-in copy when both exist; both hold
+    // the private suffixes too, so two blogs on one hosting domain are two sites.
     static const psl_ctx_t* ctx = [] {
         const psl_ctx_t* latest = psl_latest(nullptr);
         return latest ? latest : psl_builtin();
@@ -37,22 +29,55 @@ bool IsIpAddress(const std::string& host) {
            inet_pton(AF_INET6, bare.c_str(), buffer) == 1;
 }
 
-// A port does not make another site: "example.com:8080" belongs to example.com.
-std::string StripPort(const std::string& host) {
-    if (!host.empty() && host.front() == '[') {
-        const size_t close = host.find(']');
-        return close == std::string::npos ? host : host.substr(0, close + 1);
+struct TUrlHost {
+    bool parsed = false;  // the parser took the text for an address
+    std::string scheme;   // lower case
+    std::string host;     // as written, without user info
+    std::string port;     // only when the address names one
+};
+
+// Host and port as the engines read them: user info, "?" and "#" right after the host and
+// a backslash in place of "/" all handled by a real parser, never by cutting at "/". An
+// address without a scheme is a web address.
+TUrlHost ParseUrlHost(std::string_view url) {
+    std::string text = Trim(url);
+    // Browsers read a backslash as "/" in web addresses ("http://evil.example\@good.example"
+    // goes to evil.example); the parser would take it as user info.
+    const std::string lower = LowerAscii(text.substr(0, 8));
+    const bool web = lower.find("://") == std::string::npos || StartsWith(lower, "http") ||
+                     StartsWith(lower, "ftp:");
+    if (web)
+        for (char& c : text)
+            if (c == '\\') c = '/';
+    TUrlHost result;
+    CURLU* parsed = curl_url();
+    if (!parsed) return result;
+    const unsigned flags =
+        CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE;
+    result.parsed = curl_url_set(parsed, CURLUPART_URL, text.c_str(), flags) == CURLUE_OK;
+    if (result.parsed) {
+        auto part = [parsed](CURLUPart which) {
+            char* value = nullptr;
+            std::string out;
+            if (curl_url_get(parsed, which, &value, 0) == CURLUE_OK && value) out = value;
+            curl_free(value);
+            return out;
+        };
+        result.scheme = LowerAscii(part(CURLUPART_SCHEME));
+        result.host = part(CURLUPART_HOST);
+        result.port = part(CURLUPART_PORT);
     }
-    const size_t colon = host.rfind(':');
-    if (colon == std::string::npos || host.find(':') != colon) return host;
-    for (size_t i = colon + 1; i < host.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(host[i]))) return host;
-    return host.substr(0, colon);
+    curl_url_cleanup(parsed);
+    return result;
 }
 
 }  // namespace
 
 std::string GetUrlHost(std::string_view url) {
+    const TUrlHost parsed = ParseUrlHost(url);
+    if (parsed.parsed) return parsed.port.empty() ? parsed.host : parsed.host + ":" + parsed.port;
+    // What no parser takes for an address ("imchat:", a host with a quote in it) keys stored
+    // per-site choices as written: the text before its first "/", without a web scheme.
     std::string text = TrimSpaces(url);
     const std::string lower = LowerAscii(text);
     if (StartsWith(lower, "http://")) {
@@ -60,20 +85,16 @@ std::string GetUrlHost(std::string_view url) {
     } else if (StartsWith(lower, "https://")) {
         text.erase(0, 8);
     }
-    const size_t slash = text.find('/');
-    return slash == std::string::npos ? text : text.substr(0, slash);
+    return text.substr(0, text.find('/'));
 }
 
 std::string GetSiteRoot(std::string_view url) {
-    const std::string lower = LowerAscii(url);
-    for (size_t schemeLength : {size_t{7}, size_t{8}}) {
-        const char* scheme = schemeLength == 7 ? "http://" : "https://";
-        if (StartsWith(lower, scheme)) {
-            const size_t slash = lower.find('/', schemeLength);
-            if (slash != std::string::npos) return lower.substr(0, slash + 1);
-            // A bare "http://host": callers append a path, so they need the root with its "/".
-            if (lower.size() > schemeLength) return lower + "/";
-        }
+    const std::string lower = LowerAscii(Trim(url));
+    if (StartsWith(lower, "http://") || StartsWith(lower, "https://")) {
+        const TUrlHost parsed = ParseUrlHost(lower);
+        if (parsed.host.empty()) return {};
+        return parsed.scheme + "://" + parsed.host + (parsed.port.empty() ? "" : ":") +
+               parsed.port + "/";
     }
     const size_t slash = lower.find('/');
     return slash == std::string::npos ? std::string() : lower.substr(0, slash + 1);
@@ -90,62 +111,13 @@ std::string GetUrlDirectory(std::string_view url) {
 }
 
 std::string RegistrableDomain(std::string_view url) {
-    std::string host = LowerAscii(url);
-    if (StartsWith(host, "http://")) {
-        host.erase(0, 7);
-    } else if (StartsWith(host, "https://")) {
-        host.erase(0, 8);
-    }
-    const size_t slash = host.find('/');
-    if (slash != std::string::npos) host.erase(slash);
-    host = StripPort(host);
-    if (IsIpAddress(host)) return host;
-
-    for (const char* suffix : kSuffixes) {
-        if (EndsWith(host, suffix)) {
-            std::string rest = host.substr(0, host.size() - std::string_view(suffix).size());
-            const size_t dot = rest.rfind('.');
-            if (dot != std::string::npos) rest.erase(0, dot + 1);
-            return rest + suffix;
-        }
-    }
-    // Beyond the built-in table the public suffix list knows where a site's name ends
-    // (www.example.de is example.de, not "de").
-    if (const char* domain = psl_registrable_domain(PublicSuffixList(), host.c_str())) {
+    std::string host = LowerAscii(ParseUrlHost(url).host);
+    while (!host.empty() && host.back() == '.') host.pop_back();
+    if (host.empty() || IsIpAddress(host)) return host;
+    if (const char* domain = psl_registrable_domain(PublicSuffixList(), host.c_str()))
         return domain;
-    }
-    const size_t dot = host.rfind('.');
-    return dot == std::string::npos ? host : host.substr(dot + 1);
-}
-
-std::string ExtractFavIconUrl(std::string_view pageUrl, std::string_view html) {
-    std::string text(html);
-    for (char& c : text)
-        if (c == '\'') c = '"';
-    const std::string lower = LowerAscii(text);
-    const size_t rel = lower.find("rel=\"shortcut icon\"");
-    if (rel == std::string::npos) return {};
-    const size_t open = lower.rfind('<', rel);
-    const size_t begin = open == std::string::npos ? 0 : open;
-    const size_t close = lower.find('>', rel);
-    const size_t end = close == std::string::npos ? lower.size() : close + 1;
-    const std::string tag = text.substr(begin, end - begin);
-    const size_t href = LowerAscii(tag).find("href=\"");
-    if (href == std::string::npos) return {};
-    const size_t start = href + 6;
-    const size_t quote = tag.find('"', start);
-    if (quote == std::string::npos) return {};
-    std::string link = tag.substr(start, quote - start);
-    if (StartsWith(link, "http")) {
-        // absolute already
-    } else if (StartsWith(link, "//")) {
-        link = "http://" + link.substr(2);
-    } else if (StartsWith(link, "/")) {
-        link = GetSiteRoot(pageUrl) + link.substr(1);
-    } else {
-        link = GetUrlDirectory(pageUrl) + link;
-    }
-    return TrimSpaces(link);
+    // A public suffix itself, or a name of one label (localhost): the host is its own site.
+    return host;
 }
 
 bool HasMultiByteChars(std::string_view text) {
@@ -182,35 +154,6 @@ std::string EncodeLastUrlSegment(std::string_view url) {
 
 std::string FavIconFileName(std::string_view url) {
     return Md5Hex(url) + ".ico";
-}
-
-std::string FetchUrlText(const std::string& url, size_t maxBytes) {
-    THttpClient client;
-    THttpRequest request;
-    request.url = url;
-    request.userAgent = "WyfGetIP";
-    request.headers.push_back("Cache-Control: no-cache");
-    request.connectTimeoutMs = 15000;
-    request.readTimeoutMs = 30000;
-    std::string body;
-    std::string charset;
-    client.Perform(
-        request,
-        [&body, maxBytes](const char* data, size_t size) {
-            body.append(data, std::min(size, maxBytes - body.size()));
-            return body.size() < maxBytes;
-        },
-        [&charset](const THttpResponse& response) {
-            const std::string type = LowerAscii(response.Header("content-type"));
-            const size_t at = type.find("charset=");
-            if (at != std::string::npos) {
-                charset = Trim(type.substr(at + 8));
-                const size_t end = charset.find_first_of("; \"");
-                if (end != std::string::npos) charset.erase(end);
-            }
-            return true;
-        });
-    return CharsetToUtf8(body, charset);
 }
 
 bool LooksLikeAddress(std::string_view raw) {

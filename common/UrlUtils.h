@@ -7,16 +7,18 @@
 // Favicon file names, download registry keys and the per-site engine table depend on these
 // exact rules, so they change only together with the data they produce.
 
-// Host as written (case and port kept): "  HTTPS://Example.COM:8080/a" -> "Example.COM:8080".
+// Host as written (case and port kept, user info dropped), read by a URL parser as the engines
+// read it: "  HTTPS://Example.COM:8080/a" -> "Example.COM:8080", "http://a.example?b=/c" ->
+// "a.example".
 std::string GetUrlHost(std::string_view url);
 // Lower-case scheme, host and one "/"; "" when the text has no "/" at all.
 std::string GetSiteRoot(std::string_view url);
 // The address up to and including its last "/" or ":" (fragment and query cut first).
 std::string GetUrlDirectory(std::string_view url);
-// The site an address belongs to, in lower case: www.news.example.com.cn -> example.com.cn.
+// The site an address belongs to, in lower case, by the public suffix list (private suffixes
+// included): www.news.example.com.cn -> example.com.cn, a.blogspot.com -> a.blogspot.com; an IP
+// address or a one-label host is its own site.
 std::string RegistrableDomain(std::string_view url);
-// Absolute address of the page's "shortcut icon" link, or "".
-std::string ExtractFavIconUrl(std::string_view pageUrl, std::string_view html);
 // True when the text has any character outside ASCII.
 bool HasMultiByteChars(std::string_view text);
 // The query encoder: letters, digits and * @ . _ - $ ! ' ( ) stay, a space becomes "+", every
@@ -33,6 +35,3 @@ std::string EncodeNonAsciiUrl(std::string_view url);
 // localhost or an IP literal, with or without a path) rather than words to search for. Empty
 // text counts as an address: there is nothing to search.
 bool LooksLikeAddress(std::string_view text);
-// The body of a simple GET as text ("" or what arrived before a failure), read up to
-// maxBytes.
-std::string FetchUrlText(const std::string& url, size_t maxBytes = 64 * 1024 * 1024);

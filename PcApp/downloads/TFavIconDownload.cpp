@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
-#include <mutex>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "common/FileUtils.h"
@@ -15,7 +16,7 @@
 #include "common/UrlUtils.h"
 
 struct TFavIconDownload::TJob {
-    std::string pageUrl;
+    std::string iconUrl;
     std::string iconPath;
     bool forTab;
 };
@@ -23,16 +24,22 @@ struct TFavIconDownload::TJob {
 struct TFavIconDownload::TState {
     std::mutex lock;
     TMessageTarget* target = nullptr;  // cleared when the owner goes
-    // Icon paths being fetched or waiting, each with who waits for it: 1 the bar, 2 a tab.
-    std::map<std::string, int> running;
-    std::deque<TJob> waiting;          // fetches beyond the ones at work
+    struct TRunning {
+        int waiters = 0;  // who waits for it: 1 the bar, 2 a tab
+        // The icon a page's engine named, when it came while the site's favicon.ico was being
+        // tried for the bar: asked for should that fail.
+        std::string named;
+    };
+    // Icon paths being fetched or waiting.
+    std::map<std::string, TRunning> running;
+    // Icons the bar asked for in vain: a tab's later fetch of one tells the bar too.
+    std::set<std::string> barMissing;
+    std::deque<TJob> waiting;  // fetches beyond the ones at work
     int workers = 0;
 };
 
 namespace {
 constexpr size_t kMaxIconBytes = 1024 * 1024;
-// The icon's link sits in the page's head: the start of a page is enough to find it.
-constexpr size_t kMaxPageBytes = 256 * 1024;
 }  // namespace
 
 std::string& TFavIconDownload::CaFile() {
@@ -49,27 +56,18 @@ TFavIconDownload::~TFavIconDownload() {
     state_->target = nullptr;
 }
 
-std::vector<std::string> TFavIconDownload::Candidates(const std::string& pageUrl,
-                                                      const std::string& html) {
-    std::vector<std::string> list;
-    auto add = [&list](const std::string& url) {
-        for (const auto& known : list)
-            if (known == url) return;
-        list.push_back(url);
-    };
-    const std::string linked = ExtractFavIconUrl(pageUrl, html);
-    if (!linked.empty()) add(linked);
-    add(GetSiteRoot(pageUrl) + "favicon.ico");
-    add(GetUrlDirectory(pageUrl) + "favicon.ico");
-    add("http://www." + RegistrableDomain(pageUrl) + "/favicon.ico");
-    return list;
+std::string TFavIconDownload::IconAddress(const std::string& pageUrl, const std::string& iconUrl) {
+    const std::string icon = iconUrl.empty() ? GetSiteRoot(pageUrl) + "favicon.ico" : iconUrl;
+    return StartsWithNoCase(icon, "http://") || StartsWithNoCase(icon, "https://") ? icon
+                                                                                   : std::string();
 }
 
-bool TFavIconDownload::TryCandidate(const std::string& url, const std::string& iconPath) {
+bool TFavIconDownload::FetchIcon(const std::string& url, const std::string& iconPath) {
     const std::string partial = iconPath + ".part";
     THttpClient client;
     THttpRequest request;
     request.url = url;
+    request.userAgent = "WyfGetIP";
     request.connectTimeoutMs = 10000;
     request.readTimeoutMs = 15000;
     request.caFile = CaFile();
@@ -95,9 +93,11 @@ bool TFavIconDownload::TryCandidate(const std::string& url, const std::string& i
     return true;
 }
 
-void TFavIconDownload::Request(const std::string& pageUrl, const std::string& iconPath,
-                               bool forTab) {
+void TFavIconDownload::Request(const std::string& pageUrl, const std::string& iconUrl,
+                               const std::string& iconPath, bool forTab) {
     if (LowerAscii(pageUrl) == "about:blank") return;
+    const std::string icon = IconAddress(pageUrl, iconUrl);
+    if (icon.empty()) return;
     std::lock_guard<std::mutex> guard(state_->lock);
     if (!state_->target) return;
     if (FileExists(iconPath)) {
@@ -108,34 +108,35 @@ void TFavIconDownload::Request(const std::string& pageUrl, const std::string& ic
     const int waiter = forTab ? 2 : 1;
     const auto known = state_->running.find(iconPath);
     if (known != state_->running.end()) {
-        known->second |= waiter;
+        known->second.waiters |= waiter;
+        if (!iconUrl.empty()) known->second.named = icon;
         return;
     }
-    state_->running.emplace(iconPath, waiter);
+    state_->running.emplace(iconPath, TState::TRunning{waiter, iconUrl.empty() ? "" : icon});
     // A page with many missing icons (or many tabs at once) queues its fetches behind a few
     // threads instead of starting one each.
     if (state_->workers >= kMaxFetches) {
-        state_->waiting.push_back({pageUrl, iconPath, forTab});
+        state_->waiting.push_back({icon, iconPath, forTab});
         return;
     }
     ++state_->workers;
-    std::thread(&TFavIconDownload::Work, state_, TJob{pageUrl, iconPath, forTab}).detach();
+    std::thread(&TFavIconDownload::Work, state_, TJob{icon, iconPath, forTab}).detach();
 }
 
 void TFavIconDownload::Work(std::shared_ptr<TState> state, TJob job) {
     for (;;) {
-        bool found = false;
-        for (const std::string& candidate :
-             Candidates(job.pageUrl, FetchUrlText(job.pageUrl, kMaxPageBytes))) {
-            if (TryCandidate(candidate, job.iconPath)) {
-                found = true;
-                break;
-            }
-        }
+        const bool found = FetchIcon(job.iconUrl, job.iconPath);
         std::lock_guard<std::mutex> guard(state->lock);
         const auto entry = state->running.find(job.iconPath);
-        const int waiters = entry == state->running.end() ? 0 : entry->second;
+        if (!found && entry != state->running.end() && !entry->second.named.empty() &&
+            entry->second.named != job.iconUrl && state->target) {
+            job.iconUrl = entry->second.named;
+            continue;
+        }
+        int waiters = entry == state->running.end() ? 0 : entry->second.waiters;
         if (entry != state->running.end()) state->running.erase(entry);
+        if (!found && (waiters & 1)) state->barMissing.insert(job.iconPath);
+        if (found && state->barMissing.erase(job.iconPath)) waiters |= 1;
         if (found && state->target) {
             if (waiters & 1) state->target->Post(WM_FAVICON_READY, 0);
             if (waiters & 2) state->target->Post(WM_FAVICON_READY, 1);

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class TMessageTarget;
 
@@ -18,15 +17,17 @@ public:
 
     // Posts at once when the icon file exists; otherwise starts a fetch, unless one for the
     // same icon file is already running, which then posts for this request as well. Nothing
-    // for "about:blank".
-    void Request(const std::string& pageUrl, const std::string& iconPath, bool forTab);
+    // for "about:blank". The page is never read again: iconUrl is the icon the engine names
+    // for it, and without one the site root's favicon.ico is asked for; one request either way
+    // (an icon an engine names while that guess runs for the bar follows if the guess fails).
+    void Request(const std::string& pageUrl, const std::string& iconUrl,
+                 const std::string& iconPath, bool forTab);
 
-    // The addresses tried for a page's icon, in order: the page's own link (from its html),
-    // the site root's, the page folder's, and the "www." host's favicon.ico.
-    static std::vector<std::string> Candidates(const std::string& pageUrl, const std::string& html);
-    // Downloads one candidate to the icon path; an answer that is not an icon (an HTML error
-    // page, an empty body) is removed, never left where it would pass for a cached icon.
-    static bool TryCandidate(const std::string& url, const std::string& iconPath);
+    // The one address asked for a page's icon (http or https only), or "" for none.
+    static std::string IconAddress(const std::string& pageUrl, const std::string& iconUrl);
+    // Downloads the icon to the icon path; an answer that is not an icon (an HTML error page,
+    // an empty body) is removed, never left where it would pass for a cached icon.
+    static bool FetchIcon(const std::string& url, const std::string& iconPath);
 
     // A certificate to trust instead of the system store (tests).
     static std::string& CaFile();

@@ -34,6 +34,9 @@ void TDomainAuth::Load(const nlohmann::json& result) {
 TDomainStatus TDomainAuth::Check(const std::string& url, std::string* name) const {
     if (name) name->clear();
     const std::string key = RegistrableDomain(url);
+    // An address that names no site (about:blank, a file) is no site on either list; only the
+    // empty address meets an entry that names none.
+    if (key.empty() && !url.empty()) return TDomainStatus::Unknown;
     auto it = safeSites_.find(key);
     if (it != safeSites_.end()) {
         if (name) *name = it->second.Name;

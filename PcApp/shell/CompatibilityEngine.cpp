@@ -11,7 +11,9 @@
 #include <QSet>
 #include <QWebSettings>
 
+#include "common/OwnPages.h"
 #include "shell/CookieHeader.h"
+#include "shell/TOwnPageReply.h"
 #include "shell/TWebBrowser.h"
 
 namespace {
@@ -61,7 +63,14 @@ private:
     QString file_;
 };
 
-// Every request of the compatibility engine says the browser's language.
+// The folder of the browser's own pages, as the browser last named it.
+QString& OwnPagesFolder() {
+    static QString folder;
+    return folder;
+}
+
+// Every request of the compatibility engine says the browser's language; the browser's own
+// pages are answered from their folder.
 class TNetworkAccess : public QNetworkAccessManager {
 public:
     using QNetworkAccessManager::QNetworkAccessManager;
@@ -69,6 +78,8 @@ public:
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& original,
                                  QIODevice* data) override {
+        if (original.url().scheme() == QLatin1String(kOwnPagesScheme))
+            return new TOwnPageReply(original, OwnPagesFolder(), this);
         QNetworkRequest request(original);
         request.setRawHeader("Accept-Language", "zh-CN");
         return QNetworkAccessManager::createRequest(op, request, data);
@@ -88,13 +99,19 @@ static QNetworkAccessManager* Network(const char* cacheDir) {
         disk->setCacheDirectory(cache);
         manager->setCache(disk);
         manager->setCookieJar(new TCookieJar(cache + "cookies.txt", manager));
-        QWebSettings::globalSettings()->setAttribute(QWebSettings::PluginsEnabled, false);
+        QWebSettings* settings = QWebSettings::globalSettings();
+        settings->setAttribute(QWebSettings::PluginsEnabled, false);
+        // A local page shows its own images and styles, but its scripts read no other file.
+        settings->setAttribute(QWebSettings::LocalContentCanAccessFileUrls, false);
+        settings->setAttribute(QWebSettings::LocalContentCanAccessRemoteUrls, false);
         return manager;
     }();
     return network;
 }
 
-TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir) {
+TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir,
+                                        const char* pagesFolder) {
+    OwnPagesFolder() = QString::fromUtf8(pagesFolder);
     return new TWebBrowser(Network(cacheDir), parent);
 }
 

@@ -5,9 +5,12 @@ class TEngineView;
 
 // The entry of the compatibility engine's module (libskr_webkit.so beside the program). The
 // browser loads it on the first IE view, so that the engine costs nothing until then.
+// pagesFolder holds the browser's own pages, which the engine serves under the browser's scheme.
 extern "C" {
-using TCreateCompatibilityView = TEngineView* (*)(QWidget* parent, const char* cacheDir);
-TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir);
+using TCreateCompatibilityView = TEngineView* (*)(QWidget* parent, const char* cacheDir,
+                                                  const char* pagesFolder);
+TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir,
+                                        const char* pagesFolder);
 // Clears the engine's disk cache and/or its cookies (in memory and in their file).
 using TClearCompatibilityData = void (*)(const char* cacheDir, bool cache, bool cookies);
 void SkrClearCompatibilityData(const char* cacheDir, bool cache, bool cookies);

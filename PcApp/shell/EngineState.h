@@ -50,6 +50,22 @@ inline TDocumentSource DocumentSourceOf(const QVariant& answer) {
     return source;
 }
 
+// What both bindings know of the shown page's certificates: a load that started clears it, an
+// engine's certificate error marks it, the load's end says whether the page came.
+class TCertificateState {
+public:
+    void Started() { loaded_ = error_ = false; }
+    void Finished(bool ok) { loaded_ = ok; }
+    void Error() { error_ = true; }
+    bool Verified(const QString& scheme) const {
+        return scheme == QLatin1String("https") && loaded_ && !error_;
+    }
+
+private:
+    bool loaded_ = false;
+    bool error_ = false;
+};
+
 // Runs scroll once, after the view's next finished load (loadFinished of either engine's view).
 template <typename TView, typename TSignal>
 void ScrollAfterNextLoad(TView* view, TSignal loadFinished, std::function<void()> scroll) {

@@ -39,9 +39,20 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
         if (!placeholderTitle_ && OnTitleChange) OnTitleChange(title.toStdString());
     });
     QObject::connect(view_, &QWebEngineView::loadStarted, this, [this] {
+        certificates_.Started();
         if (OnLoadingStateChange) OnLoadingStateChange(true);
     });
-    QObject::connect(view_, &QWebEngineView::loadFinished, this, [this](bool) {
+    QObject::connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        certificates_.Finished(ok);
+        if (ok) {
+            QPointer<QWebEngineView> view = view_;
+            view_->page()->runJavaScript(QString::fromLatin1(IconLinkScript()),
+                                         QWebEngineScript::ApplicationWorld,
+                                         [this, view](const QVariant& icon) {
+                                             if (view && OnIconUrl)
+                                                 OnIconUrl(icon.toString().toStdString());
+                                         });
+        }
         if (placeholderTitle_) {
             placeholderTitle_ = false;
             if (OnTitleChange) OnTitleChange(view_->title().toStdString());
@@ -71,6 +82,10 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
 
 TChromium::~TChromium() {
     if (!widgetGone_) delete view_.data();
+}
+
+bool TChromium::CertificateVerified() const {
+    return view_ && certificates_.Verified(view_->url().scheme());
 }
 
 QWidget* TChromium::Widget() {

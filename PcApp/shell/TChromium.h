@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "shell/EngineState.h"
 #include "shell/TChromiumOutput.h"
 #include "shell/TEngineView.h"
 
@@ -42,6 +43,9 @@ public:
     void AskDocumentSource(bool fetch, std::function<void(const TDocumentSource&)> answer) override;
     void SetTextEncoding(const std::string& charset) override;
     std::string TextEncoding() const override;
+    bool CertificateVerified() const override;
+    // The page met a certificate the engine refused.
+    void CertificateRefused() { certificates_.Error(); }
     TPageOutput& Output() override { return *output_; }
 
     // For the binding: the engine's page, which a new window or the developer tools attach to.
@@ -53,6 +57,7 @@ private:
     QPointer<QWebEngineView> view_;  // gone already when its page went first
     QString lastFindText_;           // the text of the last search, to tell a new one
     uint32_t id_;
+    TCertificateState certificates_;
     bool placeholderTitle_ = false;
     bool openedByScript_ = false;
     bool widgetGone_ = false;  // its widget is being or has been destroyed by its parent

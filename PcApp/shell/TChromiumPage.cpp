@@ -77,3 +77,8 @@ bool TChromiumPage::javaScriptPrompt(const QUrl& origin, const QString& message,
     if (answer.accepted && result) *result = QString::fromStdString(answer.text);
     return answer.accepted;
 }
+
+bool TChromiumPage::certificateError(const QWebEngineCertificateError&) {
+    owner_->CertificateRefused();
+    return false;
+}

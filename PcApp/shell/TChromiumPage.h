@@ -19,7 +19,7 @@ protected:
     bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
     bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultValue,
                           QString* result) override;
-    bool certificateError(const QWebEngineCertificateError&) override { return false; }
+    bool certificateError(const QWebEngineCertificateError&) override;
 
 private:
     TChromium* owner_;

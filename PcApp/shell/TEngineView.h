@@ -85,6 +85,13 @@ inline const char* PageStateScript() {
            "return false;})();return [k,window.pageXOffset||0,window.pageYOffset||0];})()";
 }
 
+// A page script that answers the absolute address of the first icon the document links, or "".
+inline const char* IconLinkScript() {
+    return "(function(){var l=document.getElementsByTagName('link');"
+           "for(var i=0;i<l.length;i++){var r=' '+(l[i].rel||'').toLowerCase()+' ';"
+           "if(r.indexOf(' icon ')>=0&&l[i].href)return String(l[i].href);}return '';})()";
+}
+
 // The main document as its server sent it, to tell which character set its text is in.
 struct TDocumentSource {
     std::string charset;          // the one the engine read the page in
@@ -183,6 +190,9 @@ public:
     // The character set the view reads pages in that declare none, from its next load on.
     virtual void SetTextEncoding(const std::string& charset) = 0;
     virtual std::string TextEncoding() const = 0;
+    // The page shown came over https, loaded, and the engine verified every certificate it
+    // met on the way (an error page for a refused certificate is not such a page).
+    virtual bool CertificateVerified() const = 0;
 
     // Events. Address and title changes, loading begin and end, status texts, and for the
     // compatibility engine the completion of a document.
@@ -191,6 +201,9 @@ public:
     std::function<void(bool loading)> OnLoadingStateChange;
     std::function<void(const std::string& text)> OnStatusMessage;
     std::function<void(const std::string& url)> OnDocumentComplete;
+    // A page finished loading; iconUrl is the icon its document links ("" when none), so that
+    // the browser never reads the page again to find it.
+    std::function<void(const std::string& iconUrl)> OnIconUrl;
     // A main-frame navigation to an address is about to start; false stops it.
     std::function<bool(const std::string& url)> OnBeforeBrowse;
 

@@ -13,12 +13,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "common/FileUtils.h"
 #include "common/Log.h"
 #include "common/Messages.h"
+#include "common/OwnPages.h"
 #include "common/SystemIntegration.h"
 #include "common/TextUtils.h"
 #include "common/ui/ScreenUtils.h"
@@ -107,10 +107,8 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     popups_ = std::make_unique<TPopups>(*this);
     pageDialogs_ = std::make_unique<TPageDialogs>(*this);
     pageMenu_ = std::make_unique<TPageMenu>(*this);
-    startPage_ = std::make_unique<TStartPage>(context_.profile.userDataDir + "start.html");
-    ownPagesUrl_ = QUrl::fromLocalFile(QString::fromStdString(context_.profile.userDataDir))
-                       .toString()
-                       .toStdString();
+    startPage_ = std::make_unique<TStartPage>(context_.profile.userDataDir + "pages/");
+    ownPagesUrl_ = OwnPageAddress("");
 
     // The window's caption, size and place.
     setWindowTitle(QString("%1 %2").arg(kProduct, kVersion));
@@ -148,7 +146,7 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     });
     ConnectControls();
     toolsBar_ = std::make_unique<TToolsBar>(*this);
-    siteWarning_ = std::make_unique<TSiteWarning>(context_.profile.userDataDir + "warning/");
+    siteWarning_ = std::make_unique<TSiteWarning>(context_.profile.userDataDir + "pages/");
     dataWindows_ = std::make_unique<TDataWindows>(*this);
     zoom_ = std::make_unique<TZoom>(*this);
     pageEncoding_ = std::make_unique<TPageEncoding>(*this);

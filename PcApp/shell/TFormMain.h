@@ -121,6 +121,8 @@ public:
     // Shows an address in the field, except over text the user is typing there (unless
     // forced, as on a tab change).
     void ShowAddress(const std::string& address, bool force = false);
+    // The padlock beside the address, from what the current tab's engine verified.
+    void ShowPadlock();
     void Suggest(const QString& text);
     void GoHome();
 
@@ -139,7 +141,9 @@ public:
     void MoveActivePage(int to) override;
 
     // Fetches a site icon into the profile (WM_FAVICON_READY follows); forTab says who waits.
-    void RequestFavIcon(const std::string& url, const std::string& file, bool forTab);
+    // iconUrl is the icon the page links, "" for the site's favicon.ico.
+    void RequestFavIcon(const std::string& url, const std::string& iconUrl, const std::string& file,
+                        bool forTab);
     bool IsStartPage(const std::string& url) const;
 
     TFrameBrowser1* Frame() const { return frame_; }
@@ -243,7 +247,7 @@ private:
     std::unique_ptr<TPageDialogs> pageDialogs_;
     std::unique_ptr<TPageMenu> pageMenu_;
     std::unique_ptr<TStartPage> startPage_;
-    std::string ownPagesUrl_;  // the address of the profile folder, where the browser's pages are
+    std::string ownPagesUrl_;  // the start of every address of the browser's own pages
     std::unique_ptr<TToolsBar> toolsBar_;
     std::unique_ptr<TBrowserMenu> browserMenu_;
     std::unique_ptr<THotKeys> hotKeys_;

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "common/AddressRule.h"
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
 #include "common/ui/ClickAction.h"
@@ -28,9 +29,19 @@ void TFormMain::ShowAddress(const std::string& address, bool force) {
     // The browser's own start page shows an empty field, ready for an address.
     edit->setText(startPage_->IsStartPage(address) ? QString() : QString::fromStdString(address));
     edit->setCursorPosition(0);
-    frame_->ImageUrl->setPixmap(StartsWithNoCase(address, "https://") ? TShellImages::UrlLock()
-                                                                      : TShellImages::UrlEarth());
+    ShowPadlock();
     if (favoritesCommands_) favoritesCommands_->UpdateStar(address);
+}
+
+void TFormMain::ShowPadlock() {
+    // An address's "https://" proves nothing (an engine's error page for a refused certificate
+    // has it too): only what the engine verified gets the padlock.
+    TBrowserTab* record = CurrentTab();
+    TEngineView* view = record ? record->Shown() : nullptr;
+    const bool verified = view && view->CertificateVerified();
+    frame_->ImageUrl->setPixmap(verified ? TShellImages::UrlLock() : TShellImages::UrlEarth());
+    frame_->ImageUrl->setToolTip(verified ? QStringLiteral("安全连接：此网站的证书已验证")
+                                          : QString());
 }
 
 void TFormMain::NavigateCurrent(const std::string& address) {
@@ -50,7 +61,11 @@ void TFormMain::NavigateCurrent(const std::string& address) {
 }
 
 std::string TFormMain::TypedTarget(const std::string& text) const {
-    if (LooksLikeAddress(text)) return text;
+    // What the rule for addresses refuses (a script, data) is searched for, never run.
+    if (LooksLikeAddress(text))
+        if (const std::string address = OpenableAddress(text, TAddressSource::Typed);
+            !address.empty())
+            return address;
     return TSearchEngines(context_.settings).ResultUrl(searchEngine_, Trim(text));
 }
 

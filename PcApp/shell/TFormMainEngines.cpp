@@ -68,6 +68,11 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
     view->OnTitleChange = [this, page, view](const std::string& title) {
         if (!isClosing_ && page && IsShownView(page, view)) TitleChange(page, view, title);
     };
+    view->OnIconUrl = [this, page, view](const std::string& iconUrl) {
+        if (isClosing_ || !page || !IsShownView(page, view)) return;
+        if (TBrowserTab* record = TabById(page->Tag))
+            RequestFavIcon(view->Url(), iconUrl, record->FavIconFile, true);
+    };
     view->OnLoadingStateChange = [this, page, view](bool loading) {
         if (isClosing_ || !page || !IsShownView(page, view)) return;
         SetLoadingState(page, !loading);
@@ -213,7 +218,6 @@ void TFormMain::TitleChange(TTabSheet* sheet, TEngineView* view, const std::stri
     // The browser's own pages (the start page, warnings) are no visits.
     if (history_ && !StartsWith(address, ownPagesUrl_))
         history_->Add({"", title, address, 0, false});
-    RequestFavIcon(address, record->FavIconFile, true);
 }
 
 void TFormMain::IeDocumentComplete(TTabSheet* sheet, const std::string& url) {
@@ -229,6 +233,7 @@ void TFormMain::SetLoadingState(TTabSheet* sheet, bool loaded) {
     if (index == activePage_) {
         frame_->bsSkinSpeedButtonRefresh->setVisible(loaded);
         frame_->bsSkinSpeedButtonStop->setVisible(!loaded);
+        ShowPadlock();
     }
     TBrowserTab* record = TabById(sheet->Tag);
     if (index < 0 || !record) return;
@@ -254,8 +259,9 @@ void TFormMain::SetLoadingState(TTabSheet* sheet, bool loaded) {
     frame_->PageControl1Tabs->update();
 }
 
-void TFormMain::RequestFavIcon(const std::string& url, const std::string& file, bool forTab) {
+void TFormMain::RequestFavIcon(const std::string& url, const std::string& iconUrl,
+                               const std::string& file, bool forTab) {
     if (isClosing_ || LowerAscii(url) == "about:blank" || !favIcons_) return;
     if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) return;
-    favIcons_->Request(url, file, forTab);
+    favIcons_->Request(url, iconUrl, file, forTab);
 }

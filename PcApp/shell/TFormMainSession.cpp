@@ -1,5 +1,6 @@
 // The main window's session: the start page without the service, the addresses saved at exit
 // and restored at the next start.
+#include "common/AddressRule.h"
 #include "common/Log.h"
 #include "common/TextUtils.h"
 #include "shell/TFormMain.h"
@@ -41,7 +42,11 @@ void TFormMain::SaveSession() {
 }
 
 void TFormMain::RestoreSession() {
-    const std::vector<TPageInfo> list = pageLog_->LoadUrls();
+    std::vector<TPageInfo> list;
+    for (const TPageInfo& page : pageLog_->LoadUrls())
+        if (const std::string url = OpenableAddress(page.Url, TAddressSource::Session);
+            !url.empty())
+            list.push_back({url});
     for (size_t i = 0; i < list.size(); ++i) {
         TBrowserTab* current = CurrentTab();
         // The first address goes to the current tab when it shows a Chromium view; the others

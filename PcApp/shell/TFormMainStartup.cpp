@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
+#include "common/AddressRule.h"
 #include "common/Log.h"
 #include "common/SystemIntegration.h"
 #include "common/ui/TQtMessageTarget.h"
@@ -75,7 +76,14 @@ void TFormMain::StartupPhase2() {
     if (!context_.arguments.empty()) commandLineUrl_ = context_.arguments.front();
     if (!commandLineUrl_.empty()) {
         // Every address given opens in a tab of its own, in order.
-        for (const std::string& address : context_.arguments) OpenInNewTab(address, 0);
+        for (const std::string& given : context_.arguments) {
+            const std::string address = OpenableAddress(given, TAddressSource::CommandLine);
+            if (address.empty()) {
+                WriteLog("not opened (not a web address or file): " + given);
+                continue;
+            }
+            OpenInNewTab(address, 0);
+        }
     } else if (config_->StartupMode == 0 && pageLog_->CountUrls() > 0) {
         panelConfirm_->setGeometry(0, 95, width(), 34);
         panelConfirm_->raise();
@@ -103,9 +111,9 @@ void TFormMain::ApplyServiceResult(TMessage& message) {
     if (!result) return;
     ServiceToken = result->token;
     if (result->haveDomainLists) domainAuth_->Load(result->domainLists);
-    startPageUrl_ = result->startPageUrl;
+    startPageUrl_ = OpenableAddress(result->startPageUrl, TAddressSource::Service);
     ShowStartPageIfOffline(result->outcome == TStartupResult::TOutcome::Offline);
-    gamePageUrl_ = result->gamePageUrl;
+    gamePageUrl_ = OpenableAddress(result->gamePageUrl, TAddressSource::Service);
     if (kernels_) kernels_->LoadForcedDomains(result->engineDomains);
     // A page opened before the lists arrived (from the command line) gets its badge now.
     UpdateSiteIdentity(CurrentTab());
@@ -117,16 +125,17 @@ void TFormMain::ApplyServiceConfig(const std::string& text) {
     const TServiceConfig config = TServiceConfig::Parse(text);
     frame_->LabelAd->setText(QString::fromStdString(config.adName));
     frame_->LabelAd->setToolTip(QString::fromStdString(config.adUrl));
-    adUrl_ = config.adUrl;
+    adUrl_ = OpenableAddress(config.adUrl, TAddressSource::Service);
     hotWord_ = config.hotWord;
-    hotWordUrl_ = config.hotWordUrl;
+    hotWordUrl_ = OpenableAddress(config.hotWordUrl, TAddressSource::Service);
     frame_->EditSearch->setText(QString::fromStdString(hotWord_));
     serviceConfigApplied_ = true;
     // The first visible tab.
     if (config_->HomePage.empty() && commandLineUrl_.empty()) {
         OpenInNewTab(startPageUrl_, 0);
-    } else if (!config_->HomePage.empty()) {
-        OpenInNewTab(config_->HomePage, 0);
+    } else if (const std::string home = OpenableAddress(config_->HomePage, TAddressSource::Session);
+               !home.empty()) {
+        OpenInNewTab(home, 0);
     }
     if (context_.restoreSession && commandLineUrl_.empty() && pageLog_->CountUrls() > 0) {
         context_.restoreSession = false;

@@ -9,9 +9,11 @@
 #include <QSet>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include "common/FileUtils.h"
 #include "common/Log.h"
+#include "common/OwnPages.h"
 #include "common/UrlUtils.h"
 #include "shell/CompatibilityEngine.h"
 #include "shell/CookieHeader.h"
@@ -19,6 +21,7 @@
 #include "shell/TChromiumCookies.h"
 #include "shell/TChromiumDevTools.h"
 #include "shell/TChromiumDownloads.h"
+#include "shell/TOwnPagesHandler.h"
 
 TRealEngineFactory::TRealEngineFactory(std::string userDataDir, std::string cacheDir)
     : userDataDir_(std::move(userDataDir)), cacheDir_(std::move(cacheDir)) {}
@@ -36,6 +39,7 @@ void TRealEngineFactory::PrepareProcess(bool remoteDebugging) {
     // Chromium's sandbox refuses to run as root; the engine then runs without it.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    TOwnPagesHandler::RegisterScheme();
     // Pages of one site share one renderer process, whichever tab they are in: a user with
     // many tabs of a few sites pays for a few renderers, not one per tab. The price is
     // isolation within a site: a page that crashes or hangs its renderer takes that site's
@@ -60,6 +64,13 @@ QWebEngineProfile* TRealEngineFactory::Profile() {
         profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
         profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         profile_->setHttpAcceptLanguage(QStringLiteral("zh-CN"));
+        // A local page shows its own images and styles, but its scripts read no other file.
+        profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
+                                           false);
+        profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                           false);
+        profile_->installUrlSchemeHandler(kOwnPagesScheme,
+                                          new TOwnPagesHandler(PagesFolder(), profile_));
         new TChromiumDownloads(profile_, profile_);  // lives as long as the profile
         chromiumCookies_ = new TChromiumCookies(profile_->cookieStore());
     }
@@ -95,7 +106,13 @@ void TRealEngineFactory::ClearBrowsingData(bool cache, bool cookies) {
 TEngineView* TRealEngineFactory::CreateIeView(QWidget* parent) {
     if (!createIe_) createIe_ = CompatibilityEntry("SkrCreateCompatibilityView");
     if (!createIe_) return nullptr;
-    return reinterpret_cast<TCreateCompatibilityView>(createIe_)(parent, cacheDir_.c_str());
+    const QByteArray pages = PagesFolder().toUtf8();
+    return reinterpret_cast<TCreateCompatibilityView>(createIe_)(parent, cacheDir_.c_str(),
+                                                                 pages.constData());
+}
+
+QString TRealEngineFactory::PagesFolder() const {
+    return QString::fromStdString(userDataDir_) + "pages/";
 }
 
 QWidget* TRealEngineFactory::CreateDevTools(TEngineView* inspected, QWidget* parent) {

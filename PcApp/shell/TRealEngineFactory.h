@@ -31,11 +31,13 @@ public:
 
     // Process-level engine settings that must be in place before the application object
     // exists: the remote-debugging port only on request and only on 127.0.0.1, the sandbox
-    // that cannot run as root, the "zh-CN" locale.
+    // that cannot run as root, the "zh-CN" locale, the scheme of the browser's own pages.
     static void PrepareProcess(bool remoteDebugging);
 
 private:
     QWebEngineProfile* Profile();
+    // Where the browser's own pages are (the start page, warnings), served under its scheme.
+    QString PagesFolder() const;
     // The compatibility engine's module entry of that name, loading the module if needed.
     void* CompatibilityEntry(const char* name);
 

@@ -1,9 +1,11 @@
 #include "shell/TStartPage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QUrl>
 
+#include "common/AddressRule.h"
+#include "common/OwnPages.h"
 #include "store/TFavorites.h"
 #include "store/THistory.h"
 
@@ -13,7 +15,11 @@ std::string Escape(const std::string& text) {
     return QString::fromStdString(text).toHtmlEscaped().toStdString();
 }
 
-std::string Tile(const std::string& title, const std::string& url) {
+// A tile links only what the rule for addresses lets open: a stored javascript: favorite must
+// not run inside the browser's own page.
+std::string Tile(const std::string& title, const std::string& stored, TAddressSource source) {
+    const std::string url = OpenableAddress(stored, source);
+    if (url.empty()) return {};
     const std::string shown = title.empty() ? url : title;
     return "<a class=\"tile\" href=\"" + Escape(url) + "\" title=\"" + Escape(url) +
            "\"><span class=\"name\">" + Escape(shown) + "</span><span class=\"url\">" +
@@ -22,9 +28,8 @@ std::string Tile(const std::string& title, const std::string& url) {
 
 }  // namespace
 
-TStartPage::TStartPage(std::string file)
-    : file_(std::move(file)),
-      url_(QUrl::fromLocalFile(QString::fromStdString(file_)).toString().toStdString()) {}
+TStartPage::TStartPage(const std::string& pagesFolder)
+    : file_(pagesFolder + "start.html"), url_(OwnPageAddress("start.html")) {}
 
 std::string TStartPage::Html(const std::vector<THistoryInfo>& mostVisited,
                              const std::vector<TFavInfo>& favorites) {
@@ -40,10 +45,12 @@ std::string TStartPage::Html(const std::vector<THistoryInfo>& mostVisited,
         ".url{font-size:12px;color:#90a4ae;margin-top:4px}"
         ".note{color:#90a4ae;font-size:13px}</style></head><body>";
     html += "<h2>最常访问</h2><div class=\"grid\">";
-    for (const THistoryInfo& entry : mostVisited) html += Tile(entry.SiteName, entry.SiteUrl);
+    for (const THistoryInfo& entry : mostVisited)
+        html += Tile(entry.SiteName, entry.SiteUrl, TAddressSource::History);
     if (mostVisited.empty()) html += "<p class=\"note\">您访问过的网页会显示在这里。</p>";
     html += "</div><h2>收藏夹</h2><div class=\"grid\">";
-    for (const TFavInfo& favorite : favorites) html += Tile(favorite.FavName, favorite.FavUrl);
+    for (const TFavInfo& favorite : favorites)
+        html += Tile(favorite.FavName, favorite.FavUrl, TAddressSource::Favorite);
     if (favorites.empty()) html += "<p class=\"note\">还没有收藏的网页。</p>";
     html += "</div></body></html>";
     return html;
@@ -51,6 +58,7 @@ std::string TStartPage::Html(const std::vector<THistoryInfo>& mostVisited,
 
 bool TStartPage::Write(const std::vector<THistoryInfo>& mostVisited,
                        const std::vector<TFavInfo>& favorites) const {
+    QDir().mkpath(QString::fromStdString(file_.substr(0, file_.rfind('/'))));
     QSaveFile out(QString::fromStdString(file_));
     if (!out.open(QIODevice::WriteOnly)) return false;
     const std::string html = Html(mostVisited, favorites);

@@ -36,9 +36,17 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
         if (OnTitleChange) OnTitleChange(title.toStdString());
     });
     QObject::connect(view_, &QWebView::loadStarted, this, [this] {
+        certificates_.Started();
         if (OnLoadingStateChange) OnLoadingStateChange(true);
     });
-    QObject::connect(view_, &QWebView::loadFinished, this, [this](bool) {
+    QObject::connect(view_, &QWebView::loadFinished, this, [this](bool ok) {
+        certificates_.Finished(ok);
+        if (ok && OnIconUrl)
+            OnIconUrl(view_->page()
+                          ->mainFrame()
+                          ->evaluateJavaScript(QString::fromLatin1(IconLinkScript()))
+                          .toString()
+                          .toStdString());
         if (OnLoadingStateChange) OnLoadingStateChange(false);
         if (OnDocumentComplete) OnDocumentComplete(Url());
     });
@@ -53,6 +61,14 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
         if (OnCloseRequested) OnCloseRequested();
     });
     // The engine's views share one network access; each answers the requests of its own page.
+    // A certificate error is never ignored: the request fails, and the page is not verified.
+    QObject::connect(network, &QNetworkAccessManager::sslErrors, this,
+                     [this](QNetworkReply* reply, const QList<QSslError>&) {
+                         auto* frame =
+                             qobject_cast<QWebFrame*>(reply->request().originatingObject());
+                         if (view_ && frame && frame->page() == view_->page())
+                             certificates_.Error();
+                     });
     QObject::connect(network, &QNetworkAccessManager::authenticationRequired, this,
                      [this](QNetworkReply* reply, QAuthenticator* authenticator) {
                          auto* frame =
@@ -275,6 +291,10 @@ void TWebBrowser::AskDocumentSource(bool fetch,
 
 void TWebBrowser::SetTextEncoding(const std::string& charset) {
     view_->page()->settings()->setDefaultTextEncoding(QString::fromStdString(charset));
+}
+
+bool TWebBrowser::CertificateVerified() const {
+    return view_ && certificates_.Verified(view_->url().scheme());
 }
 
 std::string TWebBrowser::TextEncoding() const {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "shell/EngineState.h"
 #include "shell/TEngineView.h"
 #include "shell/TWebBrowserOutput.h"
 
@@ -43,6 +44,7 @@ public:
     void AskDocumentSource(bool fetch, std::function<void(const TDocumentSource&)> answer) override;
     void SetTextEncoding(const std::string& charset) override;
     std::string TextEncoding() const override;
+    bool CertificateVerified() const override;
     TPageOutput& Output() override { return *output_; }
 
     // For the binding.
@@ -61,6 +63,7 @@ protected:
 private:
     std::unique_ptr<TWebBrowserOutput> output_;
     QPointer<QWebView> view_;  // gone already when its page went first
+    TCertificateState certificates_;
     bool openedByScript_ = false;
     bool widgetGone_ = false;  // its widget is being or has been destroyed by its parent
 };

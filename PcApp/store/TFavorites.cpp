@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/AddressRule.h"
 #include "common/FileUtils.h"
 #include "common/TextUtils.h"
 #include "store/BookmarkHtml.h"
@@ -105,18 +106,7 @@ bool TFavorites::ExportToFile(const std::string& path) {
 }
 
 bool TFavorites::IsWebAddress(const std::string& url) {
-    const std::string lower = LowerAscii(Trim(url));
-    if (lower.empty()) return false;
-    const size_t colon = lower.find(':');
-    const bool hasScheme =
-        colon != std::string::npos && colon > 0 &&
-        std::isalpha(static_cast<unsigned char>(lower[0])) &&
-        lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+-.") >= colon;
-    if (!hasScheme) return true;
-    const std::string scheme = lower.substr(0, colon);
-    // "www.example.com:8080/" has a port, not a scheme.
-    if (scheme.find('.') != std::string::npos) return true;
-    return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file";
+    return !OpenableAddress(url, TAddressSource::Favorite).empty();
 }
 
 TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
@@ -140,19 +130,21 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
     EnsureUrlIndex();
     const bool stored = db_.Transaction([&] {
         for (const TBookmarkAnchor& anchor : anchors) {
-            if (!IsWebAddress(anchor.href)) {
+            // Stored as the engines read it: a space they trim cannot hide a scheme.
+            const std::string href = TrimmedAddress(anchor.href);
+            if (!IsWebAddress(href)) {
                 ++result.notWeb;
                 continue;
             }
-            if (UrlExists(anchor.href)) {
+            if (UrlExists(href)) {
                 ++result.skipped;
                 continue;
             }
             long long rank;
             const std::string ranking =
                 ParseWholeNumber(Trim(anchor.favPos), rank) ? std::to_string(rank) : kUserRanking;
-            const std::string title = Trim(anchor.text).empty() ? anchor.href : anchor.text;
-            if (Add(title, anchor.href, ranking)) {
+            const std::string title = Trim(anchor.text).empty() ? href : anchor.text;
+            if (Add(title, href, ranking)) {
                 ++result.added;
             } else {
                 ++result.failed;

@@ -38,8 +38,9 @@ public:
 
     explicit TFavorites(TDb& db) : db_(db) {}
 
-    // Addresses a favorite may have: http, https, ftp and file, or one written without a
-    // scheme (kept as typed). Smart bookmarks (place:), scripts and browser pages are not.
+    // Addresses a favorite may have, by the browser's one rule for addresses from outside:
+    // http, https and ftp, or one written without a scheme. Local files, smart bookmarks
+    // (place:), scripts and browser pages are not.
     static bool IsWebAddress(const std::string& url);
 
     // Display order: ranking, then id. Keeps the old list when the query fails.

@@ -54,9 +54,6 @@ protected:
                                                  return true;
                                              });
         });
-        r.Get("/gbk", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("\xD6\xD0\xCE\xC4", "text/html; charset=GBK");
-        });
         server.Start();
     }
     void TearDown() override {
@@ -176,11 +173,6 @@ TEST_F(THttpClientTest, RefusedConnectionIsAnErrorNotACrash) {
     const THttpResponse response = client.Get(url);
     EXPECT_FALSE(response.completed);
     EXPECT_FALSE(response.error.empty());
-}
-
-TEST_F(THttpClientTest, FetchUrlTextDecodesTheDeclaredCharset) {
-    EXPECT_EQ(FetchUrlText(server.Url("/gbk")), "中文");
-    EXPECT_EQ(FetchUrlText(server.Url("/missing")), "nope");
 }
 
 TEST(THttpClientTls, CertificatesAreVerified) {

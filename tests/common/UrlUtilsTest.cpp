@@ -7,7 +7,38 @@ TEST(UrlUtils, GetUrlHost) {
     EXPECT_EQ(GetUrlHost("  HTTPS://Example.COM:8080/a"), "Example.COM:8080");
     EXPECT_EQ(GetUrlHost("http://a.b/c/d"), "a.b");
     EXPECT_EQ(GetUrlHost("example.com"), "example.com");
-    EXPECT_EQ(GetUrlHost("ftp://x/y"), "ftp:");
+    EXPECT_EQ(GetUrlHost("ftp://x/y"), "x");
+}
+
+// Addresses made to put one host in front of the reader while the engine goes to another: the
+// host and the site must be the engine's.
+TEST(UrlUtils, HostAndSiteOfHostileAddresses) {
+    const struct {
+        const char* url;
+        const char* host;
+        const char* site;
+    } cases[] = {
+        {"http://a.example.com?next=/x", "a.example.com", "example.com"},
+        {"http://a.example.com#/b.other.com/", "a.example.com", "example.com"},
+        {"http://good.example.com@evil.example.net/", "evil.example.net", "example.net"},
+        {"http://user:pw@evil.example.net:81/", "evil.example.net:81", "example.net"},
+        {"http://evil.example.net\\@good.example.com/", "evil.example.net", "example.net"},
+        {"https://foo.blogspot.com/p", "foo.blogspot.com", "foo.blogspot.com"},
+        {"http://[::1]:8080/x", "[::1]:8080", "[::1]"},
+        {"http://192.168.1.20/", "192.168.1.20", "192.168.1.20"},
+        {"http://WWW.Example.COM./", "WWW.Example.COM.", "example.com"},
+        {"http://www.\xE4\xB8\xAD\xE6\x96\x87.cn/", "www.\xE4\xB8\xAD\xE6\x96\x87.cn",
+         "\xE4\xB8\xAD\xE6\x96\x87.cn"},
+        {"http://com.cn/", "com.cn", "com.cn"},
+        {"file:///etc/passwd", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetUrlHost(c.url), c.host) << c.url;
+        EXPECT_EQ(RegistrableDomain(c.url), c.site) << c.url;
+    }
+    EXPECT_EQ(RegistrableDomain("javascript:alert(1)//a.example.com"), "");
+    EXPECT_EQ(GetSiteRoot("http://a.example.com?next=/x"), "http://a.example.com/");
+    EXPECT_EQ(GetSiteRoot("http://u@Example.com:81/x"), "http://example.com:81/");
 }
 
 TEST(UrlUtils, GetSiteRoot) {
@@ -42,21 +73,6 @@ TEST(UrlUtils, RegistrableDomain) {
         {"sina.cn", "sina.cn"},
     };
     for (const auto& c : cases) EXPECT_EQ(RegistrableDomain(c.url), c.domain) << c.url;
-}
-
-TEST(UrlUtils, ExtractFavIconUrl) {
-    const std::string page = "http://example.com/p/q.html";
-    auto html = [](const std::string& href) {
-        return "<html><head><LINK REL='shortcut icon' href='" + href + "'></head></html>";
-    };
-    EXPECT_EQ(ExtractFavIconUrl(page, html("//cdn.example.com/i.ico")),
-              "http://cdn.example.com/i.ico");
-    EXPECT_EQ(ExtractFavIconUrl(page, html("/i.ico")), "http://example.com/i.ico");
-    EXPECT_EQ(ExtractFavIconUrl(page, html("i.ico")), "http://example.com/p/i.ico");
-    EXPECT_EQ(ExtractFavIconUrl(page, html("https://x.org/f.ico ")), "https://x.org/f.ico");
-    EXPECT_EQ(ExtractFavIconUrl(page, "<link rel=\"icon\" href=\"/i.ico\">"), "");
-    EXPECT_EQ(ExtractFavIconUrl(page, "<link rel=\"shortcut icon\">"), "");
-    EXPECT_EQ(ExtractFavIconUrl(page, "<link rel=\"shortcut icon\" href=\"/i.ico>"), "");
 }
 
 TEST(UrlUtils, EncodeLastUrlSegment) {

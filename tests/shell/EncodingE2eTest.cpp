@@ -79,6 +79,11 @@ TEST_P(EncodingE2eTest, EachPageShowsItsTitleWhateverItsCharacterSet) {
     const std::vector<std::string> paths = Served();
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/declared"), 1);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "/header"), 1);
+    // An undeclared page is read again at most once, and loaded again only when it was read
+    // in the wrong set: never more than the load, one re-read and one reload.
+    for (const char* p : {"/utf8-short", "/utf8-long", "/big5"})
+        EXPECT_LE(std::count(paths.begin(), paths.end(), p), 3) << p;
+    EXPECT_LE(std::count(paths.begin(), paths.end(), "/gbk"), 2);
 }
 
 TEST_P(EncodingE2eTest, TheMenuReadsTheTabsPageInTheChosenSet) {

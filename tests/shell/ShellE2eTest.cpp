@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <csignal>
@@ -10,6 +11,7 @@
 
 #include "E2eFixture.h"
 #include "shell/TFrameBrowser1.h"
+#include "shell/TShellImages.h"
 #include "shell/TTabSheet.h"
 #include "store/TDb.h"
 #include "store/TDomainKernel.h"
@@ -112,6 +114,8 @@ TEST_F(ShellE2eTest, BothEnginesAskForChinese) {
     EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
 }
 
+// Neither engine shows a page whose certificate it cannot verify, and the engine's error page
+// gets no padlock although its address starts with "https://".
 TEST_F(ShellE2eTest, UntrustedCertificatesAreNotIgnoredByEitherEngine) {
     const TTestCertificate cert = TTestCertificate::Create(profileDir.Path());
     TTestHttpServer tls(cert.certFile, cert.keyFile);
@@ -120,12 +124,19 @@ TEST_F(ShellE2eTest, UntrustedCertificatesAreNotIgnoredByEitherEngine) {
     });
     tls.Start();
     auto w = Start();
+    QLabel* padlock = w->Frame()->ImageUrl;
+    const QImage earth = TShellImages::UrlEarth().toImage();
     w->OpenInNewTab(tls.Url("/"), 1);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("无法访问此网页")));
+    EXPECT_EQ(padlock->pixmap()->toImage(), earth);
     w->OpenInNewTab(tls.Url("/"), 0);
     ASSERT_TRUE(WaitUntil([&] { return w->CurrentTab()->Loaded == 1; }, 30000));
     WaitUntil([] { return false; }, 1000);
     EXPECT_NE(w->windowTitle(), QStringLiteral("机密页面 - Quillmere 1.0"));
+    EXPECT_EQ(w->Frame()->EditUrl->text().left(8), QStringLiteral("https://"));
+    EXPECT_EQ(padlock->pixmap()->toImage(), earth);
+    EXPECT_TRUE(padlock->toolTip().isEmpty()) << padlock->toolTip().toStdString();
+    SaveShot(w->grab(QRect(0, 0, w->width(), 140)).toImage(), "address_tls_error.png");
     for (const auto& entry : w->History()->Search("127.0.0.1"))
         EXPECT_NE(entry.SiteName, "机密页面");
 }

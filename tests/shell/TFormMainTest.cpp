@@ -42,11 +42,12 @@ TEST_F(TFormMainTest, OfflineStartOpensTheBrowsersOwnStartPageInChromium) {
     ASSERT_EQ(w->PageCount(), 3);
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kChromium);
-    // A page of the browser's own, on disk, offering what the user visits.
+    // A page of the browser's own, served under its own scheme (no local page's rights),
+    // offering what the user visits.
     const std::string home = w->StartPageUrl();
-    ASSERT_EQ(home.rfind("file://", 0), 0u) << home;
+    ASSERT_EQ(home, "skerrow://pages/start.html");
     EXPECT_EQ(Shown(*w)->Url(), home);
-    QFile page(QUrl(QString::fromStdString(home)).toLocalFile());
+    QFile page(QString::fromStdString(w->Profile().userDataDir + "pages/start.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
     EXPECT_TRUE(html.contains(QStringLiteral("http://often.test/")));
@@ -59,7 +60,7 @@ TEST_F(TFormMainTest, OfflineStartOpensTheBrowsersOwnStartPageInChromium) {
     // Neither history nor the saved session keep it.
     w->close();
     EXPECT_TRUE(Rows("SELECT url FROM wb_page_log").empty());
-    EXPECT_TRUE(Rows("SELECT site_url FROM wb_history WHERE site_url LIKE 'file:%'").empty());
+    EXPECT_TRUE(Rows("SELECT site_url FROM wb_history WHERE site_url LIKE 'skerrow:%'").empty());
 }
 
 TEST_F(TFormMainTest, SiteStoredWithIeOpensInIeAndAChromiumTabFollowingALinkSwitches) {

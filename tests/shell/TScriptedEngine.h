@@ -59,6 +59,8 @@ public:
     TDocumentSource documentSource;  // the page's source as the test serves it
     void SetTextEncoding(const std::string& charset) override { textEncoding = charset; }
     std::string TextEncoding() const override { return textEncoding; }
+    bool CertificateVerified() const override { return certificateVerified; }
+    bool certificateVerified = false;
     std::string textEncoding = kDefaultTextEncoding;
     // The page as a document with its title as heading; printing writes the title.
     void Html(std::function<void(const std::string& html)> done) override {

@@ -12,6 +12,7 @@
 #include "service/ServiceLinks.h"
 #include "service/TStartupConfig.h"
 #include "shell/TFrameBrowser1.h"
+#include "shell/TShellImages.h"
 #include "shell/TTabSleeper.h"
 #include "shell/chrome/TBrowserMenu.h"
 #include "shell/chrome/TSkins.h"
@@ -135,7 +136,9 @@ TEST_F(TabsAndAddressTest, TypedWordsSearchWithTheSearchBoxEngineAndAddressesLoa
     ASSERT_TRUE(Settled(*w));
     QLineEdit* edit = w->Frame()->EditUrl;
     const TSearchEngines engines(Context(nullptr).settings);
-    for (const char* words : {"hello world", "天气 北京"}) {
+    // What the rule for addresses refuses (a script, data) is searched for too, never run.
+    for (const char* words :
+         {"hello world", "天气 北京", "javascript:alert(1)", "data:text/html,x"}) {
         Type(edit, QString::fromUtf8(words));
         QTest::keyClick(edit, Qt::Key_Return);
         const std::string expected = engines.ResultUrl(TSearchEngines::kDefaultEngine, words);
@@ -145,6 +148,22 @@ TEST_F(TabsAndAddressTest, TypedWordsSearchWithTheSearchBoxEngineAndAddressesLoa
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "example.test/page"; }));
     EXPECT_EQ(w->PageCount(), 3);
+}
+
+// The padlock is the engine's word that it verified the page's certificate, not the address's
+// "https://".
+TEST_F(TabsAndAddressTest, ThePadlockFollowsWhatTheEngineVerified) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    const QImage lock = TShellImages::UrlLock().toImage();
+    for (bool verified : {false, true}) {
+        Shown(*w)->certificateVerified = verified;
+        const std::string page = verified ? "https://good.test/" : "https://refused.test/";
+        w->NavigateCurrent(page);
+        ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == page; }));
+        QApplication::processEvents();
+        EXPECT_EQ(w->Frame()->ImageUrl->pixmap()->toImage() == lock, verified) << page;
+    }
 }
 
 TEST_F(TabsAndAddressTest, EnterActsOnThePressWithTheModifiersHeldThen) {

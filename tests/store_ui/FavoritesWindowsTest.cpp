@@ -302,6 +302,23 @@ TEST_F(FavoritesWindowsTest, AddDialogSaysWhenThePageIsAFavoriteAlready) {
     EXPECT_EQ(Stored().size(), 2u);
 }
 
+// A stored favorite that will never be opened (a script behind a no-break space, a local file)
+// stays in the manager, which says why.
+TEST_F(FavoritesWindowsTest, ManagerShowsWhichFavoritesWillNotOpen) {
+    ASSERT_TRUE(favorites.Add("ok", "http://ok.example/", "1"));
+    ASSERT_TRUE(favorites.Add("script", "\xC2\xA0javascript:alert(1)", "2"));
+    ASSERT_TRUE(favorites.Add("file", "file:///etc/passwd", "3"));
+    TFormManageFav manager(nullptr, favorites, db, [](const std::string&) { return QIcon(); });
+    manager.show();
+    QTreeWidget* list = manager.bsSkinListView1;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_TRUE(list->topLevelItem(0)->toolTip(1).isEmpty());
+    for (int row : {1, 2})
+        EXPECT_TRUE(list->topLevelItem(row)->toolTip(1).contains(QStringLiteral("不会被打开")))
+            << row;
+    SaveShot(&manager, "favorites_manager_refused.png");
+}
+
 TEST_F(FavoritesWindowsTest, ManagerEditsDeletesAndReorders) {
     for (const char* name : {"a", "b", "c"})
         ASSERT_TRUE(

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#ifdef SKR_ENGINES
+#include "shell/TOwnPagesHandler.h"
+#endif
 #include <QLocale>
 #include <cstring>
 #include <memory>
@@ -21,6 +24,9 @@ int main(int argc, char** argv) {
         // As in the browser: Chromium's sandbox cannot run as root, and the locale is Chinese.
         if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+#ifdef SKR_ENGINES
+        TOwnPagesHandler::RegisterScheme();
+#endif
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         app = std::make_unique<QApplication>(argc, argv);
     }

@@ -1,5 +1,6 @@
 #include "shell/chrome/TDataWindows.h"
 
+#include "common/AddressRule.h"
 #include "downloads/TDownloadQueue.h"
 #include "shell/TFormMain.h"
 #include "store/TConfig.h"
@@ -12,7 +13,10 @@ void TDataWindows::OpenHistory() {
     if (historyOpen_ || !main_.History()) return;
     historyOpen_ = true;
     TFormManageHistory window(&main_, *main_.History(), main_.Profile().userDataDir);
-    window.OpenInNewTab = [this](const std::string& url) { main_.OpenInNewTab(url, 0); };
+    window.OpenInNewTab = [this](const std::string& url) {
+        const std::string address = OpenableAddress(url, TAddressSource::History);
+        if (!address.empty()) main_.OpenInNewTab(address, 0);
+    };
     window.exec();
     historyOpen_ = false;
 }

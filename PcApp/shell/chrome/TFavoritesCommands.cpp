@@ -4,10 +4,12 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "common/AddressRule.h"
 #include "common/Messages.h"
 #include "common/TMessageTarget.h"
 #include "common/TextUtils.h"
 #include "common/ui/ClickAction.h"
+#include "common/ui/MessageBox.h"
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
@@ -45,9 +47,13 @@ TFavoritesCommands::TFavoritesCommands(TFormMain& main, TFavorites& store, TDb& 
 
     TFavoritesBar::THooks hooks;
     hooks.open = [this](const std::string& url) { OpenFavorite(url); };
-    hooks.openNewWindow = [&main](const std::string& url) { main.NewWindow(url); };
+    // The new window takes its address as a command line, where a local file would pass.
+    hooks.openNewWindow = [&main](const std::string& url) {
+        const std::string address = Openable(url);
+        if (!address.empty()) main.NewWindow(address);
+    };
     hooks.requestIcon = [&main](const std::string& url, const std::string& path) {
-        main.RequestFavIcon(url, path, false);
+        main.RequestFavIcon(url, "", path, false);
     };
     bar_ = std::make_unique<TFavoritesBar>(frame->bsSkinToolBarFav, menu_, store, db,
                                            main.Profile().userDataDir, TShellImages::FavIcon(),
@@ -113,9 +119,22 @@ void TFavoritesCommands::ToggleBar() {
     panel->setVisible(!panel->isVisible());
 }
 
-void TFavoritesCommands::OpenFavorite(const std::string& url) {
+std::string TFavoritesCommands::Openable(const std::string& stored) {
+    // A favorite is outside input (a bookmark file, an older profile): it passes the rule for
+    // addresses before it opens, and one that fails stays stored, unopened.
+    const std::string url = OpenableAddress(stored, TAddressSource::Favorite);
+    if (url.empty())
+        ShowMessageBox(QStringLiteral("出于安全考虑，这个收藏不能打开：它不是网页地址。\n%1")
+                           .arg(QString::fromStdString(stored)),
+                       0x30);
+    return url;
+}
+
+void TFavoritesCommands::OpenFavorite(const std::string& stored) {
     TBrowserTab* record = main_.CurrentTab();
     if (!record) return;
+    const std::string url = Openable(stored);
+    if (url.empty()) return;
     TEngineView* view = record->Shown();
     const std::string shown = view ? view->Url() : std::string();
     const bool blank = LowerAscii(shown) == "about:blank" || main_.IsStartPage(shown);

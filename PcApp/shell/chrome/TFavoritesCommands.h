@@ -37,6 +37,8 @@ public:
     void ToggleBar();
     // A favorite clicked: in the current tab when it is blank and idle, else in a new tab.
     void OpenFavorite(const std::string& url);
+    // The address a stored favorite opens as, or "" after telling the user it will not open.
+    static std::string Openable(const std::string& stored);
     // The star beside the address says whether the page shown is a favorite.
     void UpdateStar(const std::string& address);
 

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "common/AddressRule.h"
 #include "shell/TBrowserTab.h"
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
@@ -190,6 +191,9 @@ bool TWindowFrame::Drop(QEvent* event) {
     if (path.isEmpty()) return false;  // text and links dragged within a page stay the page's
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
-    if (event->type() == QEvent::Drop) main_.OpenInNewTab(path.toStdString(), 0);
+    if (event->type() == QEvent::Drop) {
+        const std::string address = OpenableAddress(path.toStdString(), TAddressSource::Dropped);
+        if (!address.empty()) main_.OpenInNewTab(address, 0);
+    }
     return true;
 }

@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 
+#include "common/OwnPages.h"
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
 #include "shell/TEngineView.h"
@@ -38,9 +38,7 @@ std::string TSiteWarning::Html(const std::string& url) {
 }
 
 std::string TSiteWarning::PageFor(const std::string& url) const {
-    return QUrl::fromLocalFile(QString::fromStdString(folder_ + Md5Hex(url) + ".html"))
-        .toString()
-        .toStdString();
+    return OwnPageAddress(Md5Hex(url) + ".html");
 }
 
 bool TSiteWarning::Allow(TEngineView* view, const std::string& url, bool dangerous) {
@@ -53,7 +51,7 @@ bool TSiteWarning::Allow(TEngineView* view, const std::string& url, bool dangero
         return true;
     }
     QDir().mkpath(QString::fromStdString(folder_));
-    QSaveFile out(QUrl(QString::fromStdString(PageFor(url))).toLocalFile());
+    QSaveFile out(QString::fromStdString(folder_ + Md5Hex(url) + ".html"));
     const std::string html = Html(url);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(html.data(), static_cast<qint64>(html.size())) < 0 || !out.commit()) {

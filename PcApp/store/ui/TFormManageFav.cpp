@@ -86,6 +86,15 @@ QTreeWidgetItem* TFormManageFav::AddRow(const std::string& title, const std::str
         bsSkinListView1,
         {QString::fromStdString(title), QString::fromStdString(url), QString::fromStdString(id)});
     if (iconFor_) row->setIcon(kTitle, iconFor_(url));
+    // A favorite that the rule for addresses refuses (a script, a local file) stays, unopened;
+    // the user sees why and may delete or edit it.
+    if (!TFavorites::IsWebAddress(url)) {
+        const QString why = QStringLiteral("出于安全考虑，这个收藏不会被打开：它不是网页地址。");
+        for (int column : {kTitle, kUrl}) {
+            row->setForeground(column, QColor(0xB7, 0x1C, 0x1C));
+            row->setToolTip(column, why);
+        }
+    }
     return row;
 }
 
