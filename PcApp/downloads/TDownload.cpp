@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -21,23 +22,39 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// "bytes a-b/total" or "bytes */total"; -1 for what is not given.
-void ParseContentRange(const std::string& value, int64_t& first, int64_t& total) {
-    first = -1;
-    total = -1;
+// A byte count as a header writes it: digits only, small enough never to wrap; -1 otherwise.
+int64_t ByteCount(const std::string& text) {
+    const std::string digits = Trim(text);
+    if (digits.empty() || digits.size() > 18 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return LeadingDigits(digits);
+}
+
+// "bytes a-b/total" or "bytes a-b/*"; false when it is not such a range. total is -1 for "*".
+bool ParseContentRange(const std::string& value, int64_t& first, int64_t& last, int64_t& total) {
+    first = last = total = -1;
     const std::string text = Trim(value);
-    if (!StartsWithNoCase(text, "bytes")) return;
+    if (!StartsWithNoCase(text, "bytes")) return false;
     const size_t slash = text.find('/');
-    std::string range =
-        Trim(text.substr(5, slash == std::string::npos ? std::string::npos : slash - 5));
-    if (!range.empty() && range != "*") {
-        const size_t dash = range.find('-');
-        if (dash != std::string::npos && dash > 0) first = LeadingDigits(range.substr(0, dash));
+    if (slash == std::string::npos) return false;
+    const std::string range = Trim(text.substr(5, slash - 5));
+    const size_t dash = range.find('-');
+    if (dash == std::string::npos) return false;
+    first = ByteCount(range.substr(0, dash));
+    last = ByteCount(range.substr(dash + 1));
+    const std::string t = Trim(text.substr(slash + 1));
+    if (t != "*") {
+        total = ByteCount(t);
+        if (total < 0) return false;
     }
-    if (slash != std::string::npos) {
-        const std::string t = Trim(text.substr(slash + 1));
-        if (!t.empty() && t != "*") total = LeadingDigits(t);
-    }
+    return first >= 0 && last >= first && (total < 0 || last < total);
+}
+
+// Whether the file is a web page itself, so that an HTML answer may be it.
+bool NamesAPage(const std::string& fileName) {
+    const std::string lower = LowerAscii(fileName);
+    return EndsWith(lower, ".htm") || EndsWith(lower, ".html") || EndsWith(lower, ".xhtml");
 }
 
 // If-Range needs a strong validator: a strong ETag, else Last-Modified.
@@ -194,6 +211,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     }
 
     int64_t writeAt = resumeAt;
+    int64_t writeEnd = -1;  // one past the last byte this answer may write; -1: no bound known
     int64_t attemptBytes = 0;
     bool alreadyComplete = false;
     bool mustStartOver = false;
@@ -205,6 +223,12 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     const THttpResponse response = client.Perform(
         request,
         [&](const char* data, size_t size) {
+            // A server that sends more than the range or the file it named sends something
+            // else: what is past the end is never written.
+            if (writeEnd >= 0 && writeAt + static_cast<int64_t>(size) > writeEnd) {
+                size = static_cast<size_t>(std::max<int64_t>(0, writeEnd - writeAt));
+                failure = "the server sent more bytes than the range it named";
+            }
             size_t done = 0;
             while (done < size) {
                 const ssize_t n =
@@ -236,26 +260,54 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                              FormatFileSize(totalSize_);
                 Post(WM_DOWNLOAD_PROGRESS, std::move(info));
             }
-            return true;
+            return failure.empty();
         },
         [&](const THttpResponse& head) {
-            int64_t first = -1;
-            int64_t total = -1;
-            ParseContentRange(head.Header("content-range"), first, total);
             const std::string served = ValidatorOf(head);
+            const int64_t known = totalSize_;  // what the row knew of the file, 0 when nothing
+            const std::string lengthText = head.Header("content-length");
+            const int64_t length = lengthText.empty() ? -1 : ByteCount(lengthText);
+            const std::string encoding = LowerAscii(Trim(head.Header("content-encoding")));
+            if (!encoding.empty() && encoding != "identity") {
+                // Never asked for: the bytes are not the file's.
+                failure = "the server sent the file encoded (" + encoding + ")";
+                return false;
+            }
             if (head.status == 206) {
-                if (!validator.empty() && !served.empty() && served != validator && resumeAt > 0) {
-                    mustStartOver =
-                        true;  // a server that ignores If-Range sent part of another file
-                    return false;
-                }
-                if (first < 0 || first > resumeAt) {
+                int64_t first = -1;
+                int64_t last = -1;
+                int64_t total = -1;
+                if (!ParseContentRange(head.Header("content-range"), first, last, total) ||
+                    first > resumeAt || (length >= 0 && length != last - first + 1)) {
                     failure = "the server sent a range that does not continue the file";
                     return false;
                 }
+                // Part of the same file only when the server proves it: the validator it gave
+                // before, and the total known before.
+                if (resumeAt > 0 && ((!validator.empty() && served != validator) ||
+                                     (known > 0 && total >= 0 && total != known) ||
+                                     (validator.empty() && known > 0 && total < 0))) {
+                    mustStartOver = true;
+                    return false;
+                }
                 writeAt = first;  // written where the server says it starts
+                writeEnd = last + 1;
                 if (total > 0) totalSize_ = total;
             } else if (head.status == 200) {
+                // A whole answer to a resume replaces the bytes on disk only when it can be the
+                // file: not a page where the file is not one, not empty, and of the size known
+                // unless the server names a new version (its answer to If-Range).
+                const bool newVersion =
+                    !validator.empty() && !served.empty() && served != validator;
+                if (resumeAt > 0 &&
+                    ((StartsWith(LowerAscii(Trim(head.Header("content-type"))), "text/html") &&
+                      !NamesAPage(fileName_)) ||
+                     length == 0 || (!newVersion && known > 0 && length >= 0 && length != known))) {
+                    failure =
+                        "the server answered the resume with something that is not the "
+                        "file; the bytes downloaded so far are kept";
+                    return false;
+                }
                 // The whole file: no range support, or it changed since the download began.
                 if (ftruncate(file.fd, 0) != 0) {
                     failure = std::string("cannot truncate ") + fileName_;
@@ -264,11 +316,15 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                 writeAt = 0;
                 downloaded_ = 0;
                 // The whole file: its length is the server's, or unknown until it has come.
-                const std::string length = head.Header("content-length");
-                totalSize_ = length.empty() ? 0 : LeadingDigits(length);
+                totalSize_ = std::max<int64_t>(length, 0);
+                if (length >= 0) writeEnd = length;
             } else if (head.status == 416) {
                 // Nothing after the bytes on disk: complete (an empty file asked from 0 too).
-                if (total >= 0 && total == resumeAt) {
+                const std::string range = Trim(head.Header("content-range"));
+                const size_t slash = range.find('/');
+                const int64_t total =
+                    slash == std::string::npos ? -1 : ByteCount(range.substr(slash + 1));
+                if (total >= 0 && total == resumeAt && (known <= 0 || known == total)) {
                     alreadyComplete = true;  // every byte is on disk already
                     totalSize_ = total;
                 } else {
@@ -296,7 +352,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
             WriteLog("DownloadThread Error: cannot truncate " + fileName_);
             return TOutcome::Failed;
         }
-        if (totalSize_ > 0 && downloaded_ < totalSize_) {
+        if ((totalSize_ > 0 && downloaded_ < totalSize_) || (writeEnd >= 0 && writeAt < writeEnd)) {
             // An answer that ended before the file did (a capped range, a connection closed
             // early under a close-delimited answer): the rest is asked for next.
             WriteLog("DownloadThread: the answer ended at " + std::to_string(downloaded_) + " of " +

@@ -346,3 +346,109 @@ TEST_F(DownloadFixture, AGiveUpOverAFileThatCannotBeOpenedKeepsTheBytesOnDisk) {
     EXPECT_EQ(queue->ReadRecord(url).Position, onDisk);
     EXPECT_TRUE(file.Requests().empty());
 }
+
+// Servers that lie when a download is resumed. Whatever the first answer is, the file is
+// reported finished only as the server's one file, whole (the answers after the lie are
+// honest), and it never grows past the file's size.
+TEST_F(DownloadFixture, LyingAnswersToAResumeNeverFinishAWrongFile) {
+    const std::string content = Pattern(300000);
+    const int64_t onDisk = 150000;
+    const std::string rest = content.substr(onDisk);
+    const auto answer = [](const std::string& head, const std::string& body) {
+        return head + "Connection: close\r\n\r\n" + body;
+    };
+    const struct {
+        const char* what;
+        std::string lie;
+        bool validatorBefore;
+    } cases[] = {
+        {"a sign-in page for the file",
+         answer("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 55\r\n",
+                std::string(55, '<')),
+         false},
+        {"an empty whole answer",
+         answer(
+             "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 0\r\n",
+             ""),
+         false},
+        {"a range longer than asked, ended by the close",
+         answer("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 150000-299999/300000\r\n",
+                rest + std::string(233991, 'x')),
+         false},
+        {"a length longer than the range",
+         answer("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 150000-299999/300000\r\n"
+                "Content-Length: 200000\r\n",
+                rest + std::string(50000, 'x')),
+         false},
+        {"a range of unknown total that ends early",
+         answer("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 150000-299999/*\r\n",
+                rest.substr(0, 50000)),
+         false},
+        {"another total and no validator",
+         answer("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 150000-249999/250000\r\n"
+                "Content-Length: 100000\r\n",
+                std::string(100000, 'y')),
+         false},
+        {"the validator that was there is gone",
+         answer("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 150000-299999/300000\r\n"
+                "Content-Length: 150000\r\n",
+                std::string(150000, 'z')),
+         true},
+        {"a total past 2^63",
+         answer("HTTP/1.1 206 Partial Content\r\n"
+                "Content-Range: bytes 150000-299999/99999999999999999999\r\n",
+                rest),
+         false},
+        {"an encoding never asked for",
+         answer("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 150000-299999/300000\r\n"
+                "Content-Encoding: gzip\r\nContent-Length: 20\r\n",
+                std::string(20, '\x1f')),
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = "/lie" + std::to_string(n++);
+        auto answered = std::make_shared<std::atomic<int>>(0);
+        const std::string lie = c.lie;
+        server.Route(path, [answered, lie, content](const TRawRequest& request,
+                                                    TRawConnection& connection) {
+            if ((*answered)++ == 0) {
+                connection.Send(lie);
+                return;
+            }
+            // Honest from then on: ranges, If-Range and the file's one ETag.
+            const std::string size = std::to_string(content.size());
+            const std::string range = request.Header("range");
+            const int64_t from = range.empty() ? 0 : LeadingDigits(range.substr(6));
+            if (from >= static_cast<int64_t>(content.size())) {
+                connection.Send("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" +
+                                size +
+                                "\r\nETag: \"v1\"\r\nContent-Length: 0\r\n"
+                                "Connection: close\r\n\r\n");
+                return;
+            }
+            const std::string body = content.substr(static_cast<size_t>(from));
+            connection.Send((range.empty()
+                                 ? std::string("HTTP/1.1 200 OK\r\n")
+                                 : "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " +
+                                       std::to_string(from) + "-" +
+                                       std::to_string(content.size() - 1) + "/" + size + "\r\n") +
+                            "ETag: \"v1\"\r\nContent-Length: " + std::to_string(body.size()) +
+                            "\r\nConnection: close\r\n\r\n" + body);
+        });
+        const std::string url = server.Url(path);
+        const std::string name = "lie" + std::to_string(n) + ".bin";
+        dir.WriteFile(name, content.substr(0, onDisk));
+        ASSERT_TRUE(
+            queue->AddRecord({dir.File(name), url, onDisk, 300000, TDownloadInfo::kPaused, ""}));
+        if (c.validatorBefore) queue->SaveValidator(url, "\"v1\"");
+        finished.clear();
+        ended.clear();
+        queue->Start(url, dir.File(name), 300000);
+        ASSERT_TRUE(PumpUntilDone()) << c.what;
+        ASSERT_EQ(finished.size(), 1u) << c.what;
+        EXPECT_EQ(finished[0].Position, 300000) << c.what;
+        EXPECT_TRUE(FileHolds(dir.File(name), content)) << c.what;
+        EXPECT_GE(*answered, 2) << c.what;
+    }
+}
