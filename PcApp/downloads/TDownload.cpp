@@ -149,6 +149,7 @@ void TDownload::Run() {
         info.Position = downloaded_;
         info.TotalSize = totalSize_;
         info.State = TDownloadInfo::kPaused;
+        info.Reason = reason_.empty() ? "下载失败" : reason_;
         Post(WM_DOWNLOAD_ENDED, std::move(info));
     }
     {
@@ -189,6 +190,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                        (nameTaken ? 0 : O_EXCL),
                    0644);
     if (file.fd < 0) {
+        reason_ = "无法写入文件：" + std::string(std::strerror(errno));
         WriteLog("DownloadThread Error: cannot open " + fileName_ + ": " + std::strerror(errno));
         return TOutcome::Failed;
     }
@@ -227,15 +229,14 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
             // else: what is past the end is never written.
             if (writeEnd >= 0 && writeAt + static_cast<int64_t>(size) > writeEnd) {
                 size = static_cast<size_t>(std::max<int64_t>(0, writeEnd - writeAt));
-                failure = "the server sent more bytes than the range it named";
+                failure = "服务器发来的数据比它说的范围多，不是这个文件";
             }
             size_t done = 0;
             while (done < size) {
                 const ssize_t n =
                     pwrite(file.fd, data + done, size - done, writeAt + static_cast<int64_t>(done));
                 if (n < 0) {
-                    failure =
-                        std::string("cannot write ") + fileName_ + ": " + std::strerror(errno);
+                    failure = "无法写入文件：" + std::string(std::strerror(errno));
                     return false;
                 }
                 done += static_cast<size_t>(n);
@@ -270,7 +271,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
             const std::string encoding = LowerAscii(Trim(head.Header("content-encoding")));
             if (!encoding.empty() && encoding != "identity") {
                 // Never asked for: the bytes are not the file's.
-                failure = "the server sent the file encoded (" + encoding + ")";
+                failure = "服务器发来的是压缩编码（" + encoding + "）的数据，不是这个文件";
                 return false;
             }
             if (head.status == 206) {
@@ -279,7 +280,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                 int64_t total = -1;
                 if (!ParseContentRange(head.Header("content-range"), first, last, total) ||
                     first > resumeAt || (length >= 0 && length != last - first + 1)) {
-                    failure = "the server sent a range that does not continue the file";
+                    failure = "服务器发来的数据范围与请求的不符";
                     return false;
                 }
                 // Part of the same file only when the server proves it: the validator it gave
@@ -304,13 +305,12 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                       !NamesAPage(fileName_)) ||
                      length == 0 || (!newVersion && known > 0 && length >= 0 && length != known))) {
                     failure =
-                        "the server answered the resume with something that is not the "
-                        "file; the bytes downloaded so far are kept";
+                        "服务器发来的不是这个文件（可能需要重新登录网站），已下载的部分已保留";
                     return false;
                 }
                 // The whole file: no range support, or it changed since the download began.
                 if (ftruncate(file.fd, 0) != 0) {
-                    failure = std::string("cannot truncate ") + fileName_;
+                    failure = "无法写入文件：" + std::string(std::strerror(errno));
                     return false;
                 }
                 writeAt = 0;
@@ -332,7 +332,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                 }
                 return false;
             } else {
-                failure = "HTTP status " + std::to_string(head.status);
+                failure = "服务器返回错误（HTTP " + std::to_string(head.status) + "）";
                 return false;
             }
             if (!served.empty() && served != validator) {
@@ -349,6 +349,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     if (alreadyComplete || (response.completed && failure.empty())) {
         // The file ends where this answer ended.
         if (!alreadyComplete && ftruncate(file.fd, writeAt) != 0) {
+            reason_ = "无法写入文件：" + std::string(std::strerror(errno));
             WriteLog("DownloadThread Error: cannot truncate " + fileName_);
             return TOutcome::Failed;
         }
@@ -371,6 +372,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
         WriteLog("DownloadThread Error: the file changed on the server; starting over");
         return TOutcome::StartOver;
     }
-    WriteLog("DownloadThread Error: " + (failure.empty() ? response.error : failure));
+    reason_ = failure.empty() ? "连接出错：" + response.error : failure;
+    WriteLog("DownloadThread Error: " + reason_);
     return TOutcome::Failed;
 }

@@ -79,6 +79,7 @@ private:
     bool ended_ = false;
     THttpClient* client_ = nullptr;  // the current attempt's client, under lock_
 
+    std::string reason_;       // why the last attempt failed, as the user reads it
     int64_t downloaded_ = 0;   // bytes in the file
     bool wroteBytes_ = false;  // this worker has put bytes into the file
     int64_t totalSize_ = 0;

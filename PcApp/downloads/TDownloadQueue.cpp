@@ -10,7 +10,8 @@
 namespace {
 
 const char kSelectColumns[] =
-    "SELECT file_name, url, position, total_size, finished FROM wb_download";
+    "SELECT file_name, url, position, total_size, finished, (SELECT reason FROM "
+    "wb_download_failure f WHERE f.url = wb_download.url) FROM wb_download";
 
 TDownloadInfo RowToInfo(const TSQLiteTable& table) {
     TDownloadInfo info;
@@ -19,6 +20,7 @@ TDownloadInfo RowToInfo(const TSQLiteTable& table) {
     info.Position = table.FieldAsInteger(2);
     info.TotalSize = table.FieldAsInteger(3);
     info.State = static_cast<uint8_t>(table.FieldAsInteger(4));
+    info.Reason = table.FieldAsString(5);
     return info;
 }
 
@@ -35,6 +37,10 @@ TDownloadQueue::TDownloadQueue(TDb& db, TMessageTarget& inbox, TMessageTarget& o
             "CREATE TABLE wb_download_validator (url varchar (1000) NOT NULL PRIMARY KEY, "
             "validator varchar (255) NOT NULL)");
     }
+    // Why a download stopped without finishing, until it is started again.
+    db_.Execute(
+        "CREATE TABLE IF NOT EXISTS wb_download_failure (url varchar (1000) NOT NULL PRIMARY "
+        "KEY, reason TEXT NOT NULL)");
     // Rows still downloading now were cut by a browser that did not close (killed): like those
     // a closing browser paused, they are remembered as interrupted and paused.
     db_.Execute(
@@ -78,6 +84,7 @@ TDownloadQueue::TStartResult TDownloadQueue::Start(const std::string& url,
     const std::string key = Md5Hex(url);
     if (registry_.count(key)) Stop(url);
     db_.Execute("DELETE FROM wb_download_interrupted WHERE url = ?", {url});
+    db_.Execute("DELETE FROM wb_download_failure WHERE url = ?", {url});
     TDownload::TOptions options = Options;
     if (auto extra = extras_.find(key); extra != extras_.end()) {
         options.headers = extra->second.headers;
@@ -117,6 +124,7 @@ void TDownloadQueue::Remove(const std::string& url) {
     db_.Execute("DELETE FROM wb_download WHERE url = ?", {url});
     db_.Execute("DELETE FROM wb_download_validator WHERE url = ?", {url});
     db_.Execute("DELETE FROM wb_download_interrupted WHERE url = ?", {url});
+    db_.Execute("DELETE FROM wb_download_failure WHERE url = ?", {url});
     extras_.erase(Md5Hex(url));
 }
 
@@ -176,6 +184,7 @@ void TDownloadQueue::PauseAllActive() {
 void TDownloadQueue::ClearInactive() {
     db_.Execute("DELETE FROM wb_download WHERE finished <> 2");
     db_.Execute("DELETE FROM wb_download_validator WHERE url NOT IN (SELECT url FROM wb_download)");
+    db_.Execute("DELETE FROM wb_download_failure WHERE url NOT IN (SELECT url FROM wb_download)");
 }
 
 std::string TDownloadQueue::ReadValidator(const std::string& url) {
@@ -215,8 +224,12 @@ bool TDownloadQueue::HandleMessage(const TMessage& message) {
     if (message.id == WM_DOWNLOAD_FINISHED) {
         if (OnFinished) OnFinished(info);
         owner_.Post(WM_DOWNLOAD_FINISHED, 0);
-    } else if (OnEnded) {
-        OnEnded(info);
+    } else {
+        db_.Execute(
+            "INSERT INTO wb_download_failure (url, reason) VALUES (?, ?) "
+            "ON CONFLICT(url) DO UPDATE SET reason = excluded.reason",
+            {info.Url, info.Reason});
+        if (OnEnded) OnEnded(info);
     }
     SaveProgress(info);
     return true;

@@ -116,6 +116,15 @@ TEST_F(DownloadFixture, ServerDownFiveAttemptsThenThePausedRowAndNoReport) {
     EXPECT_EQ(ended.size(), 1u);
     EXPECT_FALSE(queue->IsRunning(url));
     EXPECT_EQ(queue->ReadRecord(url).State, TDownloadInfo::kPaused);
+    // Why it stopped is kept with the row, for the manager of this run and of the next.
+    EXPECT_EQ(ended[0].Reason.rfind("连接出错：", 0), 0u) << ended[0].Reason;
+    queue.reset();
+    queue = std::make_unique<TDownloadQueue>(db, inbox, owner);
+    EXPECT_EQ(queue->LoadAll().at(0).Reason, ended[0].Reason);
+    // Started again, it has no reason until it fails again.
+    queue->Start(url, dir.File("never.bin"), 100);
+    EXPECT_EQ(queue->ReadRecord(url).Reason, "");
+    queue->Stop(url);
 }
 
 TEST_F(DownloadFixture, StopCutsTheTransferAndNothingArrivesAfterwards) {
@@ -242,10 +251,11 @@ TEST_F(DownloadFixture, ErrorStatusIsAFailedAttemptNotAFile) {
     queue->Options.maxAttempts = 2;
     queue->Start(server.Url("/missing"), dir.File("missing.bin"), 0);
     ASSERT_TRUE(PumpUntilDone());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("DownloadThread Error: HTTP status 404"),
-              std::string::npos);
+    testing::internal::GetCapturedStderr();
     EXPECT_TRUE(finished.empty());
-    EXPECT_EQ(ended.size(), 1u);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].Reason, "服务器返回错误（HTTP 404）");
+    EXPECT_EQ(queue->ReadRecord(server.Url("/missing")).Reason, "服务器返回错误（HTTP 404）");
 }
 
 TEST_F(DownloadFixture, AnswersThatEndBeforeTheFileDoesAreFollowedByAskingForTheRest) {

@@ -47,7 +47,11 @@ TEST(DownloadRows, TextsAndBars) {
                       TDownloadInfo::kPaused,   "stale"};
     EXPECT_EQ(NameOf(row), "报告.DOCX");
     EXPECT_EQ(TypeImage(row), kWord);
-    EXPECT_EQ(RightText(row), "1.00K - 0K/S");
+    // Paused: what is on disk of the total; failed: the reason too.
+    EXPECT_EQ(RightText(row), "已暂停 512B/1.00K");
+    row.Reason = "服务器返回错误（HTTP 404）";
+    EXPECT_EQ(RightText(row), "失败：服务器返回错误（HTTP 404） 512B/1.00K");
+    row.Reason.clear();
     EXPECT_EQ(ProgressWidth(row, 300), 150);
     row.State = TDownloadInfo::kDownloading;
     row.Speed = "12.00K/S 512B/1.00K";
@@ -58,6 +62,8 @@ TEST(DownloadRows, TextsAndBars) {
     row.Position = 5000;
     EXPECT_EQ(ProgressWidth(row, 300), 300);
     EXPECT_EQ(NameWidth(TDownloadInfo::kFinished), 420);
+    row.State = TDownloadInfo::kFinished;
+    EXPECT_EQ(RightText(row), "100B - 0K/S");
     EXPECT_EQ(NameWidth(TDownloadInfo::kPaused), 380);
     EXPECT_EQ(TypeImage({"noext", "", 0, 0, 0, ""}), kDefault);
 }
@@ -175,6 +181,29 @@ TEST_F(TFormDownloadTest, RowsKeepTheirOwnProgressAfterADeleteAndUpdatesComeOnce
     delete form;
     EXPECT_FALSE(queue->OnProgress);
     EXPECT_FALSE(queue->OnFinished);
+}
+
+// A download that gave up looks failed, with its reason and the bytes on disk, and a retry
+// clears it; a paused one says how much is there.
+TEST_F(TFormDownloadTest, AFailedRowShowsItsReasonUntilItIsTriedAgain) {
+    TFormDownload form(*queue, nullptr, *config, nullptr);
+    form.resize(760, 300);
+    form.show();
+    queue->OnProgress(Progress("http://d.test/b.zip", 4));
+    TDownloadInfo ended{"", "http://d.test/b.zip", 6, 10, TDownloadInfo::kPaused, ""};
+    ended.Reason = "服务器发来的不是这个文件（可能需要重新登录网站），已下载的部分已保留";
+    queue->OnEnded(ended);
+    const TDownloadInfo& row = form.Rows()[1];
+    EXPECT_EQ(row.State, TDownloadInfo::kPaused);
+    EXPECT_EQ(row.Position, 6);
+    EXPECT_EQ(RightText(row).rfind("失败：服务器发来的不是这个文件", 0), 0u);
+    EXPECT_EQ(RightText(form.Rows()[0]), "已暂停 1B/10B");
+    QApplication::processEvents();
+    SaveShot(&form, "download_manager_failed_row.png");
+    form.ClickAt(ZonePoint(form, 1, &TZones::pause));
+    EXPECT_EQ(form.Rows()[1].State, TDownloadInfo::kDownloading);
+    EXPECT_EQ(form.Rows()[1].Reason, "");
+    queue->Stop("http://d.test/b.zip");
 }
 
 TEST_F(TFormDownloadTest, DeleteAsksAndCanTakeTheFileAlong) {

@@ -32,7 +32,11 @@ int TypeImage(const TDownloadInfo& row) {
 
 std::string RightText(const TDownloadInfo& row) {
     if (row.State == TDownloadInfo::kDownloading && !row.Speed.empty()) return row.Speed;
-    return FormatFileSize(row.TotalSize) + " - 0K/S";
+    if (row.State == TDownloadInfo::kFinished) return FormatFileSize(row.TotalSize) + " - 0K/S";
+    // Stopped: how much is on disk, and why it stopped when it failed.
+    const std::string onDisk = FormatFileSize(row.Position) + "/" +
+                               (row.TotalSize > 0 ? FormatFileSize(row.TotalSize) : "?");
+    return row.Reason.empty() ? "已暂停 " + onDisk : "失败：" + row.Reason + " " + onDisk;
 }
 
 int ProgressWidth(const TDownloadInfo& row, int barWidth) {

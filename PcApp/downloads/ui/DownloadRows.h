@@ -53,7 +53,8 @@ TZones Zones(uint8_t state, int width, int textHeight);
 std::string NameOf(const TDownloadInfo& row);
 // The type image of the row's file.
 int TypeImage(const TDownloadInfo& row);
-// The text right of the progress bar: "<total> - 0K/S" paused, the speed line downloading.
+// The text right of the progress bar: the speed line downloading, "<total> - 0K/S" finished;
+// stopped, the bytes on disk of the total, after "已暂停" or "失败：" and the reason.
 std::string RightText(const TDownloadInfo& row);
 // The filled part of a progress bar this wide; nothing while the total is unknown.
 int ProgressWidth(const TDownloadInfo& row, int barWidth);

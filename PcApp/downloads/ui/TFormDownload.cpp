@@ -109,10 +109,9 @@ TFormDownload::TFormDownload(TDownloadQueue& queue, const TDomainAuth* identity,
     queue_.OnFinished = [this](const TDownloadInfo& info) {
         SetState(info.Url, TDownloadInfo::kFinished);
     };
-    // A download that gave up shows as paused, ready to be started again.
-    queue_.OnEnded = [this](const TDownloadInfo& info) {
-        SetState(info.Url, TDownloadInfo::kPaused);
-    };
+    // A download that gave up shows as failed, with its reason and what is on disk, ready to
+    // be tried again.
+    queue_.OnEnded = [this](const TDownloadInfo& info) { Ended(info); };
     CenterOnScreen(this);
 }
 
@@ -142,8 +141,20 @@ void TFormDownload::Progress(const TDownloadInfo& info) {
     rows_[static_cast<size_t>(row)].Speed = info.Speed;
     if (info.TotalSize > 0) rows_[static_cast<size_t>(row)].TotalSize = info.TotalSize;
     rows_[static_cast<size_t>(row)].State = TDownloadInfo::kDownloading;
+    rows_[static_cast<size_t>(row)].Reason.clear();
     StringGrid1->viewport()->update();
     lastRefresh_.start();
+}
+
+void TFormDownload::Ended(const TDownloadInfo& info) {
+    const int row = RowOf(info.Url);
+    if (row < 0) return;
+    TDownloadInfo& entry = rows_[static_cast<size_t>(row)];
+    entry.State = TDownloadInfo::kPaused;
+    entry.Position = info.Position;
+    if (info.TotalSize > 0) entry.TotalSize = info.TotalSize;
+    entry.Reason = info.Reason;
+    StringGrid1->viewport()->update();
 }
 
 void TFormDownload::SetState(const std::string& url, uint8_t state) {
@@ -174,10 +185,16 @@ void TFormDownload::PaintRow(QPainter& g, const QRect& cell, int row) const {
         const int barTop = cell.top() + 5 + metrics.height() + 8;
         const QRect bar(cell.left() + 40, barTop, width - 90 - 40, 3);
         g.fillRect(bar, QColor(192, 192, 192));
+        // A failed row is red, with its reason where the speed goes, beside the name.
+        const bool failed = info.State == TDownloadInfo::kPaused && !info.Reason.empty();
         const int filled = ProgressWidth(info, bar.width());
-        if (filled > 0) g.fillRect(QRect(bar.left(), bar.top(), filled, 3), QColor(0, 128, 0));
-        const QString right = QString::fromStdString(RightText(info));
-        g.setPen(QColor("#607d8b"));
+        if (filled > 0)
+            g.fillRect(QRect(bar.left(), bar.top(), filled, 3),
+                       failed ? QColor(198, 40, 40) : QColor(0, 128, 0));
+        const int room = width - 90 - (40 + metrics.horizontalAdvance(name) + 16);
+        const QString right =
+            metrics.elidedText(QString::fromStdString(RightText(info)), Qt::ElideMiddle, room);
+        g.setPen(failed ? QColor("#c62828") : QColor("#607d8b"));
         g.drawText(QPoint(cell.left() + width - 90 - metrics.horizontalAdvance(right),
                           cell.top() + 5 + metrics.ascent()),
                    right);
@@ -281,6 +298,7 @@ void TFormDownload::Toggle(int row) {
         queue_.Start(info.Url, info.FileName, 0);
         NStartDownload->setText(QStringLiteral("暂停下载"));
         info.State = TDownloadInfo::kDownloading;
+        info.Reason.clear();
         lastRefresh_.invalidate();  // its first progress shows at once
     }
     StringGrid1->viewport()->update();
@@ -299,6 +317,7 @@ void TFormDownload::ReDownload(int row) {
     NStartDownload->setText(QStringLiteral("暂停下载"));
     info.State = TDownloadInfo::kDownloading;
     info.Position = 0;
+    info.Reason.clear();
     lastRefresh_.invalidate();
     StringGrid1->viewport()->update();
 }

@@ -62,6 +62,8 @@ private:
     void PaintRow(QPainter& g, const QRect& cell, int row) const;
     void Progress(const TDownloadInfo& info);
     void SetState(const std::string& url, uint8_t state);
+    // A download that gave up: its row shows the reason and the bytes on disk.
+    void Ended(const TDownloadInfo& info);
     void PopupMenu(const QPoint& at);
     // The row under a point of the list, or -1.
     int RowAt(const QPoint& point) const;
