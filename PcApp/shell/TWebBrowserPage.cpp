@@ -16,6 +16,11 @@ bool TWebBrowserPage::extension(Extension extension, const ExtensionOption* opti
                                 ExtensionReturn* output) {
     if (extension != ErrorPageExtension || !option || !output) return false;
     const auto* error = static_cast<const ErrorPageExtensionOption*>(option);
+    // A file handed to the browser's downloader ends the engine's own load ("interrupted by
+    // policy change"): the page stays as it was, with no error page and no history entry.
+    constexpr int kFrameLoadInterruptedByPolicyChange = 102;
+    if (error->domain == QWebPage::WebKit && error->error == kFrameLoadInterruptedByPolicyChange)
+        return false;
     auto* page = static_cast<ErrorPageExtensionReturn*>(output);
     const QString url = error->url.toString().toHtmlEscaped();
     page->baseUrl = error->url;

@@ -144,18 +144,24 @@ TEST_P(DownloadE2eTest, APageThatNavigatesToAFileOffersItAndEnterDownloadsIt) {
     EXPECT_EQ(folder.toStdString(), Folder());
     const TDownloadInfo row = w->DownloadQueue()->ReadRecord(url);
     EXPECT_EQ(row.FileName, Folder() + "plain.bin");
+    // The page that offered the file stays as it was, with nothing new in its history.
+    EXPECT_EQ(w->CurrentTab()->Shown()->Url(), base + "/navigate-to-file");
+    EXPECT_FALSE(w->CurrentTab()->Shown()->CanGoBack());
     EXPECT_EQ(Sha(ReadAll(row.FileName)), Sha(kFile));
     // The last folder used is proposed next time.
     EXPECT_EQ(w->Config()->LastDownloadFolder, Folder());
-    // The same address again is refused before any dialog.
-    QString refusal;
-    WhenModal([&](QWidget* box) {
-        refusal = box->findChild<QLabel*>("qt_msgbox_label")->text();
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    // The same address again is offered again, under a second name; the first file stays.
+    QString second;
+    WhenDialog(true, &second);
     w->OpenInNewTab(url, Engine());
-    ASSERT_TRUE(WaitUntil([&] { return !refusal.isEmpty(); }, 30000));
-    EXPECT_EQ(refusal, QStringLiteral("文件已经在下载任务中！"));
+    ASSERT_TRUE(WaitUntil([&] { return !second.isEmpty(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] {
+        return w->DownloadQueue()->ReadRecord(url).FileName == Folder() + "plain (2).bin";
+    }));
+    ASSERT_TRUE(Finished(*w, url));
+    EXPECT_EQ(Sha(ReadAll(Folder() + "plain (2).bin")), Sha(kFile));
+    EXPECT_EQ(Sha(ReadAll(Folder() + "plain.bin")), Sha(kFile));
+    EXPECT_EQ(w->DownloadQueue()->LoadAll().size(), 1u);
 }
 
 TEST_P(DownloadE2eTest, ServerNamesAreDecodedAndMadeSafe) {

@@ -122,6 +122,10 @@ TFormDownload::~TFormDownload() {
 }
 
 void TFormDownload::AddRow(const TDownloadInfo& info) {
+    if (const int earlier = RowOf(info.Url); earlier >= 0) {
+        rows_.erase(rows_.begin() + earlier);
+        delete StringGrid1->takeItem(earlier);
+    }
     rows_.push_back(info);
     StringGrid1->addItem(QString::fromStdString(NameOf(info)));
 }

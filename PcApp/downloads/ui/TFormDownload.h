@@ -29,6 +29,7 @@ public:
     ~TFormDownload() override;
 
     // A download started while the window is open.
+    // A new download's row, in place of an earlier one of the same address.
     void AddRow(const TDownloadInfo& info);
     const std::vector<TDownloadInfo>& Rows() const { return rows_; }
     int RowOf(const std::string& url) const;

@@ -47,6 +47,8 @@ bool TNewDownload::Run(QWidget* owner, const TDownloadOffer& offer, TDownloadQue
     config.LastDownloadFolder = chosenFolder;
     config.SetValue(TConfig::kLastDownloadFolder, chosenFolder);
     ForceDirectories(chosenFolder);
+    // The row of an earlier download of the address gives way to this one; its file stays.
+    if (queue.Exists(offer.url)) queue.Remove(offer.url);
     queue.SetRequestHeaders(offer.url, offer.headers, offer.userAgent);
     const auto result = queue.Start(offer.url, path, totalSize);
     if (result != TDownloadQueue::TStartResult::Started) {

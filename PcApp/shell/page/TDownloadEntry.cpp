@@ -44,8 +44,11 @@ TDownloadOffer TDownloadEntry::OfferFor(const TDownloadRequest& request) {
 
 void TDownloadEntry::Requested(const TDownloadRequest& request) {
     if (main_.IsClosing() || request.url.empty()) return;
-    if (queue_.Exists(request.url)) {
+    // An address being downloaded now is in the manager; one downloaded before is offered
+    // again, under a name of its own.
+    if (queue_.IsRunning(request.url)) {
         ShowMessageBox(QStringLiteral("文件已经在下载任务中！"), 0);
+        ShowManager();
         return;
     }
     self_.PostWith(WM_NEW_DOWNLOAD, OfferFor(request));
