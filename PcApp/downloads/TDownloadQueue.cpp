@@ -223,7 +223,7 @@ bool TDownloadQueue::HandleMessage(const TMessage& message) {
     registry_.erase(Md5Hex(info.Url));
     if (message.id == WM_DOWNLOAD_FINISHED) {
         if (OnFinished) OnFinished(info);
-        owner_.Post(WM_DOWNLOAD_FINISHED, 0);
+        owner_.PostWith(WM_DOWNLOAD_FINISHED, info, 0);
     } else {
         db_.Execute(
             "INSERT INTO wb_download_failure (url, reason) VALUES (?, ?) "

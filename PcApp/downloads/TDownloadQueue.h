@@ -22,7 +22,8 @@ class TDownloadQueue : public IDownloadStore {
 public:
     enum class TStartResult { Started, UrlTooLong, FileNameTooLong, Invalid };
 
-    // owner receives WM_DOWNLOAD_FINISHED (param 0) when a download finishes.
+    // owner receives WM_DOWNLOAD_FINISHED (param 0, the finished row as payload) when a
+    // download finishes.
     TDownloadQueue(TDb& db, TMessageTarget& inbox, TMessageTarget& owner);
     // Stops every worker and pauses every row still downloading.
     ~TDownloadQueue() override;

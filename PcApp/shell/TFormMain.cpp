@@ -231,7 +231,8 @@ void TFormMain::HandleMessage(TMessage& message) {
             }
             break;
         case WM_DOWNLOAD_FINISHED:
-            if (downloadEntry_) downloadEntry_->Finished();
+            if (const auto* row = message.PayloadAs<TDownloadInfo>(); row && downloadEntry_)
+                downloadEntry_->Finished(*row);
             break;
         case WM_FAVICON_READY:
             if (message.param) {

@@ -5,6 +5,7 @@
 #include "downloads/DownloadNames.h"
 #include "downloads/TDownloadOffer.h"
 #include "downloads/TDownloadQueue.h"
+#include "downloads/ui/TFinishedNotice.h"
 #include "downloads/ui/TFinishedSound.h"
 #include "downloads/ui/TFormDownload.h"
 #include "downloads/ui/TNewDownload.h"
@@ -21,7 +22,8 @@ TDownloadEntry::TDownloadEntry(TFormMain& main, TMessageTarget& self, TDownloadQ
       config_(config),
       identity_(identity),
       defaultFolder_(std::move(defaultFolder)),
-      sound_(std::make_unique<TFinishedSound>(programDir)) {}
+      sound_(std::make_unique<TFinishedSound>(programDir)),
+      notice_(std::make_unique<TFinishedNotice>()) {}
 
 TDownloadEntry::~TDownloadEntry() {
     delete manager_.data();
@@ -60,8 +62,9 @@ void TDownloadEntry::NewDownload(const TDownloadOffer& offer) {
     if (manager_) manager_->AddRow(started);
 }
 
-void TDownloadEntry::Finished() {
+void TDownloadEntry::Finished(const TDownloadInfo& row) {
     if (config_.DownloadSound) sound_->Play();
+    notice_->Show(row.FileName);
 }
 
 TFormDownload* TDownloadEntry::Manager() const {

@@ -7,10 +7,12 @@
 class TConfig;
 class TDomainAuth;
 class TDownloadQueue;
+class TFinishedNotice;
 class TFinishedSound;
 class TFormDownload;
 class TFormMain;
 class TMessageTarget;
+struct TDownloadInfo;
 struct TDownloadOffer;
 struct TDownloadRequest;
 
@@ -29,14 +31,15 @@ public:
     void Requested(const TDownloadRequest& request);
     // WM_NEW_DOWNLOAD: the dialog, then the download.
     void NewDownload(const TDownloadOffer& offer);
-    // WM_DOWNLOAD_FINISHED.
-    void Finished();
+    // WM_DOWNLOAD_FINISHED: the sound, and the desktop's notice with the file's folder.
+    void Finished(const TDownloadInfo& row);
     void ShowManager();
     // Downloads the last run left unfinished: the manager shows them, ready to go on.
     void OfferInterrupted();
 
     TFormDownload* Manager() const;
     TFinishedSound& Sound() const { return *sound_; }
+    TFinishedNotice& Notice() const { return *notice_; }
 
     static TDownloadOffer OfferFor(const TDownloadRequest& request);
 
@@ -48,5 +51,6 @@ private:
     const TDomainAuth* identity_;
     std::string defaultFolder_;
     std::unique_ptr<TFinishedSound> sound_;
+    std::unique_ptr<TFinishedNotice> notice_;
     QPointer<TFormDownload> manager_;
 };
