@@ -12,6 +12,7 @@
 
 #include "ScriptedShellFixture.h"
 #include "common/ui/TQtMessageTarget.h"
+#include "downloads/TDownloadInfo.h"
 #include "downloads/ui/TFinishedSound.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TFindInPage.h"
@@ -338,7 +339,8 @@ TEST_F(PageInteractionTest, AFinishedDownloadPlaysTheSoundWhenTheOptionSaysSo) {
     for (const bool on : {true, false}) {
         w->Config()->DownloadSound = on;
         const int before = sound.Plays();
-        target.Post(WM_DOWNLOAD_FINISHED);
+        target.PostWith(WM_DOWNLOAD_FINISHED, TDownloadInfo{"/tmp/a.zip", "http://d.test/a.zip", 1,
+                                                            1, TDownloadInfo::kFinished, ""});
         QTest::qWait(50);
         EXPECT_EQ(sound.Plays(), before + (on ? 1 : 0));
     }
