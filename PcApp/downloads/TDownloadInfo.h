@@ -19,6 +19,6 @@ struct TDownloadInfo {
     int64_t Position = 0;   // bytes in the file so far
     int64_t TotalSize = 0;  // 0 when unknown
     uint8_t State = kPaused;
-    std::string Speed;   // the progress line of a running download
-    std::string Reason;  // why it stopped without finishing, as the user reads it; "" otherwise
+    std::string Speed;     // the progress line of a running download
+    std::string Reason{};  // why it stopped without finishing, as the user reads it; "" otherwise
 };

@@ -128,13 +128,13 @@ TEST_F(ShellE2eTest, UntrustedCertificatesAreNotIgnoredByEitherEngine) {
     const QImage earth = TShellImages::UrlEarth().toImage();
     w->OpenInNewTab(tls.Url("/"), 1);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("无法访问此网页")));
-    EXPECT_EQ(padlock->pixmap()->toImage(), earth);
+    EXPECT_EQ(padlock->pixmap(Qt::ReturnByValue).toImage(), earth);
     w->OpenInNewTab(tls.Url("/"), 0);
     ASSERT_TRUE(WaitUntil([&] { return w->CurrentTab()->Loaded == 1; }, 30000));
     WaitUntil([] { return false; }, 1000);
     EXPECT_NE(w->windowTitle(), QStringLiteral("机密页面 - Quillmere 1.0"));
     EXPECT_EQ(w->Frame()->EditUrl->text().left(8), QStringLiteral("https://"));
-    EXPECT_EQ(padlock->pixmap()->toImage(), earth);
+    EXPECT_EQ(padlock->pixmap(Qt::ReturnByValue).toImage(), earth);
     EXPECT_TRUE(padlock->toolTip().isEmpty()) << padlock->toolTip().toStdString();
     SaveShot(w->grab(QRect(0, 0, w->width(), 140)).toImage(), "address_tls_error.png");
     for (const auto& entry : w->History()->Search("127.0.0.1"))

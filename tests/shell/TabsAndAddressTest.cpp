@@ -162,7 +162,8 @@ TEST_F(TabsAndAddressTest, ThePadlockFollowsWhatTheEngineVerified) {
         w->NavigateCurrent(page);
         ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == page; }));
         QApplication::processEvents();
-        EXPECT_EQ(w->Frame()->ImageUrl->pixmap()->toImage() == lock, verified) << page;
+        EXPECT_EQ(w->Frame()->ImageUrl->pixmap(Qt::ReturnByValue).toImage() == lock, verified)
+            << page;
     }
 }
 
