@@ -146,8 +146,9 @@ THttpResponse THttpClient::Perform(const THttpRequest& request, const DataCallba
     curl_slist* headers = nullptr;
     for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
     if (request.rangeFrom >= 0) {
+        const std::string to = request.rangeTo >= 0 ? std::to_string(request.rangeTo) : "";
         headers = curl_slist_append(
-            headers, ("Range: bytes=" + std::to_string(request.rangeFrom) + "-").c_str());
+            headers, ("Range: bytes=" + std::to_string(request.rangeFrom) + "-" + to).c_str());
         if (!request.ifRange.empty())
             headers = curl_slist_append(headers, ("If-Range: " + request.ifRange).c_str());
     }

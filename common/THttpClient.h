@@ -16,6 +16,7 @@ struct THttpRequest {
     std::vector<std::string> headers;  // "Name: value"
     std::string userAgent;
     int64_t rangeFrom = -1;  // >= 0 adds "Range: bytes=<n>-"
+    int64_t rangeTo = -1;    // with rangeFrom, >= 0 closes the range: "bytes=<n>-<to>"
     std::string ifRange;     // validator for If-Range (an ETag or an HTTP date)
     bool followRedirects = true;
     long connectTimeoutMs = 30000;

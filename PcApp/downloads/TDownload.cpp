@@ -17,51 +17,16 @@
 #include "common/TMessageTarget.h"
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
+#include "downloads/RangeAnswers.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A byte count as a header writes it: digits only, small enough never to wrap; -1 otherwise.
-int64_t ByteCount(const std::string& text) {
-    const std::string digits = Trim(text);
-    if (digits.empty() || digits.size() > 18 ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
-        return -1;
-    return LeadingDigits(digits);
-}
-
-// "bytes a-b/total" or "bytes a-b/*"; false when it is not such a range. total is -1 for "*".
-bool ParseContentRange(const std::string& value, int64_t& first, int64_t& last, int64_t& total) {
-    first = last = total = -1;
-    const std::string text = Trim(value);
-    if (!StartsWithNoCase(text, "bytes")) return false;
-    const size_t slash = text.find('/');
-    if (slash == std::string::npos) return false;
-    const std::string range = Trim(text.substr(5, slash - 5));
-    const size_t dash = range.find('-');
-    if (dash == std::string::npos) return false;
-    first = ByteCount(range.substr(0, dash));
-    last = ByteCount(range.substr(dash + 1));
-    const std::string t = Trim(text.substr(slash + 1));
-    if (t != "*") {
-        total = ByteCount(t);
-        if (total < 0) return false;
-    }
-    return first >= 0 && last >= first && (total < 0 || last < total);
-}
-
 // Whether the file is a web page itself, so that an HTML answer may be it.
 bool NamesAPage(const std::string& fileName) {
     const std::string lower = LowerAscii(fileName);
     return EndsWith(lower, ".htm") || EndsWith(lower, ".html") || EndsWith(lower, ".xhtml");
-}
-
-// If-Range needs a strong validator: a strong ETag, else Last-Modified.
-std::string ValidatorOf(const THttpResponse& response) {
-    const std::string etag = response.Header("etag");
-    if (!etag.empty() && !StartsWith(etag, "W/")) return etag;
-    return response.Header("last-modified");
 }
 
 // Owns the file descriptor of one attempt.
@@ -98,6 +63,7 @@ void TDownload::Stop() {
         std::lock_guard<std::mutex> guard(lock_);
         running_ = false;
         if (client_) client_->Abort();
+        if (pieces_) pieces_->Abort();
     }
     wake_.notify_all();
 }
@@ -159,14 +125,100 @@ void TDownload::Run() {
     wake_.notify_all();
 }
 
+THttpRequest TDownload::BaseRequest() const {
+    THttpRequest request;
+    request.url = HasMultiByteChars(url_) ? EncodeLastUrlSegment(url_) : url_;
+    request.userAgent = options_.userAgent;
+    request.headers = options_.headers;
+    request.readTimeoutMs = options_.readTimeoutMs;
+    request.caFile = options_.caFile;
+    request.bufferSize = 512 * 1024;
+    return request;
+}
+
+void TDownload::ReportProgress(int64_t attemptBytes, Clock::time_point start) {
+    double elapsed = std::round(std::chrono::duration<double>(Clock::now() - start).count());
+    if (elapsed < 1) elapsed = 1;
+    const auto speed = static_cast<int64_t>(std::llround(attemptBytes / elapsed));
+    TDownloadInfo info;
+    info.Position = downloaded_;
+    info.TotalSize = totalSize_;
+    info.State = TDownloadInfo::kDownloading;
+    info.Speed = FormatFileSize(speed) + "/S " + FormatFileSize(downloaded_) + "/" +
+                 FormatFileSize(totalSize_);
+    Post(WM_DOWNLOAD_PROGRESS, std::move(info));
+}
+
+TDownload::TOutcome TDownload::Finish(int fd, int64_t end) {
+    if (end >= 0 && ftruncate(fd, end) != 0) {
+        reason_ = "无法写入文件：" + std::string(std::strerror(errno));
+        WriteLog("DownloadThread Error: cannot truncate " + fileName_);
+        return TOutcome::Failed;
+    }
+    if (totalSize_ <= 0) totalSize_ = downloaded_;
+    TDownloadInfo info;
+    info.Position = downloaded_;
+    info.TotalSize = totalSize_;
+    info.State = TDownloadInfo::kFinished;
+    Post(WM_DOWNLOAD_FINISHED, std::move(info));
+    return TOutcome::Finished;
+}
+
+TDownload::TOutcome TDownload::FetchPieces(int fd, const std::string& validator,
+                                           std::vector<TPiece> pieces) {
+    TPieceFetch fetch(fd, BaseRequest(), validator, totalSize_, std::move(pieces),
+                      options_.connections);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!running_) return TOutcome::Failed;
+        pieces_ = &fetch;
+    }
+    const Clock::time_point start = Clock::now();
+    const int64_t before = downloaded_;
+    const TPieceFetch::TResult result =
+        fetch.Run([&](const std::vector<TPiece>& now, int64_t have) {
+            downloaded_ = have;
+            if (have > before) wroteBytes_ = true;
+            {
+                std::lock_guard<std::mutex> guard(lock_);
+                if (running_) store_.SavePieces(url_, now);
+            }
+            ReportProgress(have - before, start);
+        });
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        pieces_ = nullptr;
+    }
+    switch (result) {
+        case TPieceFetch::TResult::Whole: {
+            const TOutcome outcome = Finish(fd, totalSize_);
+            if (outcome == TOutcome::Finished) store_.ClearPieces(url_);
+            return outcome;
+        }
+        case TPieceFetch::TResult::Progress:
+            WriteLog("DownloadThread: pieces stopped early (" + fetch.Reason() + "); going on");
+            return TOutcome::Partial;
+        case TPieceFetch::TResult::StartOver:
+            WriteLog("DownloadThread Error: " + fetch.Reason() + "; starting over");
+            return TOutcome::StartOver;
+        case TPieceFetch::TResult::Failed:
+            break;
+    }
+    reason_ = fetch.Reason();
+    WriteLog("DownloadThread Error: " + reason_);
+    return TOutcome::Failed;
+}
+
 TDownload::TOutcome TDownload::Attempt(bool startOver) {
     TDownloadInfo row;
     std::string validator;
+    std::vector<TPiece> pieces;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (!running_) return TOutcome::Failed;
         row = store_.ReadRecord(url_);
         validator = store_.ReadValidator(url_);
+        pieces = store_.ReadPieces(url_);
     }
     totalSize_ = row.TotalSize;
 
@@ -177,11 +229,18 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     const bool fileExists = nameTaken && S_ISREG(st.st_mode);
     // The row may not have heard of this worker's own bytes yet.
     const bool fresh = startOver || !fileExists || (row.Position <= 0 && !wroteBytes_);
-    const int64_t resumeAt = fresh ? 0 : static_cast<int64_t>(st.st_size);
+    // A file fetched in pieces has holes: its size says nothing, its pieces say what is there.
+    const bool inPieces = !fresh && !pieces.empty() && totalSize_ > 0;
+    if (!inPieces && !pieces.empty()) store_.ClearPieces(url_);
+    const int64_t resumeAt = fresh || inPieces ? 0 : static_cast<int64_t>(st.st_size);
 
     // What a give-up reports: the bytes on disk, also when the file cannot be opened now (the
     // row must not be told 0, or the next resume would throw them away).
     downloaded_ = fileExists && row.Position > 0 ? static_cast<int64_t>(st.st_size) : resumeAt;
+    if (inPieces) {
+        downloaded_ = 0;
+        for (const TPiece& piece : pieces) downloaded_ += std::min(piece.done, piece.Size());
+    }
     TFile file;
     // Never through a link: one planted at the file's name (dangling or not) is not followed,
     // and a name that holds nothing is created anew, exclusively.
@@ -194,18 +253,13 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
         WriteLog("DownloadThread Error: cannot open " + fileName_ + ": " + std::strerror(errno));
         return TOutcome::Failed;
     }
+    if (inPieces) return FetchPieces(file.fd, validator, std::move(pieces));
     downloaded_ = resumeAt;
 
     THttpClient client;
-    THttpRequest request;
-    request.url = HasMultiByteChars(url_) ? EncodeLastUrlSegment(url_) : url_;
-    request.userAgent = options_.userAgent;
-    request.headers = options_.headers;
-    request.readTimeoutMs = options_.readTimeoutMs;
+    THttpRequest request = BaseRequest();
     request.rangeFrom = resumeAt;
     request.ifRange = resumeAt > 0 ? validator : std::string();
-    request.caFile = options_.caFile;
-    request.bufferSize = 512 * 1024;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (!running_) return TOutcome::Failed;
@@ -217,6 +271,8 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     int64_t attemptBytes = 0;
     bool alreadyComplete = false;
     bool mustStartOver = false;
+    int64_t splitTotal = 0;  // the file comes in pieces instead, this long
+    std::string splitValidator;
     std::string failure;
     const Clock::time_point transferStart = Clock::now();
     Clock::time_point lastReport{};
@@ -249,17 +305,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
             if (firstReport || now - lastReport >= std::chrono::seconds(1)) {
                 firstReport = false;
                 lastReport = now;
-                double elapsed =
-                    std::round(std::chrono::duration<double>(now - transferStart).count());
-                if (elapsed < 1) elapsed = 1;
-                const auto speed = static_cast<int64_t>(std::llround(attemptBytes / elapsed));
-                TDownloadInfo info;
-                info.Position = downloaded_;
-                info.TotalSize = totalSize_;
-                info.State = TDownloadInfo::kDownloading;
-                info.Speed = FormatFileSize(speed) + "/S " + FormatFileSize(downloaded_) + "/" +
-                             FormatFileSize(totalSize_);
-                Post(WM_DOWNLOAD_PROGRESS, std::move(info));
+                ReportProgress(attemptBytes, transferStart);
             }
             return failure.empty();
         },
@@ -268,12 +314,14 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
             const int64_t known = totalSize_;  // what the row knew of the file, 0 when nothing
             const std::string lengthText = head.Header("content-length");
             const int64_t length = lengthText.empty() ? -1 : ByteCount(lengthText);
-            const std::string encoding = LowerAscii(Trim(head.Header("content-encoding")));
-            if (!encoding.empty() && encoding != "identity") {
+            const std::string coding = ContentCoding(head);
+            if (!coding.empty()) {
                 // Never asked for: the bytes are not the file's.
-                failure = "服务器发来的是压缩编码（" + encoding + "）的数据，不是这个文件";
+                failure = "服务器发来的是压缩编码（" + coding + "）的数据，不是这个文件";
                 return false;
             }
+            // Whether the server proves it sends pieces of this file, from its start.
+            bool sendsPieces = false;
             if (head.status == 206) {
                 int64_t first = -1;
                 int64_t last = -1;
@@ -294,6 +342,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                 writeAt = first;  // written where the server says it starts
                 writeEnd = last + 1;
                 if (total > 0) totalSize_ = total;
+                sendsPieces = first == 0 && total >= kSplitMinimum;
             } else if (head.status == 200) {
                 // A whole answer to a resume replaces the bytes on disk only when it can be the
                 // file: not a page where the file is not one, not empty, and of the size known
@@ -318,6 +367,8 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                 // The whole file: its length is the server's, or unknown until it has come.
                 totalSize_ = std::max<int64_t>(length, 0);
                 if (length >= 0) writeEnd = length;
+                sendsPieces = length >= kSplitMinimum &&
+                              LowerAscii(Trim(head.Header("accept-ranges"))) == "bytes";
             } else if (head.status == 416) {
                 // Nothing after the bytes on disk: complete (an empty file asked from 0 too).
                 const std::string range = Trim(head.Header("content-range"));
@@ -339,6 +390,12 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                 std::lock_guard<std::mutex> guard(lock_);
                 if (running_) store_.SaveValidator(url_, served);
             }
+            if (sendsPieces && resumeAt == 0 && options_.connections > 1) {
+                // This answer only told what the file is; its pieces are asked for apart.
+                splitTotal = totalSize_;
+                splitValidator = served;
+                return false;
+            }
             return true;
         });
 
@@ -346,9 +403,21 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
         std::lock_guard<std::mutex> guard(lock_);
         client_ = nullptr;
     }
-    if (alreadyComplete || (response.completed && failure.empty())) {
+    if (splitTotal > 0) {
+        std::vector<TPiece> plan = TPieceFetch::Plan(splitTotal, options_.connections);
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (!running_) return TOutcome::Failed;
+            store_.SavePieces(url_, plan);
+        }
+        totalSize_ = splitTotal;
+        downloaded_ = 0;
+        return FetchPieces(file.fd, splitValidator, std::move(plan));
+    }
+    if (alreadyComplete) return Finish(file.fd, -1);
+    if (response.completed && failure.empty()) {
         // The file ends where this answer ended.
-        if (!alreadyComplete && ftruncate(file.fd, writeAt) != 0) {
+        if (ftruncate(file.fd, writeAt) != 0) {
             reason_ = "无法写入文件：" + std::string(std::strerror(errno));
             WriteLog("DownloadThread Error: cannot truncate " + fileName_);
             return TOutcome::Failed;
@@ -360,13 +429,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                      std::to_string(totalSize_) + " bytes; asking for the rest");
             return attemptBytes > 0 ? TOutcome::Partial : TOutcome::Failed;
         }
-        if (totalSize_ <= 0) totalSize_ = downloaded_;
-        TDownloadInfo info;
-        info.Position = downloaded_;
-        info.TotalSize = totalSize_;
-        info.State = TDownloadInfo::kFinished;
-        Post(WM_DOWNLOAD_FINISHED, std::move(info));
-        return TOutcome::Finished;
+        return Finish(file.fd, -1);
     }
     if (mustStartOver) {
         WriteLog("DownloadThread Error: the file changed on the server; starting over");

@@ -1,5 +1,6 @@
 #include "downloads/TDownloadQueue.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "common/Messages.h"
@@ -41,6 +42,11 @@ TDownloadQueue::TDownloadQueue(TDb& db, TMessageTarget& inbox, TMessageTarget& o
     db_.Execute(
         "CREATE TABLE IF NOT EXISTS wb_download_failure (url varchar (1000) NOT NULL PRIMARY "
         "KEY, reason TEXT NOT NULL)");
+    // A file fetched over several connections resumes piece by piece.
+    db_.Execute(
+        "CREATE TABLE IF NOT EXISTS wb_download_piece (url varchar (1000) NOT NULL, first "
+        "INTEGER NOT NULL, last INTEGER NOT NULL, done INTEGER NOT NULL, PRIMARY KEY (url, "
+        "first))");
     // Rows still downloading now were cut by a browser that did not close (killed): like those
     // a closing browser paused, they are remembered as interrupted and paused.
     db_.Execute(
@@ -125,6 +131,7 @@ void TDownloadQueue::Remove(const std::string& url) {
     db_.Execute("DELETE FROM wb_download_validator WHERE url = ?", {url});
     db_.Execute("DELETE FROM wb_download_interrupted WHERE url = ?", {url});
     db_.Execute("DELETE FROM wb_download_failure WHERE url = ?", {url});
+    ClearPieces(url);
     extras_.erase(Md5Hex(url));
 }
 
@@ -185,6 +192,7 @@ void TDownloadQueue::ClearInactive() {
     db_.Execute("DELETE FROM wb_download WHERE finished <> 2");
     db_.Execute("DELETE FROM wb_download_validator WHERE url NOT IN (SELECT url FROM wb_download)");
     db_.Execute("DELETE FROM wb_download_failure WHERE url NOT IN (SELECT url FROM wb_download)");
+    db_.Execute("DELETE FROM wb_download_piece WHERE url NOT IN (SELECT url FROM wb_download)");
 }
 
 std::string TDownloadQueue::ReadValidator(const std::string& url) {
@@ -197,6 +205,37 @@ void TDownloadQueue::SaveValidator(const std::string& url, const std::string& va
         "INSERT INTO wb_download_validator (url, validator) VALUES (?, ?) "
         "ON CONFLICT(url) DO UPDATE SET validator = excluded.validator",
         {url, validator});
+}
+
+std::vector<TPiece> TDownloadQueue::ReadPieces(const std::string& url) {
+    std::vector<TPiece> pieces;
+    auto table = db_.Query(
+        "SELECT first, last, done FROM wb_download_piece WHERE url = ? ORDER BY first", {url});
+    for (; table && !table->Eof(); table->Next()) {
+        pieces.push_back(
+            {table->FieldAsInteger(0), table->FieldAsInteger(1), table->FieldAsInteger(2)});
+    }
+    return pieces;
+}
+
+void TDownloadQueue::SavePieces(const std::string& url, const std::vector<TPiece>& pieces) {
+    // A split piece hands its tail to a new piece further on. Storing from the last piece
+    // back writes the new piece before its parent shrinks, so that a kill between the two
+    // leaves a stretch fetched twice, never one fetched by nobody.
+    std::vector<TPiece> order = pieces;
+    std::sort(order.begin(), order.end(),
+              [](const TPiece& a, const TPiece& b) { return a.first > b.first; });
+    for (const TPiece& piece : order) {
+        db_.Execute(
+            "INSERT INTO wb_download_piece (url, first, last, done) VALUES (?, ?, ?, ?) "
+            "ON CONFLICT(url, first) DO UPDATE SET last = excluded.last, done = excluded.done",
+            {url, static_cast<long long>(piece.first), static_cast<long long>(piece.last),
+             static_cast<long long>(piece.done)});
+    }
+}
+
+void TDownloadQueue::ClearPieces(const std::string& url) {
+    db_.Execute("DELETE FROM wb_download_piece WHERE url = ?", {url});
 }
 
 bool TDownloadQueue::IsCurrent(const std::string& url, int64_t serial) const {

@@ -56,6 +56,9 @@ public:
 
     std::string ReadValidator(const std::string& url) override;
     void SaveValidator(const std::string& url, const std::string& validator) override;
+    std::vector<TPiece> ReadPieces(const std::string& url) override;
+    void SavePieces(const std::string& url, const std::vector<TPiece>& pieces) override;
+    void ClearPieces(const std::string& url) override;
 
     // Handles WM_DOWNLOAD_PROGRESS, WM_DOWNLOAD_FINISHED and WM_DOWNLOAD_ENDED; false for
     // other messages.

@@ -64,6 +64,7 @@ void TFormMain::StartupPhase2() {
     });
     queueTarget_ = std::make_unique<TQtMessageTarget>(queueInbox_.get());
     downloads_ = std::make_unique<TDownloadQueue>(*db_, *queueTarget_, *self_);
+    downloads_->Options.connections = config_->DownloadConnections;
     downloadEntry_ = std::make_unique<TDownloadEntry>(
         *this, *self_, *downloads_, *config_, domainAuth_.get(), context_.profile.downloadFolder,
         context_.profile.programDir);

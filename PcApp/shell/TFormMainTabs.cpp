@@ -8,6 +8,7 @@
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
 #include "common/ui/TQtMessageTarget.h"
+#include "downloads/TDownloadQueue.h"
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
@@ -16,6 +17,7 @@
 #include "shell/TabStripLogic.h"
 #include "shell/page/TDevToolsPane.h"
 #include "shell/page/TZoom.h"
+#include "store/TConfig.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 #include "store/ui/TFormOption.h"
@@ -166,6 +168,9 @@ void TFormMain::OpenOptions() {
     hooks.startPageUrl = startPageUrl_;
     hooks.defaultDownloadFolder = context_.profile.downloadFolder;
     hooks.bossKeyChanged = [this] { self_->Post(WM_BOSS_KEY_CHANGED); };
+    hooks.downloadConnectionsChanged = [this] {
+        downloads_->Options.connections = config_->DownloadConnections;
+    };
     hooks.registerAsDefaultBrowser = [] {
         RegisterAsDefaultBrowser(QCoreApplication::applicationFilePath().toStdString());
     };

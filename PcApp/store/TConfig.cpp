@@ -1,5 +1,7 @@
 #include "store/TConfig.h"
 
+#include <algorithm>
+
 #include "common/TextUtils.h"
 #include "store/TDb.h"
 
@@ -27,6 +29,11 @@ void TConfig::Load() {
     Proxy = GetValue(kProxy);
     TabSleepMinutes =
         sleep.empty() ? kDefaultTabSleepMinutes : static_cast<int>(LeadingDigits(sleep));
+    const std::string connections = GetValue(kDownloadConnections);
+    DownloadConnections = connections.empty()
+                              ? kDefaultDownloadConnections
+                              : static_cast<int>(std::clamp<int64_t>(LeadingDigits(connections), 1,
+                                                                     kMostDownloadConnections));
 }
 
 std::string TConfig::GetValue(int key) {

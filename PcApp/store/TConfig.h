@@ -30,8 +30,13 @@ public:
         // How the engines reach the web ("Internet 属性"): "" the desktop's proxy settings,
         // "direct", or "http://host:port" / "socks5://host:port".
         kProxy = 16,
+        // Connections one large download may use at once (1 to kMostDownloadConnections); a
+        // profile without the key uses kDefaultDownloadConnections.
+        kDownloadConnections = 17,
     };
     static constexpr int kDefaultTabSleepMinutes = 30;
+    static constexpr int kDefaultDownloadConnections = 4;
+    static constexpr int kMostDownloadConnections = 16;
 
     explicit TConfig(TDb& db) : db_(db) {}
 
@@ -51,6 +56,7 @@ public:
     bool ClearOnExit = false;
     int TabSleepMinutes = kDefaultTabSleepMinutes;
     std::string Proxy;
+    int DownloadConnections = kDefaultDownloadConnections;
 
     // Reads every key into the fields; a missing key reads as empty text.
     void Load();

@@ -24,6 +24,8 @@ protected:
         ASSERT_TRUE(db.Open(dir.CopyShippedDatabase()));
         queue = std::make_unique<TDownloadQueue>(db, inbox, owner);
         queue->Options.retryDelayMs = 20;
+        // One connection unless a test is about pieces: the requests it asserts stay few.
+        queue->Options.connections = 1;
         queue->OnProgress = [this](const TDownloadInfo& info) { progress.push_back(info); };
         queue->OnFinished = [this](const TDownloadInfo& info) { finished.push_back(info); };
         queue->OnEnded = [this](const TDownloadInfo& info) { ended.push_back(info); };

@@ -135,8 +135,9 @@ TEST(PayloadTest, HostileEntriesStopItAndTouchNothingOutside) {
         for (const auto& e : fs::directory_iterator(dir.File("outside")))
             outside.push_back(e.path().filename().string());
         EXPECT_EQ(outside, std::vector<std::string>{"secret"}) << c.what;
-        if (!c.plantedLink.empty())
+        if (!c.plantedLink.empty()) {
             EXPECT_TRUE(fs::is_symlink(dir.File("in/" + c.plantedLink))) << c.what;
+        }
         struct stat st {};
         EXPECT_NE(lstat(dir.File("in/su").c_str(), &st), 0) << c.what;
     }

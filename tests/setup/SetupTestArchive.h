@@ -36,9 +36,9 @@ struct TTestEntry {
     std::string name;
     unsigned type = AE_IFREG;
     unsigned perm = 0644;
-    std::string content;
-    std::string symlink;   // for AE_IFLNK
-    std::string hardlink;  // a hard link to this path
+    std::string content{};
+    std::string symlink{};   // for AE_IFLNK
+    std::string hardlink{};  // a hard link to this path
 };
 
 inline void WriteRawTestArchive(const std::string& path, const std::vector<TTestEntry>& entries) {

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <thread>
@@ -69,12 +70,14 @@ TEST(BossKeyCodecTest, StoredValuesAndKeySequences) {
 
 TEST_F(OptionsTest, EveryControlStoresItsKeyWhenItLosesTheFocus) {
     int bossKeyChanges = 0;
+    int connectionChanges = 0;
     int registrations = 0;
     TFormOption::THooks hooks;
     hooks.startPageUrl = "http://start.example/";
     hooks.defaultDownloadFolder = "/home/user/下载/";
     hooks.bossKeyChanged = [&] { ++bossKeyChanges; };
     hooks.registerAsDefaultBrowser = [&] { ++registrations; };
+    hooks.downloadConnectionsChanged = [&] { ++connectionChanges; };
     TFormOption form(nullptr, config, hooks);
     form.resize(900, 560);
     form.show();
@@ -145,6 +148,14 @@ TEST_F(OptionsTest, EveryControlStoresItsKeyWhenItLosesTheFocus) {
     form.bsSkinCheckRadioBoxSavePath->setChecked(true);
     Leave(form, form.bsSkinCheckRadioBoxLastTimePath);
     EXPECT_EQ(Stored(TConfig::kDownloadFolderMode), "1");
+    // Connections for one large download: four until the user picks another number.
+    EXPECT_EQ(form.SpinDownloadConnections->value(), TConfig::kDefaultDownloadConnections);
+    form.SpinDownloadConnections->setValue(8);
+    Leave(form, form.SpinDownloadConnections);
+    EXPECT_EQ(Stored(TConfig::kDownloadConnections), "8");
+    EXPECT_EQ(connectionChanges, 1);
+    config.Load();
+    EXPECT_EQ(config.DownloadConnections, 8);
     SaveShot(&form, "options_download.png");
     form.ShowPage(2);
     EXPECT_EQ(form.bsSkinButtonSel->text(), "快捷键设置");

@@ -1,6 +1,7 @@
 #include "support/TTestFileHost.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "common/TextUtils.h"
@@ -13,7 +14,9 @@ TTestFileHost::TTestFileHost(TRawHttpServer& server, const std::string& path)
       rangeStartsEarlierBy(state_->rangeStartsEarlierBy),
       bytesServed(state_->bytesServed),
       maxRangedBytes(state_->maxRangedBytes),
-      rangedWithoutLength(state_->rangedWithoutLength) {
+      rangedWithoutLength(state_->rangedWithoutLength),
+      bytesPerSecond(state_->bytesPerSecond),
+      piecesAsked(state_->piecesAsked) {
     server.Route(path, [state = state_](const TRawRequest& request, TRawConnection& connection) {
         state->Handle(request, connection);
     });
@@ -124,10 +127,15 @@ void TTestFileHost::TState::Handle(const TRawRequest& request, TRawConnection& c
         validators = "ETag: " + etag + "\r\nLast-Modified: " + lastModified + "\r\n";
 
     int64_t from = 0;
+    int64_t askedEnd = size;  // one past the last byte asked for
     bool partial = false;
     const std::string range = request.Header("range");
     if (honourRanges && StartsWith(range, "bytes=")) {
         from = LeadingDigits(range.substr(6));
+        const size_t dash = range.find('-');
+        if (dash != std::string::npos && dash + 1 < range.size())
+            askedEnd = std::min(size, LeadingDigits(range.substr(dash + 1)) + 1);
+        if (from > 0) ++piecesAsked;
         const std::string ifRange = request.Header("if-range");
         const bool sameFile = ifRange.empty() || ifRange == etag || ifRange == lastModified;
         if (sameFile) {
@@ -146,19 +154,25 @@ void TTestFileHost::TState::Handle(const TRawRequest& request, TRawConnection& c
     std::string head;
     int64_t end = size;  // one past the last byte of this answer
     if (partial) {
-        if (maxRangedBytes > 0) end = std::min(size, from + maxRangedBytes);
+        end = askedEnd;
+        if (maxRangedBytes > 0) end = std::min(end, from + maxRangedBytes);
         head = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) +
                "-" + std::to_string(end - 1) + "/" + std::to_string(size) + "\r\n";
     } else {
         head = "HTTP/1.1 200 OK\r\n";
     }
     head += validators + "Content-Type: application/octet-stream\r\n";
+    if (honourRanges) head += "Accept-Ranges: bytes\r\n";
     if (!(partial && rangedWithoutLength))
         head += "Content-Length: " + std::to_string(end - from) + "\r\n";
     head += "Connection: close\r\n\r\n";
     if (!connection.Send(head)) return;
 
-    std::vector<char> block(256 * 1024);
+    const int64_t rate = bytesPerSecond;
+    // Small blocks under a rate limit keep the flow even.
+    std::vector<char> block(rate > 0 ? std::clamp<int64_t>(rate / 100, 4096, 256 * 1024)
+                                     : 256 * 1024);
+    const auto started = std::chrono::steady_clock::now();
     int64_t sent = 0;
     for (int64_t at = from; at < end;) {
         size_t n =
@@ -175,6 +189,13 @@ void TTestFileHost::TState::Handle(const TRawRequest& request, TRawConnection& c
             bytesServed += static_cast<int64_t>(n);
             sent += static_cast<int64_t>(n);
             at += static_cast<int64_t>(n);
+            if (rate > 0) {
+                const auto due = started + std::chrono::microseconds(sent * 1000000 / rate);
+                const auto early = due - std::chrono::steady_clock::now();
+                if (early > std::chrono::milliseconds(0))
+                    connection.Sleep(static_cast<int>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(early).count() + 1));
+            }
         }
         if (hasFault && sent >= fault.afterBytes) {
             hasFault = false;

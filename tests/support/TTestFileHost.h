@@ -50,6 +50,11 @@ public:
         std::atomic<int64_t> maxRangedBytes{0};
         // A ranged answer without Content-Length: its end is the connection's end.
         std::atomic<bool> rangedWithoutLength{false};
+        // Each connection sends at most this many bytes a second (0: as fast as it can), as
+        // servers that share their bandwidth per connection do.
+        std::atomic<int64_t> bytesPerSecond{0};
+        // Ranged requests that asked for the file from a place other than its start.
+        std::atomic<int> piecesAsked{0};
 
         mutable std::mutex lock;
         std::string text;
@@ -73,4 +78,6 @@ public:
     std::atomic<int64_t>& bytesServed;
     std::atomic<int64_t>& maxRangedBytes;
     std::atomic<bool>& rangedWithoutLength;
+    std::atomic<int64_t>& bytesPerSecond;
+    std::atomic<int>& piecesAsked;
 };

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -208,6 +209,8 @@ QWidget* TFormOption::DownloadPage() {
     bsSkinCheckRadioBoxDownloadDelPrompt =
         Named(new QCheckBox(QStringLiteral("删除下载任务时，显示删除确认提示"), page),
               "bsSkinCheckRadioBoxDownloadDelPrompt");
+    SpinDownloadConnections = Named(new QSpinBox(page), "SpinDownloadConnections");
+    SpinDownloadConnections->setRange(1, TConfig::kMostDownloadConnections);
     auto* group = new QButtonGroup(page);
     group->addButton(bsSkinCheckRadioBoxLastTimePath);
     group->addButton(bsSkinCheckRadioBoxSavePath);
@@ -220,10 +223,17 @@ QWidget* TFormOption::DownloadPage() {
     column->addSpacing(12);
     column->addWidget(bsSkinCheckRadioBoxDownloadPlaySound);
     column->addWidget(bsSkinCheckRadioBoxDownloadDelPrompt);
+    auto* connectionsRow = new QHBoxLayout;
+    connectionsRow->addWidget(
+        new QLabel(QStringLiteral("大文件同时使用的下载连接数（服务器支持分段时）"), page));
+    connectionsRow->addWidget(SpinDownloadConnections);
+    connectionsRow->addStretch(1);
+    column->addLayout(connectionsRow);
     column->addStretch(1);
     for (QWidget* control : std::initializer_list<QWidget*>{
              bsSkinCheckRadioBoxLastTimePath, bsSkinCheckRadioBoxSavePath,
-             bsSkinCheckRadioBoxDownloadPlaySound, bsSkinCheckRadioBoxDownloadDelPrompt})
+             bsSkinCheckRadioBoxDownloadPlaySound, bsSkinCheckRadioBoxDownloadDelPrompt,
+             SpinDownloadConnections})
         Watch(control);
     connect(bsSkinButtonSetDownloadPath, &QPushButton::clicked, this,
             [this] { ChangeDownloadFolder(); });
@@ -300,6 +310,7 @@ void TFormOption::LoadControls() {
         config_.DownloadFolder.empty() ? hooks_.defaultDownloadFolder : config_.DownloadFolder));
     bsSkinCheckRadioBoxDownloadPlaySound->setChecked(config_.DownloadSound);
     bsSkinCheckRadioBoxDownloadDelPrompt->setChecked(config_.DownloadDeletePrompt);
+    SpinDownloadConnections->setValue(config_.DownloadConnections);
     bsSkinCheckRadioBoxHotKeyDisable->setChecked(config_.HotKeysDisabled);
 }
 
@@ -363,6 +374,10 @@ void TFormOption::SaveControl(QObject* control) {
     } else if (control == bsSkinCheckRadioBoxDownloadDelPrompt) {
         config_.DownloadDeletePrompt = bsSkinCheckRadioBoxDownloadDelPrompt->isChecked();
         Store(TConfig::kDownloadDeletePrompt, flag(bsSkinCheckRadioBoxDownloadDelPrompt));
+    } else if (control == SpinDownloadConnections) {
+        config_.DownloadConnections = SpinDownloadConnections->value();
+        Store(TConfig::kDownloadConnections, std::to_string(config_.DownloadConnections));
+        if (hooks_.downloadConnectionsChanged) hooks_.downloadConnectionsChanged();
     } else if (control == bsSkinCheckRadioBoxHotKeyDisable) {
         config_.HotKeysDisabled = bsSkinCheckRadioBoxHotKeyDisable->isChecked();
         Store(TConfig::kHotKeysDisabled, flag(bsSkinCheckRadioBoxHotKeyDisable));

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QSpinBox;
 class TConfig;
 
 // "选项设置": the user's settings on three pages, shown in a browser tab at "about:config".
@@ -24,6 +25,7 @@ public:
         std::string defaultDownloadFolder;               // shown while no download folder is set
         std::function<void()> bossKeyChanged;            // WM_BOSS_KEY_CHANGED
         std::function<void()> registerAsDefaultBrowser;  // the check box was turned on
+        std::function<void()> downloadConnectionsChanged;
     };
     TFormOption(QWidget* parent, TConfig& config, THooks hooks);
 
@@ -48,6 +50,7 @@ public:
     QLineEdit* bsSkinEditDownloadPath;
     QPushButton* bsSkinButtonSetDownloadPath;
     QCheckBox* bsSkinCheckRadioBoxDownloadPlaySound;
+    QSpinBox* SpinDownloadConnections;  // connections one large download may use
     QCheckBox* bsSkinCheckRadioBoxDownloadDelPrompt;
     // 快捷键设置.
     QCheckBox* bsSkinCheckRadioBoxHotKeyDisable;
