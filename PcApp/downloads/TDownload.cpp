@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "common/Log.h"
@@ -18,6 +19,7 @@
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
 #include "downloads/RangeAnswers.h"
+#include "downloads/TContentDecoder.h"
 
 namespace {
 
@@ -278,36 +280,45 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     Clock::time_point lastReport{};
     bool firstReport = true;
 
+    std::unique_ptr<TContentDecoder> decoder;  // the server coded the file it sends whole
+    // Puts the file's bytes in place and tells the progress.
+    const auto put = [&](const char* data, size_t size) {
+        // A server that sends more than the range or the file it named sends something
+        // else: what is past the end is never written.
+        if (writeEnd >= 0 && writeAt + static_cast<int64_t>(size) > writeEnd) {
+            size = static_cast<size_t>(std::max<int64_t>(0, writeEnd - writeAt));
+            failure = "服务器发来的数据比它说的范围多，不是这个文件";
+        }
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n =
+                pwrite(file.fd, data + done, size - done, writeAt + static_cast<int64_t>(done));
+            if (n < 0) {
+                failure = "无法写入文件：" + std::string(std::strerror(errno));
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        writeAt += static_cast<int64_t>(size);
+        attemptBytes += static_cast<int64_t>(size);
+        wroteBytes_ = true;
+        downloaded_ = writeAt;
+        const Clock::time_point now = Clock::now();
+        if (firstReport || now - lastReport >= std::chrono::seconds(1)) {
+            firstReport = false;
+            lastReport = now;
+            ReportProgress(attemptBytes, transferStart);
+        }
+        return failure.empty();
+    };
+
     const THttpResponse response = client.Perform(
         request,
         [&](const char* data, size_t size) {
-            // A server that sends more than the range or the file it named sends something
-            // else: what is past the end is never written.
-            if (writeEnd >= 0 && writeAt + static_cast<int64_t>(size) > writeEnd) {
-                size = static_cast<size_t>(std::max<int64_t>(0, writeEnd - writeAt));
-                failure = "服务器发来的数据比它说的范围多，不是这个文件";
-            }
-            size_t done = 0;
-            while (done < size) {
-                const ssize_t n =
-                    pwrite(file.fd, data + done, size - done, writeAt + static_cast<int64_t>(done));
-                if (n < 0) {
-                    failure = "无法写入文件：" + std::string(std::strerror(errno));
-                    return false;
-                }
-                done += static_cast<size_t>(n);
-            }
-            writeAt += static_cast<int64_t>(size);
-            attemptBytes += static_cast<int64_t>(size);
-            wroteBytes_ = true;
-            downloaded_ = writeAt;
-            const Clock::time_point now = Clock::now();
-            if (firstReport || now - lastReport >= std::chrono::seconds(1)) {
-                firstReport = false;
-                lastReport = now;
-                ReportProgress(attemptBytes, transferStart);
-            }
-            return failure.empty();
+            if (!decoder) return put(data, size);
+            if (decoder->Decode(data, size, put)) return true;
+            if (failure.empty()) failure = "服务器发来的压缩数据已损坏";
+            return false;
         },
         [&](const THttpResponse& head) {
             const std::string served = ValidatorOf(head);
@@ -316,9 +327,33 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
             const int64_t length = lengthText.empty() ? -1 : ByteCount(lengthText);
             const std::string coding = ContentCoding(head);
             if (!coding.empty()) {
-                // Never asked for: the bytes are not the file's.
-                failure = "服务器发来的是压缩编码（" + coding + "）的数据，不是这个文件";
-                return false;
+                if (!TContentDecoder::Supports(coding)) {
+                    failure = "服务器发来的是无法解开的编码（" + coding + "）的数据";
+                    return false;
+                }
+                if (resumeAt > 0) {
+                    // Its ranges count coded bytes, not the file's: the file comes again whole.
+                    mustStartOver = true;
+                    return false;
+                }
+                int64_t first = 0;
+                int64_t last = 0;
+                int64_t total = 0;
+                if (head.status != 200 &&
+                    !(head.status == 206 &&
+                      ParseContentRange(head.Header("content-range"), first, last, total) &&
+                      first == 0 && last + 1 == total)) {
+                    failure = head.status == 206 || head.status == 200
+                                  ? "服务器发来的数据范围与请求的不符"
+                                  : "服务器返回错误（HTTP " + std::to_string(head.status) + "）";
+                    return false;
+                }
+                // The whole file, coded: undone as it comes, its size known only at its end.
+                decoder = std::make_unique<TContentDecoder>();
+                writeAt = 0;
+                downloaded_ = 0;
+                totalSize_ = 0;
+                return ftruncate(file.fd, 0) == 0;
             }
             // Whether the server proves it sends pieces of this file, from its start.
             bool sendsPieces = false;
@@ -420,6 +455,11 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
         if (ftruncate(file.fd, writeAt) != 0) {
             reason_ = "无法写入文件：" + std::string(std::strerror(errno));
             WriteLog("DownloadThread Error: cannot truncate " + fileName_);
+            return TOutcome::Failed;
+        }
+        if (decoder && !decoder->Ended()) {
+            reason_ = "服务器发来的压缩数据不完整";
+            WriteLog("DownloadThread Error: " + reason_);
             return TOutcome::Failed;
         }
         if ((totalSize_ > 0 && downloaded_ < totalSize_) || (writeEnd >= 0 && writeAt < writeEnd)) {

@@ -207,7 +207,9 @@ bool TPieceFetch::FetchPiece(int index, THttpClient& client) {
             }
             const std::string coding = ContentCoding(head);
             if (!coding.empty()) {
-                failure = "服务器发来的是压缩编码（" + coding + "）的数据，不是这个文件";
+                // Coded pieces cannot be joined: the file comes again whole, and is undone.
+                kind = TResult::StartOver;
+                failure = "服务器分段发来了压缩编码（" + coding + "）的数据";
                 return false;
             }
             int64_t first = -1;

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <csignal>
 
@@ -460,5 +461,76 @@ TEST_F(DownloadFixture, LyingAnswersToAResumeNeverFinishAWrongFile) {
         EXPECT_EQ(finished[0].Position, 300000) << c.what;
         EXPECT_TRUE(FileHolds(dir.File(name), content)) << c.what;
         EXPECT_GE(*answered, 2) << c.what;
+    }
+}
+
+namespace {
+
+// The content coded as a server codes it: windowBits 31 gzip, 15 zlib, -15 bare deflate.
+std::string Coded(const std::string& plain, int windowBits) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, plain.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    z.avail_in = static_cast<uInt>(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DownloadFixture, ACodedFileIsSavedDecodedAndOnlyWhenItsStreamEnded) {
+    const std::string content = Pattern(900000);
+    const std::string gzip = Coded(content, 31);
+    const struct {
+        const char* what;
+        std::string head;
+        std::string body;
+        bool whole;  // the file is saved; else the download fails, never finished
+    } cases[] = {
+        {"gzip, whole", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n", gzip, true},
+        {"zlib-wrapped deflate", "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\n",
+         Coded(content, 15), true},
+        {"bare deflate", "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\n", Coded(content, -15),
+         true},
+        {"gzip as the whole range",
+         "HTTP/1.1 206 Partial Content\r\nContent-Encoding: gzip\r\nContent-Range: bytes 0-" +
+             std::to_string(gzip.size() - 1) + "/" + std::to_string(gzip.size()) + "\r\n",
+         gzip, true},
+        {"gzip cut short by the close", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n",
+         gzip.substr(0, gzip.size() / 2), false},
+        {"gzip with bytes after its end, dropped", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n",
+         gzip + "trailing", true},
+        {"gzip that is not", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n", content, false},
+        {"a coding nobody can undo", "HTTP/1.1 200 OK\r\nContent-Encoding: zstd\r\n",
+         std::string(100, 'q'), false},
+    };
+    queue->Options.maxAttempts = 2;
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = "/coded" + std::to_string(n++);
+        const std::string answer = c.head + "Connection: close\r\n\r\n" + c.body;
+        server.Route(path, [answer](const TRawRequest&, TRawConnection& connection) {
+            connection.Send(answer);
+        });
+        const std::string name = "coded" + std::to_string(n) + ".txt";
+        finished.clear();
+        ended.clear();
+        queue->Start(server.Url(path), dir.File(name), 0);
+        ASSERT_TRUE(PumpUntilDone()) << c.what;
+        if (c.whole) {
+            ASSERT_EQ(finished.size(), 1u)
+                << c.what << ": " << (ended.empty() ? "" : ended[0].Reason);
+            EXPECT_EQ(finished[0].Position, static_cast<int64_t>(content.size())) << c.what;
+            EXPECT_TRUE(FileHolds(dir.File(name), content)) << c.what;
+        } else {
+            ASSERT_EQ(ended.size(), 1u) << c.what;
+            EXPECT_FALSE(ended[0].Reason.empty()) << c.what;
+            EXPECT_EQ(queue->ReadRecord(server.Url(path)).State, TDownloadInfo::kPaused) << c.what;
+        }
     }
 }
