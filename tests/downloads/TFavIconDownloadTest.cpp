@@ -76,6 +76,17 @@ protected:
 
     TTempDir dir;
     TTestHttpServer server;
+    // The params of the messages that arrive until the fetcher falls quiet, sorted; the
+    // first two are waited for long.
+    std::vector<int64_t> BothTold() {
+        std::vector<int64_t> told;
+        TMessage message;
+        while (main.WaitFor(message, std::chrono::milliseconds(told.size() < 2 ? 10000 : 500)))
+            told.push_back(message.param);
+        std::sort(told.begin(), told.end());
+        return told;
+    }
+
     TMessageQueue main;
     std::atomic<int> pageRequests{0};
     std::atomic<int> otherAgents{0};
@@ -150,12 +161,7 @@ TEST_F(TFavIconTest, SecondRequestWhileFetchingStartsNoSecondFetch) {
     // The favorites bar asks for the same icon while the tab's fetch runs: both are told.
     fetcher.Request(page, "", icon, false);
     releaseSlow = true;
-    std::vector<int64_t> told;
-    TMessage message;
-    while (main.WaitFor(message, std::chrono::milliseconds(told.size() < 2 ? 10000 : 500)))
-        told.push_back(message.param);
-    std::sort(told.begin(), told.end());
-    EXPECT_EQ(told, (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(BothTold(), (std::vector<int64_t>{0, 1}));
     EXPECT_EQ(slowIconRequests, 1);
 }
 
@@ -169,12 +175,7 @@ TEST_F(TFavIconTest, TheIconAnEngineNamesFollowsAGuessThatFailed) {
     fetcher.Request(page, "", icon, false);
     fetcher.Request(page, server.Url("/icons/site.ico"), icon, true);
     releaseSlow = true;
-    std::vector<int64_t> told;
-    TMessage message;
-    while (main.WaitFor(message, std::chrono::milliseconds(told.size() < 2 ? 10000 : 500)))
-        told.push_back(message.param);
-    std::sort(told.begin(), told.end());
-    EXPECT_EQ(told, (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(BothTold(), (std::vector<int64_t>{0, 1}));
     EXPECT_EQ(dir.ReadFile("named.ico"), kIcon);
     EXPECT_EQ(iconRequests, 1);
 
@@ -182,13 +183,10 @@ TEST_F(TFavIconTest, TheIconAnEngineNamesFollowsAGuessThatFailed) {
     slowGuess = false;
     const std::string late = dir.File("late.ico");
     fetcher.Request(server.Url("/late/page.html"), "", late, false);
+    TMessage message;
     EXPECT_FALSE(main.WaitFor(message, std::chrono::milliseconds(1000)));
     fetcher.Request(server.Url("/late/page.html"), server.Url("/icons/site.ico"), late, true);
-    told.clear();
-    while (main.WaitFor(message, std::chrono::milliseconds(told.size() < 2 ? 10000 : 500)))
-        told.push_back(message.param);
-    std::sort(told.begin(), told.end());
-    EXPECT_EQ(told, (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(BothTold(), (std::vector<int64_t>{0, 1}));
 }
 
 TEST_F(TFavIconTest, FetchesRunAFewAtATimeAndReadNoMoreThanAnIcon) {
