@@ -65,8 +65,10 @@ constexpr TNamedReference kNamedReferences[] = {
 void AppendDecoded(std::string_view text, size_t begin, size_t end, std::string& out) {
     size_t i = begin;
     while (i < end) {
-        const size_t amp = text.find('&', i);
-        if (amp == std::string_view::npos || amp >= end) {
+        // Looked for within the field only: a search to the document's end for every field
+        // would make a large file's import quadratic.
+        const size_t amp = text.substr(0, end).find('&', i);
+        if (amp == std::string_view::npos) {
             out.append(text.substr(i, end - i));
             return;
         }
