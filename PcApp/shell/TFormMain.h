@@ -80,6 +80,9 @@ public:
     void OpenInNewTab(const std::string& url, int engine);
     // A link the user wants beside the current page: a new tab that does not come to front.
     void OpenInBackgroundTab(const std::string& url);
+    // A tab the user asked for by key or button (Ctrl+T, "+", Ctrl+Enter): it comes to front
+    // although Ctrl is held, so that what is typed next goes into it.
+    void OpenInForegroundTab(const std::string& url);
     // A new tab for a window a page opened: a fresh view of the given engine (nothing loaded
     // yet), or nullptr when that engine cannot be had.
     TBrowserTab* NewTabForWindow(TEngineView::TKind kind, const std::string& url, bool activate);

@@ -123,7 +123,7 @@ void TFormMain::EditUrlEnter(Qt::KeyboardModifiers modifiers) {
     frame_->EditUrl->setModified(false);
     if ((modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
         Qt::ControlModifier) {
-        OpenInNewTab(text, 0);
+        OpenInForegroundTab(text);
     } else {
         NavigateCurrent(text);
     }
@@ -214,7 +214,7 @@ void TFormMain::ConnectControls() {
     connect(f->EditUrl, &QLineEdit::textEdited, this,
             [this](const QString& text) { Suggest(text); });
     connect(f->bsSkinSpeedButtonNewTab, &QToolButton::clicked, this,
-            [this] { OpenInNewTab(startPageUrl_, 0); });
+            [this] { OpenInForegroundTab(startPageUrl_); });
     connect(f->bsSkinSpeedButtonBack, &QToolButton::clicked, this, [this] {
         if (TBrowserTab* r = CurrentTab(); r && r->Shown()) r->Shown()->GoBack();
     });

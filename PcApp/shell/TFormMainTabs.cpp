@@ -85,6 +85,10 @@ void TFormMain::OpenInBackgroundTab(const std::string& url) {
     OpenTab(url, 0, false);
 }
 
+void TFormMain::OpenInForegroundTab(const std::string& url) {
+    OpenTab(url, 0, true);
+}
+
 void TFormMain::OpenTab(const std::string& rawUrl, int engine, bool activate) {
     if (isClosing_) return;
     std::string url = Trim(rawUrl);

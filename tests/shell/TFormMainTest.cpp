@@ -182,6 +182,25 @@ TEST_F(TFormMainTest, CtrlHeldKeepsTheCurrentTab) {
     EXPECT_EQ(w->PageCount(), 4);
     EXPECT_EQ(w->ActivePageIndex(), 1);
     EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://first.test/"));
+
+    // A tab asked for by key or button comes to front although Ctrl is held for the key:
+    // what is typed next goes into its address field.
+    const std::vector<std::pair<const char*, std::function<void()>>> asks = {
+        {"Ctrl+T", [&] { QTest::keyClick(w.get(), Qt::Key_T, Qt::ControlModifier); }},
+        {"the + button", [&] { w->Frame()->bsSkinSpeedButtonNewTab->click(); }},
+    };
+    for (const auto& [what, ask] : asks) {
+        const int before = w->PageCount();
+        ask();
+        ASSERT_TRUE(Settled(*w)) << what;
+        EXPECT_EQ(w->PageCount(), before + 1) << what;
+        EXPECT_EQ(w->ActivePageIndex(), w->PageCount() - 2) << what;
+        EXPECT_TRUE(w->Frame()->EditUrl->hasFocus()) << what;
+    }
+    w->Frame()->EditUrl->setText("http://typed.test/");
+    QTest::keyClick(w->Frame()->EditUrl, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(static_cast<TScriptedEngine*>(w->CurrentTab()->Shown())->Url(), "http://typed.test/");
 }
 
 TEST_F(TFormMainTest, ThreeSavedAddressesRestoreIntoTheCurrentTabAndTwoNewOnes) {

@@ -65,7 +65,7 @@ TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
         return action;
     };
     item(QStringLiteral("新建标签"), "NPopNewTab", "Ctrl+T",
-         [&main] { main.OpenInNewTab(main.StartPageUrl(), 0); });
+         [&main] { main.OpenInForegroundTab(main.StartPageUrl()); });
     item(QStringLiteral("新建窗口"), "NPopNewWin", "Ctrl+N", [&main] { main.NewWindow(); });
     menu_->addSeparator();
     item(QStringLiteral("保存网页"), "NPopSave", nullptr,

@@ -133,7 +133,7 @@ void THotKeys::Run(const KeyTable::TAction& action) {
             frame->bsSkinSpeedButtonRefresh->click();
             break;
         case TCommand::NewTab:
-            main_.OpenInNewTab(main_.StartPageUrl(), 0);
+            main_.OpenInForegroundTab(main_.StartPageUrl());
             break;
         case TCommand::ReopenTab:
             main_.ReopenClosedTab();
