@@ -48,9 +48,11 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
             QPointer<QWebEngineView> view = view_;
             view_->page()->runJavaScript(QString::fromLatin1(IconLinkScript()),
                                          QWebEngineScript::ApplicationWorld,
-                                         [this, view](const QVariant& icon) {
-                                             if (view && OnIconUrl)
-                                                 OnIconUrl(icon.toString().toStdString());
+                                         [this, view](const QVariant& found) {
+                                             const QStringList report = found.toStringList();
+                                             if (view && OnIconUrl && report.size() == 2)
+                                                 OnIconUrl(QUrl(report[0]).toString().toStdString(),
+                                                           report[1].toStdString());
                                          });
         }
         if (placeholderTitle_) {

@@ -89,7 +89,8 @@ inline const char* PageStateScript() {
 inline const char* IconLinkScript() {
     return "(function(){var l=document.getElementsByTagName('link');"
            "for(var i=0;i<l.length;i++){var r=' '+(l[i].rel||'').toLowerCase()+' ';"
-           "if(r.indexOf(' icon ')>=0&&l[i].href)return String(l[i].href);}return '';})()";
+           "if(r.indexOf(' icon ')>=0&&l[i].href)return [location.href,String(l[i].href)];}"
+           "return [location.href,''];})()";
 }
 
 // The main document as its server sent it, to tell which character set its text is in.
@@ -202,8 +203,9 @@ public:
     std::function<void(const std::string& text)> OnStatusMessage;
     std::function<void(const std::string& url)> OnDocumentComplete;
     // A page finished loading; iconUrl is the icon its document links ("" when none), so that
-    // the browser never reads the page again to find it.
-    std::function<void(const std::string& iconUrl)> OnIconUrl;
+    // the browser never reads the page again to find it. pageUrl is the document's own
+    // address as Url() writes it: the view may have moved on by the time the report comes.
+    std::function<void(const std::string& pageUrl, const std::string& iconUrl)> OnIconUrl;
     // A main-frame navigation to an address is about to start; false stops it.
     std::function<bool(const std::string& url)> OnBeforeBrowse;
 

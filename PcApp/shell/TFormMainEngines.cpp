@@ -68,10 +68,11 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
     view->OnTitleChange = [this, page, view](const std::string& title) {
         if (!isClosing_ && page && IsShownView(page, view)) TitleChange(page, view, title);
     };
-    view->OnIconUrl = [this, page, view](const std::string& iconUrl) {
+    view->OnIconUrl = [this, page, view](const std::string& pageUrl, const std::string& iconUrl) {
         if (isClosing_ || !page || !IsShownView(page, view)) return;
-        if (TBrowserTab* record = TabById(page->Tag))
-            RequestFavIcon(view->Url(), iconUrl, record->FavIconFile, true);
+        // The icon is the reporting document's, also when the tab has gone on since.
+        RequestFavIcon(pageUrl, iconUrl, context_.profile.userDataDir + FavIconFileName(pageUrl),
+                       true);
     };
     view->OnLoadingStateChange = [this, page, view](bool loading) {
         if (isClosing_ || !page || !IsShownView(page, view)) return;

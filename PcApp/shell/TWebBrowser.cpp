@@ -41,12 +41,14 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
     });
     QObject::connect(view_, &QWebView::loadFinished, this, [this](bool ok) {
         certificates_.Finished(ok);
-        if (ok && OnIconUrl)
-            OnIconUrl(view_->page()
-                          ->mainFrame()
-                          ->evaluateJavaScript(QString::fromLatin1(IconLinkScript()))
-                          .toString()
-                          .toStdString());
+        const QStringList report =
+            ok ? view_->page()
+                     ->mainFrame()
+                     ->evaluateJavaScript(QString::fromLatin1(IconLinkScript()))
+                     .toStringList()
+               : QStringList();
+        if (OnIconUrl && report.size() == 2)
+            OnIconUrl(QUrl(report[0]).toString().toStdString(), report[1].toStdString());
         if (OnLoadingStateChange) OnLoadingStateChange(false);
         if (OnDocumentComplete) OnDocumentComplete(Url());
     });

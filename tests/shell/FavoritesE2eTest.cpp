@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 
 #include "E2eFixture.h"
+#include "common/FileUtils.h"
+#include "common/UrlUtils.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/chrome/TFavoritesCommands.h"
 #include "store/TDb.h"
@@ -70,6 +72,10 @@ protected:
         EXPECT_TRUE(seen);
     }
 
+    static std::string PageIconFile(TFormMain& w) {
+        return w.Profile().userDataDir + FavIconFileName(w.CurrentTab()->Shown()->Url());
+    }
+
     static std::vector<QToolButton*> Buttons(TFormMain& w) {
         return w.Favorites()->Bar().Buttons();
     }
@@ -98,6 +104,9 @@ TEST_F(FavoritesE2eTest, AddOpenReorderAndManage) {
     ASSERT_TRUE(WaitUntil([&] { return Buttons(*w).size() == 1; }));
     EXPECT_EQ(w->Frame()->ImageFavAdd->text(), QStringLiteral("★"));
     for (int i = 1; i < 3; ++i) {
+        // The page's icon is known once the page has finished loading, not with its title: a
+        // user who goes on at once leaves a favorite whose icon comes with the next visit.
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(PageIconFile(*w)); }));
         w->NavigateCurrent(base + "/site" + std::to_string(i));
         ASSERT_TRUE(TitleIs(*w, i == 1 ? QStringLiteral("Weather") : QStringLiteral("Mail")));
         EXPECT_EQ(w->Frame()->ImageFavAdd->text(), QStringLiteral("☆"));
