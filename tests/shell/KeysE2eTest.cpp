@@ -73,6 +73,26 @@ TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
     ASSERT_TRUE(WaitUntil([&] { return w->Frame()->LabelScale->text() == "100%"; }));
     EXPECT_TRUE(WaitUntil([&] { return qAbs(ZoomOf(*w) - 1.0) < 0.001; }));
 
+    // One notch of the wheel with Ctrl held over the page is one step, in both directions.
+    const QPoint over = w->CurrentTab()->Shown()->Widget()->mapTo(w.get(), QPoint(60, 60));
+    const auto notch = [&](const char* button) {
+        QProcess::execute(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), windowId,
+             QString::number(over.x()), QString::number(over.y()), QStringLiteral("keydown"),
+             QStringLiteral("ctrl"), QStringLiteral("click"), QString::fromLatin1(button),
+             QStringLiteral("keyup"), QStringLiteral("ctrl")});
+        WaitUntil([] { return false; }, 500);
+    };
+    notch("4");
+    EXPECT_EQ(w->Frame()->LabelScale->text(), "110%");
+    notch("5");
+    notch("5");
+    EXPECT_EQ(w->Frame()->LabelScale->text(), "90%");
+    FocusPage(*w);
+    Type("ctrl+0");
+    ASSERT_TRUE(WaitUntil([&] { return w->Frame()->LabelScale->text() == "100%"; }));
+
     const int before = Hits("/words");
     Type("F5");
     EXPECT_TRUE(WaitUntil([&] { return Hits("/words") == before + 1; })) << Hits("/words") - before;
@@ -91,12 +111,20 @@ TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
     EXPECT_TRUE(window->LabelResult->text().isEmpty());  // found
     if (GetParam() == 1) SaveShot(w->grab().toImage(), "find_with_keys_compatibility.png");
 
-    // Ctrl+T opens a tab, Ctrl+W closes it.
+    // Ctrl+T opens a tab in front, and what is typed next is its address; Ctrl+W closes it.
     const int pages = w->PageCount();
+    const int shown = w->ActivePageIndex();
     Type("ctrl+t");
     ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return w->ActivePageIndex() == pages - 1; }));
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--window"), windowId,
+                       QString::fromStdString(base + "/a")});
+    Type("Return");
+    EXPECT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     Type("ctrl+w");
     EXPECT_TRUE(WaitUntil([&] { return w->PageCount() == pages; }));
+    EXPECT_EQ(w->ActivePageIndex(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, KeysE2eTest, ::testing::Values(0, 1), EngineName);

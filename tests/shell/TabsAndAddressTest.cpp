@@ -392,6 +392,14 @@ TEST_F(TabsAndAddressTest, ZoomIsPerTabAndOutlivesSleep) {
                         Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(page, &towards);
     EXPECT_EQ(w->Frame()->LabelScale->text(), "100%");
+    // A wheel that sends a notch in eight parts zooms one step for the notch.
+    for (int part = 0; part < 8; ++part) {
+        QWheelEvent fine(QPointF(5, 5), page->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 15),
+                         Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(page, &fine);
+    }
+    EXPECT_EQ(w->Frame()->LabelScale->text(), "110%");
+    QTest::keyClick(w.get(), Qt::Key_0, Qt::ControlModifier);
 
     // The first tab sleeps and wakes with its zoom.
     TBrowserTab* one = w->TabById(w->Page(1)->Tag);

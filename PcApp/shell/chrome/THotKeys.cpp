@@ -66,8 +66,19 @@ bool THotKeys::Wheel(QObject* watched, QWheelEvent* event) {
     if (!(event->modifiers() & Qt::ControlModifier)) return false;
     if (static_cast<QWidget*>(watched)->window() != &main_) return false;
     const int delta = event->angleDelta().y();
-    // Towards the user: smaller.
-    if (delta != 0) main_.Zoom()->Step(delta < 0 ? -1 : 1);
+    // A notch of the wheel is 120; fine-grained wheels and touch pads send it in parts, so
+    // the parts add up to one step. A turn the other way starts again from nothing.
+    if ((delta < 0) != (wheelTurned_ < 0)) wheelTurned_ = 0;
+    wheelTurned_ += delta;
+    while (wheelTurned_ >= kWheelNotch || wheelTurned_ <= -kWheelNotch) {
+        // Towards the user: smaller.
+        const int step = wheelTurned_ < 0 ? -1 : 1;
+        main_.Zoom()->Step(step);
+        wheelTurned_ -= step * kWheelNotch;
+    }
+    // Filtered but not accepted, a wheel event goes on to every parent of the page, and each
+    // would zoom again.
+    event->accept();
     return true;
 }
 

@@ -32,5 +32,7 @@ private:
     TFormMain& main_;
     // A key the page ignores travels on to its parents and passes here again.
     const QEvent* lastEvent_ = nullptr;
+    static constexpr int kWheelNotch = 120;
+    int wheelTurned_ = 0;  // Ctrl+wheel turned since the last zoom step
     QPointer<QObject> lastTarget_;
 };
