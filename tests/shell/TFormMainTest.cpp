@@ -7,6 +7,7 @@
 #include "shell/TFrameBrowser1.h"
 #include "shell/TTabSheet.h"
 #include "shell/TabStripLogic.h"
+#include "store/TConfig.h"
 #include "store/TDb.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
@@ -363,4 +364,12 @@ TEST_F(TFormMainTest, HomeReusesABlankTabAndOtherwiseOpensANewOne) {
     w->GoHome();
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(w->PageCount(), 5);
+
+    // Alt+Home: the user's home page in a new tab, and the start page while there is none.
+    for (const char* home : {"", "http://home.test/"}) {
+        w->Config()->HomePage = home;
+        QTest::keyClick(w.get(), Qt::Key_Home, Qt::AltModifier);
+        ASSERT_TRUE(Settled(*w));
+        EXPECT_EQ(Shown(*w)->Url(), *home ? std::string(home) : Home(*w));
+    }
 }

@@ -164,7 +164,11 @@ void THotKeys::Run(const KeyTable::TAction& action) {
             frame->bsSkinSpeedButtonForward->click();
             break;
         case TCommand::HomeInNewTab:
-            if (main_.Config()) main_.OpenInNewTab(main_.Config()->HomePage, 0);
+            // Without a home page of the user's the start page is home, as the options show.
+            if (main_.Config())
+                main_.OpenInForegroundTab(main_.Config()->HomePage.empty()
+                                              ? main_.StartPageUrl()
+                                              : main_.Config()->HomePage);
             break;
         case TCommand::FocusAddress:
             FocusAddress();
