@@ -31,6 +31,7 @@
 #include "service/TServiceConfig.h"
 #include "service/TStartupConfig.h"
 #include "shell/TAddressSuggestions.h"
+#include "shell/TCommandLine.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
 #include "shell/TStartPage.h"
@@ -67,7 +68,6 @@
 namespace {
 
 const char kProduct[] = "Quillmere";
-const char kVersion[] = "1.0";
 
 }  // namespace
 
@@ -111,7 +111,7 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     ownPagesUrl_ = OwnPageAddress("");
 
     // The window's caption, size and place.
-    setWindowTitle(QString("%1 %2").arg(kProduct, kVersion));
+    setWindowTitle(QString("%1 %2").arg(kProduct, TCommandLine::kVersion));
     QApplication::setApplicationDisplayName(QString());
     setMinimumSize(640, 480);
     int screenWidth = 0;
@@ -334,5 +334,5 @@ void TFormMain::changeEvent(QEvent* event) {
 }
 
 void TFormMain::UpdateCaption(const QString& pageTitle) {
-    setWindowTitle(QString("%1 - %2 %3").arg(pageTitle, kProduct, kVersion));
+    setWindowTitle(QString("%1 - %2 %3").arg(pageTitle, kProduct, TCommandLine::kVersion));
 }

@@ -1,12 +1,15 @@
 // Skerrow1: the browser's entry point.
-//   Skerrow1 [--profile DIR] [--remote-debugging] [--restore-session] [address]
+//   Skerrow1 [--profile DIR] [--remote-debugging] [--restore-session] [address...]
+//   Skerrow1 --help | --version
 #include <QApplication>
 #include <QFont>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "common/FileUtils.h"
 #include "common/Log.h"
+#include "shell/TCommandLine.h"
 #include "shell/TFormMain.h"
 #include "shell/TRealEngineFactory.h"
 
@@ -32,6 +35,16 @@ public:
 
 int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    switch (TCommandLine::Read(args)) {
+        case TCommandLine::TAnswer::Usage:
+            std::fputs(TCommandLine::UsageText().c_str(), stdout);
+            return 0;
+        case TCommandLine::TAnswer::Version:
+            std::fputs(TCommandLine::VersionText().c_str(), stdout);
+            return 0;
+        case TCommandLine::TAnswer::Browse:
+            break;
+    }
     const std::string profileFolder = TProfile::TakeProfileOption(args);
     // The remote-debugging port opens only on request, and only on 127.0.0.1.
     const auto debugging = std::find(args.begin(), args.end(), "--remote-debugging");
