@@ -158,7 +158,8 @@ bool TPieceFetch::FetchPiece(int index, THttpClient& client) {
     request.ifRange = validator_;
 
     int64_t writeAt = from;
-    std::string failure;
+    std::string failure;  // the answer is not the file's: the whole fetch stops
+    std::string refused;  // the server turned this connection away
     TResult kind = TResult::Failed;
     const THttpResponse response = client.Perform(
         request,
@@ -202,7 +203,9 @@ bool TPieceFetch::FetchPiece(int index, THttpClient& client) {
                 return false;
             }
             if (head.status != 206) {
-                failure = "服务器返回错误（HTTP " + std::to_string(head.status) + "）";
+                // Many servers refuse connections beyond a few per client (503, 429): this
+                // connection stops, the others go on with its piece.
+                refused = "服务器返回错误（HTTP " + std::to_string(head.status) + "）";
                 return false;
             }
             const std::string coding = ContentCoding(head);
@@ -246,7 +249,9 @@ bool TPieceFetch::FetchPiece(int index, THttpClient& client) {
     }
     std::lock_guard<std::mutex> guard(lock_);
     if (reason_.empty() && !aborted_) {
-        reason_ = response.completed ? "连接在文件传完之前断开" : "连接出错：" + response.error;
+        reason_ = !refused.empty()     ? refused
+                  : response.completed ? "连接在文件传完之前断开"
+                                       : "连接出错：" + response.error;
     }
     // A connection that moved the piece on asks for the rest at once; one that brought
     // nothing leaves the piece to the others and to the next attempt.

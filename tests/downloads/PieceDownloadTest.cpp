@@ -215,6 +215,35 @@ TEST_F(PieceDownloadTest, APieceThatIsNotTheFilesNeverFinishesAWrongFile) {
     }
 }
 
+TEST_F(PieceDownloadTest, AServerThatTurnsAwayExtraConnectionsStillGivesTheWholeFile) {
+    TTestFileHost file(server, "/file.bin");
+    file.SetGenerated(12 * 1024 * 1024, 8);
+    file.bytesPerSecond = 16 * 1024 * 1024;
+    // At most two answers at once; a third connection is told to come back later.
+    auto open = std::make_shared<std::atomic<int>>(0);
+    auto refused = std::make_shared<std::atomic<int>>(0);
+    server.Route("/limited.bin",
+                 [&file, open, refused](const TRawRequest& request, TRawConnection& connection) {
+                     if (++*open > 2) {
+                         --*open;
+                         ++*refused;
+                         connection.Send(
+                             "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: "
+                             "close\r\n\r\n");
+                         return;
+                     }
+                     TRawRequest same = request;
+                     same.path = "/file.bin";
+                     file.Serve(same, connection);
+                     --*open;
+                 });
+    queue->Start(server.Url("/limited.bin"), dir.File("limited.bin"), 0);
+    ASSERT_TRUE(PumpUntilDone(60000));
+    ASSERT_EQ(finished.size(), 1u) << (ended.empty() ? "" : ended[0].Reason);
+    EXPECT_GT(refused->load(), 0);
+    EXPECT_EQ(TSha256::OfFile(dir.File("limited.bin")), file.Sha256());
+}
+
 // The browser is killed while its pieces are on their way; the next run goes on from the
 // pieces it stored and ends with the server's file.
 TEST_F(PieceDownloadTest, KilledMidwayResumesPieceByPieceToTheServersFile) {

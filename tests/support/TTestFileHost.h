@@ -35,6 +35,10 @@ public:
     std::string Sha256() const;
 
     void AddFault(const TFault& fault);
+    // Answers a request as the file's route does, for a route of a test's own in front of it.
+    void Serve(const TRawRequest& request, TRawConnection& connection) {
+        state_->Handle(request, connection);
+    }
     std::vector<TRawRequest> Requests() const;
 
     // The host's state outlives the host: a response still running when a test ends keeps
