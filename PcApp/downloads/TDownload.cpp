@@ -201,6 +201,9 @@ TDownload::TOutcome TDownload::FetchPieces(int fd, const std::string& validator,
             WriteLog("DownloadThread: pieces stopped early (" + fetch.Reason() + "); going on");
             return TOutcome::Partial;
         case TPieceFetch::TResult::StartOver:
+            // A server that answered pieces once and then not may do so again: the file
+            // comes over one connection from now on.
+            onePiece_ = true;
             WriteLog("DownloadThread Error: " + fetch.Reason() + "; starting over");
             return TOutcome::StartOver;
         case TPieceFetch::TResult::Failed:
@@ -425,7 +428,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                 std::lock_guard<std::mutex> guard(lock_);
                 if (running_) store_.SaveValidator(url_, served);
             }
-            if (sendsPieces && resumeAt == 0 && options_.connections > 1) {
+            if (sendsPieces && resumeAt == 0 && options_.connections > 1 && !onePiece_) {
                 // This answer only told what the file is; its pieces are asked for apart.
                 splitTotal = totalSize_;
                 splitValidator = served;

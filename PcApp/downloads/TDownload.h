@@ -100,5 +100,6 @@ private:
     std::string reason_;       // why the last attempt failed, as the user reads it
     int64_t downloaded_ = 0;   // bytes in the file
     bool wroteBytes_ = false;  // this worker has put bytes into the file
+    bool onePiece_ = false;    // the server's pieces could not be trusted: one connection
     int64_t totalSize_ = 0;
 };

@@ -244,6 +244,23 @@ TEST_F(PieceDownloadTest, AServerThatTurnsAwayExtraConnectionsStillGivesTheWhole
     EXPECT_EQ(TSha256::OfFile(dir.File("limited.bin")), file.Sha256());
 }
 
+TEST_F(PieceDownloadTest, AServerWhosePiecesComeWholeIsFetchedOverOneConnection) {
+    // Ranges from the start are honoured, ranges elsewhere answered with the whole file.
+    TTestFileHost file(server, "/file.bin");
+    file.SetGenerated(8 * 1024 * 1024, 6);
+    server.Route("/odd.bin", [&file](const TRawRequest& request, TRawConnection& connection) {
+        TRawRequest same = request;
+        same.path = "/file.bin";
+        if (LeadingDigits(request.Header("range").substr(6)) > 0) same.headers.erase("range");
+        file.Serve(same, connection);
+    });
+    queue->Options.maxAttempts = 2;
+    queue->Start(server.Url("/odd.bin"), dir.File("odd.bin"), 0);
+    ASSERT_TRUE(PumpUntilDone(30000));
+    ASSERT_EQ(finished.size(), 1u) << (ended.empty() ? "" : ended[0].Reason);
+    EXPECT_EQ(TSha256::OfFile(dir.File("odd.bin")), file.Sha256());
+}
+
 // The browser is killed while its pieces are on their way; the next run goes on from the
 // pieces it stored and ends with the server's file.
 TEST_F(PieceDownloadTest, KilledMidwayResumesPieceByPieceToTheServersFile) {
