@@ -232,11 +232,18 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     struct stat st {};
     const bool nameTaken = lstat(fileName_.c_str(), &st) == 0;
     const bool fileExists = nameTaken && S_ISREG(st.st_mode);
+    // A file fetched in pieces has holes: its size says nothing, its pieces say what is there,
+    // whatever the row (which may lag behind) says. Read as a file of one piece, its holes
+    // would be taken for bytes.
+    const bool inPieces = !startOver && fileExists && !pieces.empty();
     // The row may not have heard of this worker's own bytes yet.
-    const bool fresh = startOver || !fileExists || (row.Position <= 0 && !wroteBytes_);
-    // A file fetched in pieces has holes: its size says nothing, its pieces say what is there.
-    const bool inPieces = !fresh && !pieces.empty() && totalSize_ > 0;
-    if (!inPieces && !pieces.empty()) store_.ClearPieces(url_);
+    const bool fresh =
+        !inPieces && (startOver || !fileExists || (row.Position <= 0 && !wroteBytes_));
+    if (!inPieces && !pieces.empty()) store_.ClearPieces(url_);  // the file starts anew
+    if (inPieces) {
+        totalSize_ = 0;
+        for (const TPiece& piece : pieces) totalSize_ = std::max(totalSize_, piece.last + 1);
+    }
     const int64_t resumeAt = fresh || inPieces ? 0 : static_cast<int64_t>(st.st_size);
 
     // What a give-up reports: the bytes on disk, also when the file cannot be opened now (the

@@ -134,11 +134,12 @@ int TPieceFetch::TakePiece() {
         }
     }
     if (widest < 0 || most < 2 * kSmallestPiece) return -1;
-    TPiece& running = pieces_[widest];
+    const TPiece running = pieces_[widest];
     const int64_t middle = running.first + running.done + most / 2;
+    pieces_[widest].last = middle - 1;  // its connection stops there
+    // (After the shrink: adding the new piece may move the pieces in memory.)
     pieces_.push_back({middle, running.last, 0});
     held_.push_back(false);
-    running.last = middle - 1;  // its connection stops there
     return static_cast<int>(pieces_.size() - 1);
 }
 

@@ -261,6 +261,33 @@ TEST_F(PieceDownloadTest, AServerWhosePiecesComeWholeIsFetchedOverOneConnection)
     EXPECT_EQ(TSha256::OfFile(dir.File("odd.bin")), file.Sha256());
 }
 
+// The pieces say what is in the file, not its size nor a row that had not heard of them yet:
+// a file with a hole between two pieces is full length and still not whole.
+TEST_F(PieceDownloadTest, TheStoredPiecesDecideTheResumeEvenWhereTheRowKnowsNothing) {
+    TTestFileHost file(server, "/holed.bin");
+    file.SetGenerated(8 * 1024 * 1024, 4);
+    const int64_t size = file.Size();
+    const std::string url = server.Url("/holed.bin");
+    std::string onDisk = file.Content();
+    std::fill(onDisk.begin() + size / 4, onDisk.begin() + size / 2, '\0');  // not yet fetched
+    dir.WriteFile("holed.bin", onDisk);
+    ASSERT_TRUE(queue->AddRecord({dir.File("holed.bin"), url, 0, 0, TDownloadInfo::kPaused, ""}));
+    queue->SaveValidator(url, "\"v2\"");
+    queue->SavePieces(url, {{0, size / 2 - 1, size / 4}, {size / 2, size - 1, size / 2}});
+    queue->Start(url, dir.File("holed.bin"), 0);
+    ASSERT_TRUE(PumpUntilDone());
+    ASSERT_EQ(finished.size(), 1u) << (ended.empty() ? "" : ended[0].Reason);
+    EXPECT_EQ(TSha256::OfFile(dir.File("holed.bin")), file.Sha256());
+    // Only the hole was asked for (by as many connections as it took).
+    ASSERT_FALSE(file.Requests().empty());
+    for (const auto& request : file.Requests()) {
+        int64_t from, to;
+        AskedRange(request, from, to);
+        EXPECT_GE(from, size / 4) << request.Header("range");
+        EXPECT_EQ(to >= 0 && to < size / 2, true) << request.Header("range");
+    }
+}
+
 // The browser is killed while its pieces are on their way; the next run goes on from the
 // pieces it stored and ends with the server's file.
 TEST_F(PieceDownloadTest, KilledMidwayResumesPieceByPieceToTheServersFile) {
