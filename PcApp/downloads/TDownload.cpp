@@ -18,6 +18,7 @@
 #include "common/TMessageTarget.h"
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
+#include "downloads/FileWrites.h"
 #include "downloads/RangeAnswers.h"
 #include "downloads/TContentDecoder.h"
 
@@ -151,12 +152,15 @@ void TDownload::ReportProgress(int64_t attemptBytes, Clock::time_point start) {
     Post(WM_DOWNLOAD_PROGRESS, std::move(info));
 }
 
+bool TDownload::CutFile(int fd, int64_t end) {
+    if (ftruncate(fd, end) == 0) return true;
+    reason_ = WriteFailure();
+    WriteLog("DownloadThread Error: cannot truncate " + fileName_);
+    return false;
+}
+
 TDownload::TOutcome TDownload::Finish(int fd, int64_t end) {
-    if (end >= 0 && ftruncate(fd, end) != 0) {
-        reason_ = "无法写入文件：" + std::string(std::strerror(errno));
-        WriteLog("DownloadThread Error: cannot truncate " + fileName_);
-        return TOutcome::Failed;
-    }
+    if (end >= 0 && !CutFile(fd, end)) return TOutcome::Failed;
     if (totalSize_ <= 0) totalSize_ = downloaded_;
     TDownloadInfo info;
     info.Position = downloaded_;
@@ -261,7 +265,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                        (nameTaken ? 0 : O_EXCL),
                    0644);
     if (file.fd < 0) {
-        reason_ = "无法写入文件：" + std::string(std::strerror(errno));
+        reason_ = WriteFailure();
         WriteLog("DownloadThread Error: cannot open " + fileName_ + ": " + std::strerror(errno));
         return TOutcome::Failed;
     }
@@ -299,15 +303,9 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
             size = static_cast<size_t>(std::max<int64_t>(0, writeEnd - writeAt));
             failure = "服务器发来的数据比它说的范围多，不是这个文件";
         }
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n =
-                pwrite(file.fd, data + done, size - done, writeAt + static_cast<int64_t>(done));
-            if (n < 0) {
-                failure = "无法写入文件：" + std::string(std::strerror(errno));
-                return false;
-            }
-            done += static_cast<size_t>(n);
+        if (!WriteAt(file.fd, data, size, writeAt)) {
+            failure = WriteFailure();
+            return false;
         }
         writeAt += static_cast<int64_t>(size);
         attemptBytes += static_cast<int64_t>(size);
@@ -404,7 +402,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
                 }
                 // The whole file: no range support, or it changed since the download began.
                 if (ftruncate(file.fd, 0) != 0) {
-                    failure = "无法写入文件：" + std::string(std::strerror(errno));
+                    failure = WriteFailure();
                     return false;
                 }
                 writeAt = 0;
@@ -462,11 +460,7 @@ TDownload::TOutcome TDownload::Attempt(bool startOver) {
     if (alreadyComplete) return Finish(file.fd, -1);
     if (response.completed && failure.empty()) {
         // The file ends where this answer ended.
-        if (ftruncate(file.fd, writeAt) != 0) {
-            reason_ = "无法写入文件：" + std::string(std::strerror(errno));
-            WriteLog("DownloadThread Error: cannot truncate " + fileName_);
-            return TOutcome::Failed;
-        }
+        if (!CutFile(file.fd, writeAt)) return TOutcome::Failed;
         if (decoder && !decoder->Ended()) {
             reason_ = "服务器发来的压缩数据不完整";
             WriteLog("DownloadThread Error: " + reason_);

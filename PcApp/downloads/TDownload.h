@@ -76,6 +76,8 @@ private:
     THttpRequest BaseRequest() const;
     // Fetches the missing parts of the pieces over several connections.
     TOutcome FetchPieces(int fd, const std::string& validator, std::vector<TPiece> pieces);
+    // Cuts the file at end; false, with the reason kept, when the file refuses.
+    bool CutFile(int fd, int64_t end);
     // Reports the download finished, its file cut at end first unless end is -1.
     TOutcome Finish(int fd, int64_t end);
     void ReportProgress(int64_t attemptBytes, std::chrono::steady_clock::time_point start);

@@ -1,13 +1,9 @@
 #include "downloads/TPieceFetch.h"
-
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
+#include "downloads/FileWrites.h"
 #include "downloads/RangeAnswers.h"
 
 namespace {
@@ -172,15 +168,9 @@ bool TPieceFetch::FetchPiece(int index, THttpClient& client) {
             }
             const auto n = static_cast<size_t>(
                 std::max<int64_t>(0, std::min<int64_t>(static_cast<int64_t>(size), end - writeAt)));
-            size_t done = 0;
-            while (done < n) {
-                const ssize_t w =
-                    pwrite(fd_, data + done, n - done, writeAt + static_cast<int64_t>(done));
-                if (w < 0) {
-                    failure = "无法写入文件：" + std::string(std::strerror(errno));
-                    return false;
-                }
-                done += static_cast<size_t>(w);
+            if (!WriteAt(fd_, data, n, writeAt)) {
+                failure = WriteFailure();
+                return false;
             }
             writeAt += static_cast<int64_t>(n);
             {
