@@ -1,4 +1,5 @@
 #include "downloads/TPieceFetch.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
