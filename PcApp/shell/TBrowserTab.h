@@ -41,11 +41,21 @@ struct TBrowserTab {
     int SleptScrollY = 0;
     // When the tab was last seen shown (ms since the epoch); 0 until the sleeper first saw it.
     int64_t LastShownMs = 0;
+    // The tab went to another window: its closing here is no closing for the history.
+    bool Moved = false;
 
     // The view that is shown, or nullptr.
     TEngineView* Shown() const {
         return Kernel == kIe ? WebBrowser.get() : Kernel == kChromium ? Browser.get() : nullptr;
     }
+};
+
+// A tab on its way to another window: what it needs to come back there as it was.
+struct TMovedTab {
+    std::string url;
+    std::string caption;
+    uint8_t kernel = TBrowserTab::kChromium;
+    std::string history;  // its back/forward list, as a sleeping tab keeps it
 };
 
 // What the page slots keep about each page; a slot moves with its page.

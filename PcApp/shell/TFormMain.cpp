@@ -10,12 +10,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "common/FileUtils.h"
 #include "common/Log.h"
 #include "common/Messages.h"
 #include "common/OwnPages.h"
@@ -26,10 +24,7 @@
 #include "downloads/TDownloadOffer.h"
 #include "downloads/TDownloadQueue.h"
 #include "downloads/TFavIconDownload.h"
-#include "service/ServiceToken.h"
 #include "service/TDomainAuth.h"
-#include "service/TServiceConfig.h"
-#include "service/TStartupConfig.h"
 #include "shell/TAddressSuggestions.h"
 #include "shell/TCommandLine.h"
 #include "shell/TFrameBrowser1.h"
@@ -39,7 +34,6 @@
 #include "shell/TTabSleeper.h"
 #include "shell/TToolsBar.h"
 #include "shell/TabStripLogic.h"
-#include "shell/chrome/TBossKey.h"
 #include "shell/chrome/TBrowserMenu.h"
 #include "shell/chrome/TDataWindows.h"
 #include "shell/chrome/TEnginePanel.h"
@@ -59,11 +53,8 @@
 #include "shell/page/TSwitchSuggestion.h"
 #include "shell/page/TZoom.h"
 #include "store/TConfig.h"
-#include "store/TDb.h"
 #include "store/TDomainKernel.h"
-#include "store/TFavorites.h"
 #include "store/THistory.h"
-#include "store/TPageLog.h"
 
 namespace {
 
@@ -71,11 +62,14 @@ const char kProduct[] = "Quillmere";
 
 }  // namespace
 
-TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
+TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addresses)
+    : services_(services),
+      context_(services.Context()),
+      answers_(services.Answers()),
+      addresses_(std::move(addresses)),
+      first_(!services.Begun()) {
     CtrlDown = [] { return QGuiApplication::queryKeyboardModifiers() == Qt::ControlModifier; };
     self_ = std::make_unique<TQtMessageTarget>(this);
-    invoker_ = std::make_unique<TQtMainThreadInvoker>();
-    invokerTarget_ = std::make_unique<TQtMessageTarget>(invoker_.get());
 
     setWindowIcon(TShellImages::AppIcon());
     frame_ = new TFrameBrowser1(this);
@@ -97,11 +91,8 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     confirm->addWidget(yes);
     confirm->addWidget(no);
     panelConfirm_->hide();
-    connect(yes, &QPushButton::clicked, this, [this] {
-        RestoreSession();
-        panelConfirm_->hide();
-    });
-    connect(no, &QPushButton::clicked, panelConfirm_, &QWidget::hide);
+    connect(yes, &QPushButton::clicked, this, [this] { AnswerSessionOffer(true); });
+    connect(no, &QPushButton::clicked, this, [this] { AnswerSessionOffer(false); });
     suggestions_ = std::make_unique<TAddressSuggestions>(this);
     suggestions_->OnChosen = [this](const std::string& address) { NavigateCurrent(address); };
     popups_ = std::make_unique<TPopups>(*this);
@@ -158,29 +149,17 @@ TFormMain::TFormMain(TShellContext context) : context_(std::move(context)) {
     pagePrinter_ = std::make_unique<TPagePrinter>(*this);
     browserMenu_ = std::make_unique<TBrowserMenu>(*this);
     hotKeys_ = std::make_unique<THotKeys>(*this);
-    bossKey_ = std::make_unique<TBossKey>();
     windowFrame_ = std::make_unique<TWindowFrame>(*this);
 
-    // The stores that exist from the start, then the start-up service configuration: the
-    // local preparation here, the service talk on a worker.
-    db_ = std::make_unique<TDb>();
-    config_ = std::make_unique<TConfig>(*db_);
-    pageLog_ = std::make_unique<TPageLog>(*db_);
-    domainAuth_ = std::make_unique<TDomainAuth>();
     favIcons_ = std::make_unique<TFavIconDownload>(*self_);
-    startup_ = std::make_unique<TStartupConfig>(context_.settings);
-    const int pause = LeadingDigits(context_.settings.Value("ServiceRetryPauseMs"));
-    if (!context_.settings.Value("ServiceRetryPauseMs").empty()) startup_->retryPauseMs = pause;
-    TStartupConfig::THooks hooks;
-    hooks.openDatabase = [this] {
-        if (!context_.profile.Prepare())
-            WriteLog("the shipped database is missing: " + context_.profile.ShippedDatabasePath());
-        db_->Open(context_.profile.DatabasePath());
-    };
-    hooks.setDownloadFolder = [this] { ForceDirectories(context_.profile.downloadFolder); };
-    hooks.loadConfig = [this] { config_->Load(); };
-    hooks.postPhase2 = [this] { self_->Post(WM_STARTUP_PHASE2); };
-    startup_->Begin(hooks, *self_);
+    services_.AddWindow(this, [this] { return SessionTabs(); });
+    if (first_) {
+        // The first window starts the process: the local preparation now, the service talk on
+        // a worker that answers this window.
+        services_.Begin(*self_);
+    } else {
+        self_->Post(WM_STARTUP_PHASE2);
+    }
 }
 
 TFormMain::~TFormMain() {
@@ -191,6 +170,7 @@ TFormMain::~TFormMain() {
 }
 
 bool TFormMain::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) services_.WindowActivated(this);
     if (e->type() >= static_cast<QEvent::Type>(WM_HISTORY_LOADED) &&
         e->type() <= static_cast<QEvent::Type>(WM_SERVICE_RESULT)) {
         try {
@@ -227,12 +207,12 @@ void TFormMain::HandleMessage(TMessage& message) {
             break;
         case WM_NEW_DOWNLOAD:
             if (const auto* offer = message.PayloadAs<TDownloadOffer>()) {
-                if (downloadEntry_) downloadEntry_->NewDownload(*offer);
+                if (Downloads()) Downloads()->NewDownload(*offer);
             }
             break;
         case WM_DOWNLOAD_FINISHED:
-            if (const auto* row = message.PayloadAs<TDownloadInfo>(); row && downloadEntry_)
-                downloadEntry_->Finished(*row);
+            if (const auto* row = message.PayloadAs<TDownloadInfo>(); row && Downloads())
+                Downloads()->Finished(*row);
             break;
         case WM_FAVICON_READY:
             if (message.param) {
@@ -257,21 +237,6 @@ void TFormMain::HandleMessage(TMessage& message) {
     }
 }
 
-void TFormMain::NewWindow(const std::string& url) {
-    // A second, independent browser; it shares only what is on disk, so it must use the same
-    // profile as this one.
-    QStringList arguments;
-    if (!context_.profile.overrideFolder.empty())
-        arguments << QStringLiteral("--profile")
-                  << QString::fromStdString(context_.profile.overrideFolder);
-    if (!url.empty()) arguments << QString::fromStdString(url);
-    const QString program = QString::fromStdString(context_.profile.programDir + "Skerrow1");
-    if (!QProcess::startDetached(program, arguments,
-                                 QString::fromStdString(context_.profile.programDir))) {
-        WriteLog("a new window cannot be started");
-    }
-}
-
 void TFormMain::closeEvent(QCloseEvent* event) {
     if (!isClosing_) {
         isClosing_ = true;
@@ -279,7 +244,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
             // The control being edited on the options page stores its value as it loses the
             // focus.
             if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-            SaveSession();
+            CloseWindow();
             ShutDown();
         } catch (const std::exception& e) {
             WriteLog(std::string("Exception: ") + e.what());
@@ -289,32 +254,16 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 }
 
 void TFormMain::ShutDown() {
-    bossKey_->Unregister();
-    startup_.reset();
     suggestions_->Hide();
     timerCloseTab1_.stop();
     timerCloseTab2_.stop();
     timerRefreshTab_.stop();
-    if (dataWindows_ && startupDone_) dataWindows_->ClearAtExit();
     if (sleeper_) sleeper_->Timer().stop();
-    stopIndexBuilder_ = true;
-    if (indexBuilder_.joinable()) indexBuilder_.join();
-    // Views go before their pages, the stores before the database.
+    services_.RemoveWindow(this);
+    // Views go before their pages.
     tabMap_.clear();
-    ServiceToken.reset();
     favIcons_.reset();
     favoritesCommands_.reset();
-    downloadEntry_.reset();
-    downloads_.reset();
-    queueTarget_.reset();
-    queueInbox_.reset();
-    config_.reset();
-    kernels_.reset();
-    history_.reset();
-    favorites_.reset();
-    pageLog_.reset();
-    domainAuth_.reset();
-    db_->Close();
 }
 
 void TFormMain::resizeEvent(QResizeEvent* event) {

@@ -4,23 +4,18 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "common/TAppSettings.h"
-#include "common/TProfile.h"
+#include "shell/TBrowserServices.h"
 #include "shell/TBrowserTab.h"
 #include "shell/TTabStrip.h"
 
 class QLabel;
 class QPushButton;
 class TAddressSuggestions;
-class TDownloadEntry;
 class TPageDialogs;
 class TPageMenu;
 class TPopups;
@@ -28,7 +23,6 @@ class TStartPage;
 class TToolsBar;
 class TBrowserMenu;
 class THotKeys;
-class TBossKey;
 class TWindowFrame;
 class TPagePrinter;
 class TPageSaver;
@@ -42,38 +36,21 @@ class TFindInPage;
 class TSkins;
 class TDataWindows;
 class TSiteWarning;
-class TConfig;
-class TDb;
-class TDomainAuth;
-class TDomainKernel;
-class TDownloadQueue;
 class TEngineFactory;
 class TFavIconDownload;
-class TFavorites;
 class TFrameBrowser1;
-class THistory;
-class TPageLog;
-class TQtMainThreadInvoker;
 class TQtMessageTarget;
-class TStartupConfig;
 class TTabSheet;
 struct TMessage;
 
-// What the program hands the main window: where its files are, its deployment settings, the
-// engines to use and the command line.
-struct TShellContext {
-    TProfile profile;
-    TAppSettings settings;
-    TEngineFactory* engines = nullptr;
-    std::vector<std::string> arguments;  // the first one, when present, is an address to open
-    bool restoreSession = false;         // reopen the last session at once instead of offering it
-};
-
-// The browser's main window and composition root: it owns the stores, the tabs and their
-// engine views, and is the hub every other part posts its messages to.
+// A main window of the browser: its tabs and their engine views, and the hub its parts post
+// their messages to. What the windows share (the stores, the downloads, the service's answers)
+// the process's services hold.
 class TFormMain : public QMainWindow, public TTabStripModel {
 public:
-    explicit TFormMain(TShellContext context);
+    // The first window of a process starts the services; any later one opens addresses, or the
+    // home page when none is given.
+    TFormMain(TBrowserServices& services, std::vector<std::string> addresses);
     ~TFormMain() override;
 
     // Tabs.
@@ -104,7 +81,7 @@ public:
     TPageEncoding* PageEncoding() const { return pageEncoding_.get(); }
     TFindInPage* FindInPage() const { return findInPage_.get(); }
     TSkins* Skins() const { return skins_.get(); }
-    TBossKey* BossKey() const { return bossKey_.get(); }
+    TBossKey* BossKey() const { return &services_.BossKey(); }
     TWindowFrame* WindowFrame() const { return windowFrame_.get(); }
     TPageSaver* PageSaver() const { return pageSaver_.get(); }
     TSwitchSuggestion* SwitchSuggestion() const { return switchSuggestion_.get(); }
@@ -116,8 +93,10 @@ public:
     // "选项": the options tab, made once and activated after that.
     void OpenOptions();
     void ToggleDevTools();
-    // "新建窗口": another browser process with the same profile, opening the address if given.
+    // "新建窗口": another window of this process, opening the address if given.
     void NewWindow(const std::string& url = std::string());
+    // Makes the windows "新建窗口" opens in this process: maximised, and gone once closed.
+    static void OpenWindowsWith(TBrowserServices& services);
 
     // Address bar.
     void NavigateCurrent(const std::string& address);
@@ -129,9 +108,13 @@ public:
     void Suggest(const QString& text);
     void GoHome();
 
-    // Session.
-    void SaveSession();
+    // Session: the addresses this window's session keeps, and the last session reopened.
+    std::vector<std::string> SessionTabs() const;
     void RestoreSession();
+    // The answer to the offer of the last session ("是" restores it).
+    void AnswerSessionOffer(bool restore);
+    // Opens addresses handed over by a later launch, in this window.
+    void OpenHandedOver(const std::vector<std::string>& addresses);
 
     // TTabStripModel.
     int PageCount() const override;
@@ -142,6 +125,12 @@ public:
     void ActivatePage(int page) override;
     void RequestCloseTab(int page) override { PostCloseTab(page); }
     void MoveActivePage(int to) override;
+    // Onto the window under that point, else into a new window.
+    void DetachActivePage(const QPoint& globalPos) override;
+
+    // Takes the current tab to another window (nullptr: a new one), back/forward list and all.
+    void MoveActiveTabTo(TFormMain* target);
+    void AdoptTab(const TMovedTab& moved);
 
     // Fetches a site icon into the profile (WM_FAVICON_READY follows); forTab says who waits.
     // iconUrl is the icon the page links, "" for the site's favicon.ico.
@@ -161,18 +150,19 @@ public:
     TToolsBar* ToolsBar() const { return toolsBar_.get(); }
     TBrowserMenu* BrowserMenu() const { return browserMenu_.get(); }
     TAddressSuggestions* Suggestions() const { return suggestions_.get(); }
-    TDownloadEntry* Downloads() const { return downloadEntry_.get(); }
-    TDownloadQueue* DownloadQueue() const { return downloads_.get(); }
+    TDownloadEntry* Downloads() const { return services_.Downloads(); }
+    TDownloadQueue* DownloadQueue() const { return services_.DownloadQueue(); }
     const TTabSlot& Slot(int page) const { return slots_[static_cast<size_t>(page)]; }
-    THistory* History() const { return history_.get(); }
-    TPageLog* PageLog() const { return pageLog_.get(); }
+    THistory* History() const { return services_.History(); }
+    TPageLog* PageLog() const { return services_.PageLog(); }
     TDataWindows* DataWindows() const { return dataWindows_.get(); }
-    TDomainKernel* Kernels() const { return kernels_.get(); }
-    TConfig* Config() const { return config_.get(); }
+    TDomainKernel* Kernels() const { return services_.Kernels(); }
+    TConfig* Config() const { return services_.Config(); }
     bool IsClosing() const { return isClosing_; }
     bool StartupDone() const { return startupDone_; }
-    bool ServiceConfigApplied() const { return serviceConfigApplied_; }
-    const std::string& StartPageUrl() const { return startPageUrl_; }
+    bool ServiceConfigApplied() const { return answers_.configApplied; }
+    const std::string& StartPageUrl() const { return answers_.startPageUrl; }
+    TBrowserServices& Services() const { return services_; }
 
     // Whether Ctrl is held when a tab opens (tests hold it without a keyboard).
     std::function<bool()> CtrlDown;
@@ -189,6 +179,11 @@ private:
     void StartupPhase2();
     void ApplyServiceResult(TMessage& message);
     void ApplyServiceConfig(const std::string& text);
+    // What the service's configuration shows in this window.
+    void ShowServiceConfig();
+    // The start page, or the home page when the user set one.
+    void OpenHomeTab();
+    void SessionChanged();
     void ShutDown();
     // RegisterBossKey: the stored boss key grabbed; the user is told when it cannot be had.
     void RegisterBossKey();
@@ -209,7 +204,7 @@ private:
     TBrowserTab* AddTab(TEngineView::TKind kind, const std::string& caption, bool activate,
                         bool fallBack);
     // A tab of the restored session that gets its view when it is first shown.
-    void AddWaitingTab(const std::string& url);
+    TBrowserTab* AddWaitingTab(const std::string& url);
     void WakeTab(TBrowserTab* record);
 
     // Engines.
@@ -239,10 +234,21 @@ private:
     // What typed text opens: an address as it stands, other words as a search.
     std::string TypedTarget(const std::string& text) const;
     void ShowStartPageIfOffline(bool offline);
+    void OfferSession();
+    // The first address loads, the others wait in tabs of their own until first shown.
+    void OpenTabs(const std::vector<std::string>& list);
+    static std::vector<std::string> GivenAddresses(const std::vector<std::string>& given);
+    // The window's part of the end: the session, and what the last window does for the run.
+    void CloseWindow();
     void ConnectControls();
     void UpdateCaption(const QString& pageTitle);
 
-    TShellContext context_;
+    TBrowserServices& services_;
+    TShellContext& context_;
+    TServiceAnswers& answers_;
+    std::vector<std::string> addresses_;  // what this window opens first
+    std::vector<TMovedTab> adopted_;      // tabs moved here before the window was ready
+    bool first_;                          // the window that started the process
     TFrameBrowser1* frame_;
     QWidget* panelConfirm_;
     std::unique_ptr<TAddressSuggestions> suggestions_;
@@ -254,7 +260,6 @@ private:
     std::unique_ptr<TToolsBar> toolsBar_;
     std::unique_ptr<TBrowserMenu> browserMenu_;
     std::unique_ptr<THotKeys> hotKeys_;
-    std::unique_ptr<TBossKey> bossKey_;
     std::unique_ptr<TWindowFrame> windowFrame_;
     std::unique_ptr<TPageSaver> pageSaver_;
     std::unique_ptr<TSwitchSuggestion> switchSuggestion_;
@@ -267,29 +272,9 @@ private:
     std::unique_ptr<TFindInPage> findInPage_;
     std::unique_ptr<TSkins> skins_;
     TTabSleeper* sleeper_ = nullptr;  // owned by the window
-    // The service's fixed favorites, shown first on the favorites bar.
-    nlohmann::json fixedFavorites_ = nlohmann::json::array();
     std::unique_ptr<TSiteWarning> siteWarning_;
     std::unique_ptr<TQtMessageTarget> self_;
-    std::unique_ptr<TQtMainThreadInvoker> invoker_;
-    std::unique_ptr<TQtMessageTarget> invokerTarget_;
-
-    std::unique_ptr<TDb> db_;
-    std::unique_ptr<TConfig> config_;
-    std::unique_ptr<TPageLog> pageLog_;
-    std::unique_ptr<TDomainAuth> domainAuth_;
-    std::unique_ptr<TDomainKernel> kernels_;
-    std::unique_ptr<THistory> history_;
-    // Builds the history's search index of an older profile while the browser runs.
-    std::thread indexBuilder_;
-    std::atomic<bool> stopIndexBuilder_{false};
-    std::unique_ptr<TFavorites> favorites_;
-    std::unique_ptr<QObject> queueInbox_;
-    std::unique_ptr<TQtMessageTarget> queueTarget_;
-    std::unique_ptr<TDownloadQueue> downloads_;
-    std::unique_ptr<TDownloadEntry> downloadEntry_;
     std::unique_ptr<TFavIconDownload> favIcons_;
-    std::unique_ptr<TStartupConfig> startup_;
 
     // The page control: page 0 is the parking page, the last one the spare page.
     std::vector<TTabSheet*> pages_;
@@ -309,13 +294,6 @@ private:
 
     bool isClosing_ = false;
     bool startupDone_ = false;
-    bool serviceConfigApplied_ = false;
-    std::string commandLineUrl_;
-    std::string startPageUrl_;
-    std::string gamePageUrl_;
-    std::string hotWord_;
-    std::string hotWordUrl_;
-    std::string adUrl_;
     int searchEngine_ = 3;
     QPoint editUrlPress_;
     int editUrlClicks_ = 0;

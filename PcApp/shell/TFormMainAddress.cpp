@@ -73,7 +73,7 @@ void TFormMain::UpdateSiteIdentity(TBrowserTab* record) {
     if (!record) return;
     std::string name;
     const TDomainStatus status =
-        domainAuth_ ? domainAuth_->Check(AddressOf(record), &name) : TDomainStatus::Unknown;
+        services_.DomainAuth() ? services_.DomainAuth()->Check(AddressOf(record), &name) : TDomainStatus::Unknown;
     frame_->bsSkinPanelDangerWebsite->setVisible(status == TDomainStatus::UnSafe);
     frame_->bsSkinPanelSafe->setVisible(status == TDomainStatus::Safe);
     frame_->ImageSafe->setVisible(status == TDomainStatus::Safe);
@@ -91,11 +91,11 @@ QListWidget* TFormMain::HistoryList() const {
 }
 
 void TFormMain::Suggest(const QString& text) {
-    if (text.trimmed().isEmpty() || !history_) {
+    if (text.trimmed().isEmpty() || !History()) {
         suggestions_->Hide();
         return;
     }
-    suggestions_->Show(history_->Search(text.toStdString()), frame_->PanelUrl);
+    suggestions_->Show(History()->Search(text.toStdString()), frame_->PanelUrl);
 }
 
 void TFormMain::EditUrlKeyUp(int key) {
@@ -172,11 +172,11 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == frame_->EditSearch) {
         if (event->type() == QEvent::FocusIn &&
-            frame_->EditSearch->text().toStdString() == hotWord_) {
+            frame_->EditSearch->text().toStdString() == answers_.hotWord) {
             frame_->EditSearch->clear();
         } else if (event->type() == QEvent::FocusOut &&
                    frame_->EditSearch->text().trimmed().isEmpty()) {
-            frame_->EditSearch->setText(QString::fromStdString(hotWord_));
+            frame_->EditSearch->setText(QString::fromStdString(answers_.hotWord));
         } else if (event->type() == QEvent::KeyRelease) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) Search();
@@ -190,9 +190,9 @@ void TFormMain::GoHome() {
     if (!record) return;
     TEngineView* view = record->Shown();
     if (view && LowerAscii(view->Url()) == "about:blank") {
-        view->Load(startPageUrl_);
+        view->Load(answers_.startPageUrl);
     } else {
-        OpenInNewTab(startPageUrl_, 0);
+        OpenInNewTab(answers_.startPageUrl, 0);
     }
 }
 
@@ -200,7 +200,7 @@ void TFormMain::Search() {
     if (isClosing_) return;
     const TSearchEngines engines(context_.settings);
     const std::string target = engines.SearchTarget(
-        searchEngine_, frame_->EditSearch->text().toStdString(), hotWord_, hotWordUrl_);
+        searchEngine_, frame_->EditSearch->text().toStdString(), answers_.hotWord, answers_.hotWordUrl);
     // The promoted page's address comes from the service as it was written.
     OpenInNewTab(EncodeNonAsciiUrl(target), 0);
 }
@@ -214,7 +214,7 @@ void TFormMain::ConnectControls() {
     connect(f->EditUrl, &QLineEdit::textEdited, this,
             [this](const QString& text) { Suggest(text); });
     connect(f->bsSkinSpeedButtonNewTab, &QToolButton::clicked, this,
-            [this] { OpenInForegroundTab(startPageUrl_); });
+            [this] { OpenInForegroundTab(answers_.startPageUrl); });
     connect(f->bsSkinSpeedButtonBack, &QToolButton::clicked, this, [this] {
         if (TBrowserTab* r = CurrentTab(); r && r->Shown()) r->Shown()->GoBack();
     });
@@ -232,16 +232,16 @@ void TFormMain::ConnectControls() {
     });
     connect(f->bsSkinSpeedButtonHome, &QToolButton::clicked, this, [this] { GoHome(); });
     connect(f->bsSkinSpeedButtonDownload, &QToolButton::clicked, this, [this] {
-        if (downloadEntry_) downloadEntry_->ShowManager();
+        if (Downloads()) Downloads()->ShowManager();
     });
     connect(f->bsSkinSpeedButtonOpenUrl, &QToolButton::clicked, this,
             [this] { NavigateCurrent(TypedTarget(Trim(frame_->EditUrl->text().toStdString()))); });
     OnClick(f->ImageKernel, [this] { SwitchEngine(); });
     OnClick(f->LabelAd, [this] {
-        if (!adUrl_.empty()) OpenInNewTab(adUrl_, 0);
+        if (!answers_.adUrl.empty()) OpenInNewTab(answers_.adUrl, 0);
     });
     connect(f->SpeedButtonGame, &QToolButton::clicked, this,
-            [this] { OpenInNewTab(gamePageUrl_.empty() ? "about:blank" : gamePageUrl_, 0); });
+            [this] { OpenInNewTab(answers_.gamePageUrl.empty() ? "about:blank" : answers_.gamePageUrl, 0); });
     connect(f->BitmapButtonSearch, &QToolButton::clicked, this, [this] { Search(); });
     connect(f->ImageSearch, &QToolButton::clicked, this, [this] {
         QMenu menu(this);

@@ -83,7 +83,7 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
     view->OnBeforeBrowse = [this, view, chromium](const std::string& url) {
         // The pop-up filter lets windows through while a link is under the cursor.
         if (chromium) popups_->SetStatusText("");
-        const bool dangerous = domainAuth_ && domainAuth_->Check(url) == TDomainStatus::UnSafe;
+        const bool dangerous = services_.DomainAuth() && services_.DomainAuth()->Check(url) == TDomainStatus::UnSafe;
         return isClosing_ || siteWarning_->Allow(view, url, dangerous);
     };
     view->OnStatusMessage = [this, chromium](const std::string& text) {
@@ -103,7 +103,7 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
         pageMenu_->Show(view, data);
     };
     view->OnDownloadRequested = [this](const TDownloadRequest& request) {
-        if (downloadEntry_) downloadEntry_->Requested(request);
+        if (Downloads()) Downloads()->Requested(request);
     };
 }
 
@@ -131,8 +131,8 @@ std::string TFormMain::AddressOf(const TBrowserTab* record) const {
 }
 
 int TFormMain::EngineFor(const std::string& address) const {
-    if (!kernels_) return 0;
-    const TKernelInfo known = kernels_->LookupKernel(address);
+    if (!Kernels()) return 0;
+    const TKernelInfo known = Kernels()->LookupKernel(address);
     return known.domain.empty() ? 0 : known.kernel;
 }
 
@@ -157,7 +157,7 @@ bool TFormMain::SwitchEngineOf(TBrowserTab* record, const std::string& address, 
             record->Browser->Load(address);
         }
         record->Kernel = TBrowserTab::kChromium;
-        if (remember && kernels_) kernels_->SetKernel(address, 0);
+        if (remember && Kernels()) Kernels()->SetKernel(address, 0);
     } else if (record->Kernel == TBrowserTab::kChromium && record->Browser) {
         if (!record->WebBrowser) {
             TEngineView* view = CreateIeView(sheet);
@@ -168,7 +168,7 @@ bool TFormMain::SwitchEngineOf(TBrowserTab* record, const std::string& address, 
             record->WebBrowser->Load(address);
         }
         record->Kernel = TBrowserTab::kIe;
-        if (remember && kernels_) kernels_->SetKernel(address, 1);
+        if (remember && Kernels()) Kernels()->SetKernel(address, 1);
         TDevToolsPane::Close(*record);
     } else {
         return false;
@@ -197,6 +197,7 @@ void TFormMain::ChromiumAddressChange(TTabSheet* sheet, const std::string& url) 
     const int index = PageIndexOf(sheet);
     if (index == activePage_) ShowAddress(url);
     if (index >= 0) slots_[static_cast<size_t>(index)].Url = url;
+    SessionChanged();
 }
 
 void TFormMain::TitleChange(TTabSheet* sheet, TEngineView* view, const std::string& title) {
@@ -207,8 +208,10 @@ void TFormMain::TitleChange(TTabSheet* sheet, TEngineView* view, const std::stri
     if (!trimmed.empty() && trimmed != "about:blank")
         sheet->Caption = QString::fromStdString(title);
     const int index = PageIndexOf(sheet);
-    if (view->Kind() == TEngineView::TKind::Ie && index >= 0)
+    if (view->Kind() == TEngineView::TKind::Ie && index >= 0) {
         slots_[static_cast<size_t>(index)].Url = address;
+        SessionChanged();
+    }
     if (index == activePage_) {
         UpdateCaption(QString::fromStdString(title));
         ShowAddress(address);
@@ -217,8 +220,8 @@ void TFormMain::TitleChange(TTabSheet* sheet, TEngineView* view, const std::stri
     frame_->PageControl1Tabs->update();
     record->FavIconFile = context_.profile.userDataDir + FavIconFileName(address);
     // The browser's own pages (the start page, warnings) are no visits.
-    if (history_ && !StartsWith(address, ownPagesUrl_))
-        history_->Add({"", title, address, 0, false});
+    if (History() && !StartsWith(address, ownPagesUrl_))
+        History()->Add({"", title, address, 0, false});
 }
 
 void TFormMain::IeDocumentComplete(TTabSheet* sheet, const std::string& url) {
@@ -226,6 +229,7 @@ void TFormMain::IeDocumentComplete(TTabSheet* sheet, const std::string& url) {
     if (index < 0) return;
     if (index == activePage_) ShowAddress(url);
     slots_[static_cast<size_t>(index)].Url = url;
+    SessionChanged();
     if (index == activePage_) UpdateSiteIdentity(TabById(sheet->Tag));
 }
 

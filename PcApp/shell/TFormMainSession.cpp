@@ -4,6 +4,9 @@
 #include "common/Log.h"
 #include "common/TextUtils.h"
 #include "shell/TFormMain.h"
+#include "shell/TSessionKeeper.h"
+#include "shell/TTabSheet.h"
+#include "shell/chrome/TDataWindows.h"
 #include "shell/TStartPage.h"
 #include "store/TFavorites.h"
 #include "store/THistory.h"
@@ -14,49 +17,103 @@ void TFormMain::ShowStartPageIfOffline(bool offline) {
     // written now so that it shows what the user visits most.
     if (!offline) return;
     std::vector<TFavInfo> favorites;
-    if (favorites_) {
-        favorites_->Load();
-        favorites = favorites_->FavList;
+    if (services_.Favorites()) {
+        services_.Favorites()->Load();
+        favorites = services_.Favorites()->FavList;
     }
-    const auto mostVisited = history_ ? history_->MostVisited(12) : std::vector<THistoryInfo>();
+    const auto mostVisited = History() ? History()->MostVisited(12) : std::vector<THistoryInfo>();
     if (startPage_->Write(mostVisited, favorites)) {
-        startPageUrl_ = startPage_->Url();
+        answers_.startPageUrl = startPage_->Url();
     } else {
         WriteLog("the start page cannot be written: " + startPage_->Url());
-        startPageUrl_ = "about:blank";
+        answers_.startPageUrl = "about:blank";
     }
 }
 
-void TFormMain::SaveSession() {
-    std::vector<TPageInfo> list;
-    for (size_t i = 0; i < pages_.size(); ++i) {
-        const TTabSlot& slot = slots_[i];
+std::vector<std::string> TFormMain::SessionTabs() const {
+    std::vector<std::string> tabs;
+    for (int i = 1; i < PageCount() - 1; ++i) {
+        const TTabSlot& slot = slots_[static_cast<size_t>(i)];
         if (slot.IsOptions || slot.Url.empty() || LowerAscii(slot.Url) == "about:blank" ||
             startPage_->IsStartPage(slot.Url)) {
             continue;
         }
-        list.push_back({slot.Url});
+        tabs.push_back(slot.Url);
     }
-    // One script replaces the old session, so a failed save keeps it instead of losing both.
-    pageLog_->ReplaceUrls(list);
+    return tabs;
+}
+
+void TFormMain::SessionChanged() {
+    if (isClosing_) return;
+    if (TSessionKeeper* session = services_.Session()) session->Changed();
+}
+
+void TFormMain::OfferSession() {
+    // Until the user answers, the last session stays in the store as it is.
+    services_.Session()->Hold(true);
+    panelConfirm_->setGeometry(0, 95, width(), 34);
+    panelConfirm_->raise();
+    panelConfirm_->show();
+}
+
+void TFormMain::AnswerSessionOffer(bool restore) {
+    panelConfirm_->hide();
+    if (restore) RestoreSession();
+    services_.Session()->Hold(false);
 }
 
 void TFormMain::RestoreSession() {
-    std::vector<TPageInfo> list;
-    for (const TPageInfo& page : pageLog_->LoadUrls())
-        if (const std::string url = OpenableAddress(page.Url, TAddressSource::Session);
-            !url.empty())
-            list.push_back({url});
+    const TSessionKeeper::TWindows windows = services_.Session()->Load();
+    for (size_t w = 0; w < windows.size(); ++w) {
+        std::vector<std::string> list;
+        for (const std::string& address : windows[w])
+            if (std::string url = OpenableAddress(address, TAddressSource::Session); !url.empty())
+                list.push_back(std::move(url));
+        if (w == 0) {
+            OpenTabs(list);
+        } else if (!list.empty() && services_.OpenWindow) {
+            services_.OpenWindow(list);
+        }
+    }
+}
+
+void TFormMain::OpenTabs(const std::vector<std::string>& list) {
     for (size_t i = 0; i < list.size(); ++i) {
         TBrowserTab* current = CurrentTab();
         // The first address goes to the current tab when it shows a Chromium view; the others
         // get tabs that load when they are first shown, so a large session costs one page.
         if (i == 0 && current && current->Kernel == TBrowserTab::kChromium && current->Browser) {
-            current->Browser->Load(list[i].Url);
+            current->Browser->Load(list[i]);
         } else if (i == 0 || !current) {
-            OpenInNewTab(list[i].Url, 0);
+            OpenInNewTab(list[i], 0);
         } else {
-            AddWaitingTab(list[i].Url);
+            AddWaitingTab(list[i]);
         }
     }
+}
+
+void TFormMain::CloseWindow() {
+    // The window's tabs count as closed, so that Ctrl+Shift+T reaches them from another window
+    // or after the next start.
+    if (THistory* history = History()) {
+        for (int i = 1; i < PageCount() - 1; ++i) {
+            const TTabSheet* sheet = pages_[static_cast<size_t>(i)];
+            const TBrowserTab* record = TabById(sheet->Tag);
+            const std::string address = AddressOf(record);
+            if (!record || record->Moved || address.empty() || LowerAscii(address) == "about:blank" || IsStartPage(address) ||
+                StartsWith(address, ownPagesUrl_))
+                continue;
+            history->Add({"", sheet->Caption.toStdString(), address, 0, true});
+        }
+    }
+    TSessionKeeper* session = services_.Session();
+    if (services_.WindowCount() > 1) {
+        // The other windows go on; the session keeps them without this one.
+        services_.RemoveWindow(this);
+        if (session) session->SaveNow();
+        return;
+    }
+    // The last window ends the run: its tabs are the session.
+    if (session) session->SaveNow();
+    if (dataWindows_ && startupDone_) dataWindows_->ClearAtExit();
 }

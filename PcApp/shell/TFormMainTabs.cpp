@@ -102,6 +102,11 @@ void TFormMain::OpenTab(const std::string& rawUrl, int engine, bool activate) {
     TBrowserTab* tab = AddTab(engine == 1 ? TEngineView::TKind::Ie : TEngineView::TKind::Chromium,
                               url, activate || activePage_ <= 0, true);
     tab->Shown()->Load(url);
+    // Until the engine says where it is, the session keeps the address asked for.
+    if (const int index = PageIndexOf(tab->Sheet); index > 0) {
+        slots_[static_cast<size_t>(index)].Url = url;
+        SessionChanged();
+    }
     if (tab != CurrentTab()) return;
     // A blank tab waits for an address: the cursor goes to the address field.
     if (LowerAscii(url) == "about:blank" || startPage_->IsStartPage(url)) {
@@ -154,7 +159,7 @@ TBrowserTab* TFormMain::AddTab(TEngineView::TKind kind, const std::string& capti
 }
 
 void TFormMain::OpenOptions() {
-    if (isClosing_ || !config_) return;
+    if (isClosing_ || !Config()) return;
     // One options tab at most.
     for (int page = 1; page < PageCount() - 1; ++page) {
         if (slots_[static_cast<size_t>(page)].IsOptions) {
@@ -169,16 +174,16 @@ void TFormMain::OpenOptions() {
     slots_[static_cast<size_t>(index)].IsOptions = 1;
     slots_[static_cast<size_t>(index)].Url = "about:config";
     TFormOption::THooks hooks;
-    hooks.startPageUrl = startPageUrl_;
+    hooks.startPageUrl = answers_.startPageUrl;
     hooks.defaultDownloadFolder = context_.profile.downloadFolder;
     hooks.bossKeyChanged = [this] { self_->Post(WM_BOSS_KEY_CHANGED); };
     hooks.downloadConnectionsChanged = [this] {
-        downloads_->Options.connections = config_->DownloadConnections;
+        DownloadQueue()->Options.connections = Config()->DownloadConnections;
     };
     hooks.registerAsDefaultBrowser = [] {
         RegisterAsDefaultBrowser(QCoreApplication::applicationFilePath().toStdString());
     };
-    auto* options = new TFormOption(sheet, *config_, std::move(hooks));
+    auto* options = new TFormOption(sheet, *Config(), std::move(hooks));
     sheet->ShowView(options);
     auto record = std::make_unique<TBrowserTab>();
     record->Sheet = sheet;
@@ -190,23 +195,26 @@ void TFormMain::OpenOptions() {
     ActivatePage(index);
 }
 
-void TFormMain::AddWaitingTab(const std::string& url) {
-    if (isClosing_) return;
+TBrowserTab* TFormMain::AddWaitingTab(const std::string& url) {
+    if (isClosing_) return nullptr;
     TTabSheet* sheet = pages_.back();
     const int index = PageCount() - 1;
-    const std::string title = history_ ? history_->TitleOf(url) : std::string();
+    const std::string title = History() ? History()->TitleOf(url) : std::string();
     sheet->Caption = QString::fromStdString(title.empty() ? url : title);
     slots_[static_cast<size_t>(index)] = TTabSlot();
-    slots_[static_cast<size_t>(index)].Url = url;  // saved again at exit, loaded or not
+    slots_[static_cast<size_t>(index)].Url = url;  // kept in the session, loaded or not
+    SessionChanged();
     auto record = std::make_unique<TBrowserTab>();
     record->Sheet = sheet;
     record->Kernel = EngineFor(url) == 1 ? TBrowserTab::kIe : TBrowserTab::kChromium;
     record->PendingUrl = url;
     record->Loaded = 1;  // not loading: its icon is its site's, not the spinner
     record->FavIconFile = context_.profile.userDataDir + FavIconFileName(url);
+    TBrowserTab* added = record.get();
     tabMap_.emplace_back(tabCounter_, std::move(record));
     AddSpareSheet();
     frame_->PageControl1Tabs->update();
+    return added;
 }
 
 void TFormMain::WakeTab(TBrowserTab* record) {
@@ -318,6 +326,7 @@ void TFormMain::MoveActivePage(int to) {
     slots_.erase(slots_.begin() + from);
     pages_.insert(pages_.begin() + to, sheet);
     slots_.insert(slots_.begin() + to, slot);
+    SessionChanged();
     activePage_ = to;
     frame_->PageControl1Tabs->update();
 }
@@ -365,9 +374,11 @@ void TFormMain::CloseTabStep3() {
     TTabSheet* sheet = pendingClose_.front();
     const int index = PageIndexOf(sheet);
     std::string address;
+    bool moved = false;
     for (auto it = tabMap_.begin(); it != tabMap_.end(); ++it) {
         if (it->first == sheet->Tag && it->second->Sheet == sheet) {
             address = AddressOf(it->second.get());
+            moved = it->second->Moved;
             tabMap_.erase(it);
             break;
         }
@@ -375,10 +386,10 @@ void TFormMain::CloseTabStep3() {
     const std::string title = sheet->Caption.toStdString();
     RemovePage(index);
     pendingClose_.erase(pendingClose_.begin());
-    if (history_) {
-        history_->Add({"", title, address, 0, true});
+    if (History() && !moved) {
+        History()->Add({"", title, address, 0, true});
         reopenList_.clear();
-        for (const auto& entry : history_->GetClosed()) reopenList_.push_back(entry.SiteUrl);
+        for (const auto& entry : History()->GetClosed()) reopenList_.push_back(entry.SiteUrl);
         reopenListRead_ = true;
         reopenCount_ = 0;
     }
@@ -392,6 +403,7 @@ void TFormMain::RemovePage(int index) {
     const bool wasActive = index == activePage_;
     pages_.erase(pages_.begin() + index);
     slots_.erase(slots_.begin() + index);
+    SessionChanged();
     frame_->PageControl1->removeWidget(sheet);
     sheet->deleteLater();
     if (index > 0 && PageCount() == index + 1) {
@@ -411,8 +423,8 @@ void TFormMain::ToggleDevTools() {
 
 void TFormMain::ReopenClosedTab() {
     if (reopenCount_ >= 10) return;
-    if (!reopenListRead_ && history_) {
-        for (const auto& entry : history_->GetClosed()) reopenList_.push_back(entry.SiteUrl);
+    if (!reopenListRead_ && History()) {
+        for (const auto& entry : History()->GetClosed()) reopenList_.push_back(entry.SiteUrl);
         reopenListRead_ = true;
         reopenCount_ = 0;
     }

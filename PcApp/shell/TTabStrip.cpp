@@ -12,6 +12,13 @@
 
 using namespace TabStripLogic;
 
+namespace {
+
+// How far above or below the strip a dragged tab is let go to leave its window.
+const int kDetachDistance = 40;
+
+}  // namespace
+
 TTabStrip::TTabStrip(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setMinimumHeight(kTabHeight);
@@ -103,6 +110,11 @@ void TTabStrip::mouseReleaseEvent(QMouseEvent* event) {
     unsetCursor();
     if (event->button() == Qt::LeftButton) {
         if (wasDragging) {
+            // Let go well away from the strip: the tab leaves the window.
+            if (!rect().adjusted(0, -kDetachDistance, 0, kDetachDistance).contains(event->pos())) {
+                model_->DetachActivePage(event->globalPos());
+                return;
+            }
             const int target = PageAt(event->pos());
             if (target > 0 && target != model_->ActivePageIndex()) model_->MoveActivePage(target);
             return;

@@ -19,11 +19,13 @@ public:
     virtual void ActivatePage(int page) = 0;
     virtual void RequestCloseTab(int page) = 0;
     virtual void MoveActivePage(int to) = 0;
+    // The active tab was dragged off the strip and let go at this point of the screen.
+    virtual void DetachActivePage(const QPoint& globalPos) = 0;
 };
 
 // The owner-drawn tab row: icon, caption cut at the end, close button with hover image;
 // a double click on a tab, a middle click and the close button close; dragging the active tab
-// reorders.
+// reorders, and dragging it off the strip takes it to another window.
 class TTabStrip : public QWidget {
 public:
     explicit TTabStrip(QWidget* parent);

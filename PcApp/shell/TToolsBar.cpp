@@ -124,7 +124,7 @@ QWidget* TToolsBar::CreatePanelPage(QWidget* parent, const std::string& url,
         return main_.PageDialogs()->Credentials(request, user, password);
     };
     view->OnDownloadRequested = [this](const TDownloadRequest& request) {
-        if (main_.Downloads()) main_.Downloads()->Requested(request);
+        if (main_.Downloads() && !main_.IsClosing()) main_.Downloads()->Requested(request);
     };
     view->Load(url);
     return widget;

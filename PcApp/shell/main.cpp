@@ -1,5 +1,5 @@
 // Skerrow1: the browser's entry point.
-//   Skerrow1 [--profile DIR] [--remote-debugging] [--restore-session] [address...]
+//   Skerrow1 [--profile DIR] [--new-window] [--remote-debugging] [--restore-session] [address...]
 //   Skerrow1 --help | --version
 #include <QApplication>
 #include <QFont>
@@ -9,9 +9,11 @@
 
 #include "common/FileUtils.h"
 #include "common/Log.h"
+#include "shell/TBrowserServices.h"
 #include "shell/TCommandLine.h"
 #include "shell/TFormMain.h"
 #include "shell/TRealEngineFactory.h"
+#include "shell/TSingleInstance.h"
 
 namespace {
 
@@ -31,6 +33,14 @@ public:
     }
 };
 
+// Removes the option from the arguments; whether it was there.
+bool TakeFlag(std::vector<std::string>& args, const char* flag) {
+    const auto found = std::find(args.begin(), args.end(), flag);
+    if (found == args.end()) return false;
+    args.erase(found);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -47,33 +57,56 @@ int main(int argc, char* argv[]) {
     }
     const std::string profileFolder = TProfile::TakeProfileOption(args);
     // The remote-debugging port opens only on request, and only on 127.0.0.1.
-    const auto debugging = std::find(args.begin(), args.end(), "--remote-debugging");
-    const bool remoteDebugging = debugging != args.end();
-    if (remoteDebugging) args.erase(debugging);
-    const bool restoreSession =
-        std::find(args.begin(), args.end(), "--restore-session") != args.end();
-    TRealEngineFactory::PrepareProcess(remoteDebugging);
+    const bool remoteDebugging = TakeFlag(args, "--remote-debugging");
+    const bool restoreSession = TakeFlag(args, "--restore-session");
+    TSingleInstance::TRequest request;
+    request.newWindow = TakeFlag(args, "--new-window");
+    for (const std::string& arg : args)
+        if (arg.rfind("-", 0) != 0) request.addresses.push_back(arg);
 
+    // A browser already running on this profile takes the request; this launch ends at once.
+    const TProfile profile = TProfile::Resolve(GetExecutableDir(), profileFolder);
+    ForceDirectories(profile.userDataDir);
+    TSingleInstance instance(profile.userDataDir);
+    if (instance.HandOver(request)) return 0;
+
+    TRealEngineFactory::PrepareProcess(remoteDebugging);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Skerrow1"));
+    switch (instance.Claim(request)) {
+        case TSingleInstance::TRole::HandedOver:
+            return 0;
+        case TSingleInstance::TRole::Unanswered:
+            std::fputs("Skerrow1：这个用户数据目录正被另一个没有应答的 Skerrow1 使用。\n", stderr);
+            return 1;
+        case TSingleInstance::TRole::Owner:
+            break;
+    }
 
     TShellContext context;
-    context.profile = TProfile::Resolve(GetExecutableDir(), profileFolder);
+    context.profile = profile;
     context.settings.LoadFor(context.profile.programDir, context.profile.userDataDir);
-    args.erase(std::remove_if(args.begin(), args.end(),
-                              [](const std::string& a) { return a.rfind("-", 0) == 0; }),
-               args.end());
-    context.arguments = args;
     context.restoreSession = restoreSession;
+    context.lastRunCrashed = instance.LastRunCrashed();
     TRealEngineFactory engines(context.profile.userDataDir, context.profile.cacheDir);
     context.engines = &engines;
-
-    int result;
     {
-        TFormMain window(std::move(context));
-        window.showMaximized();  // the browser opens maximised
-        result = app.exec();
+        TBrowserServices services(std::move(context));
+        TFormMain::OpenWindowsWith(services);
+        instance.OnRequest = [&services](const TSingleInstance::TRequest& handed) {
+            auto* window = dynamic_cast<TFormMain*>(services.ActiveWindow());
+            if (handed.newWindow || !window) {
+                services.OpenWindow(handed.addresses);
+            } else {
+                window->OpenHandedOver(handed.addresses);
+            }
+        };
+        services.OpenWindow(request.addresses);
+        app.exec();
+        instance.OnRequest = nullptr;
+        // Windows closed last are deleted here, while the services they use still exist.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    return result;
+    return 0;
 }

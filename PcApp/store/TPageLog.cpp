@@ -2,10 +2,20 @@
 
 #include "store/TDb.h"
 
+TPageLog::TPageLog(TDb& db) : db_(db) {
+    auto columns = db_.Query("PRAGMA table_info(wb_page_log)");
+    if (!columns) return;
+    const int name = columns->FieldIndex("name");
+    for (; !columns->Eof(); columns->Next())
+        if (columns->FieldAsString(name) == "win") return;
+    db_.Execute("ALTER TABLE wb_page_log ADD COLUMN win INTEGER NOT NULL DEFAULT 0");
+}
+
 std::string TPageLog::InsertScript(const std::vector<TPageInfo>& list) {
     std::string script;
     for (const auto& page : list) {
-        script += "INSERT INTO wb_page_log (url) VALUES (" + TDb::QuoteText(page.Url) + ");\r\n";
+        script += "INSERT INTO wb_page_log (url, win) VALUES (" + TDb::QuoteText(page.Url) + ", " +
+                  std::to_string(page.Window) + ");\r\n";
     }
     return script;
 }
@@ -25,10 +35,12 @@ void TPageLog::ClearLog() {
 
 std::vector<TPageInfo> TPageLog::LoadUrls() {
     std::vector<TPageInfo> list;
-    auto table = db_.Query("SELECT url FROM wb_page_log ORDER BY id");
+    auto table = db_.Query("SELECT url, win FROM wb_page_log ORDER BY win, id");
     if (!table || table->RowCount() == 0) return list;
     const int url = table->FieldIndex("url");
-    for (; !table->Eof(); table->Next()) list.push_back({table->FieldAsString(url)});
+    const int window = table->FieldIndex("win");
+    for (; !table->Eof(); table->Next())
+        list.push_back({table->FieldAsString(url), static_cast<int>(table->FieldAsInteger(window))});
     return list;
 }
 

@@ -53,7 +53,7 @@ protected:
         other = "http://localhost:" + std::to_string(server.Port());
     }
     std::unique_ptr<TFormMain> Start(std::vector<std::string> arguments = {}) {
-        auto window = std::make_unique<TFormMain>(Context(&engines, std::move(arguments)));
+        auto window = Window(Context(&engines), std::move(arguments));
         window->show();
         EXPECT_TRUE(
             WaitUntil([&] { return window->StartupDone() && window->ServiceConfigApplied(); }));

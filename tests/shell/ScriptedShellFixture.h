@@ -11,7 +11,7 @@
 class TFormMainTest : public ShellFixture {
 protected:
     std::unique_ptr<TFormMain> Start(std::vector<std::string> arguments = {}) {
-        auto window = std::make_unique<TFormMain>(Context(&engines, std::move(arguments)));
+        auto window = Window(Context(&engines), std::move(arguments));
         window->CtrlDown = [this] { return ctrlHeld; };
         window->show();
         EXPECT_TRUE(WaitUntil([&] {

@@ -141,28 +141,6 @@ TEST_F(ShellE2eTest, UntrustedCertificatesAreNotIgnoredByEitherEngine) {
         EXPECT_NE(entry.SiteName, "机密页面");
 }
 
-TEST_F(ShellE2eTest, NewWindowStartsASecondBrowserOnTheSameProfile) {
-    auto w = Start();
-    const auto browsers = [&] {
-        // Browser processes whose command line names this test's profile.
-        std::vector<int> found;
-        for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-            QFile file("/proc/" + entry + "/cmdline");
-            if (!file.open(QIODevice::ReadOnly)) continue;
-            const QByteArray line = file.readAll().replace('\0', ' ');
-            if (line.contains("/Skerrow1 ") && line.contains(profileDir.Path().c_str()))
-                found.push_back(entry.toInt());
-        }
-        return found;
-    };
-    w->NewWindow();
-    std::vector<int> started;
-    const bool up = WaitUntil([&] { return !(started = browsers()).empty(); });
-    for (int pid : started) kill(pid, SIGTERM);
-    ASSERT_TRUE(up);
-    EXPECT_TRUE(WaitUntil([&] { return browsers().empty(); }));
-}
-
 TEST_F(ShellE2eTest, TheCaptureButtonOpensTheCaptureToolOverTheWholeScreen) {
     auto w = Start();
     QString title;

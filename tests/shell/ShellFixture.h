@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -20,15 +21,24 @@
 // with a short pause between attempts), unless a test points it elsewhere.
 class ShellFixture : public ::testing::Test {
 protected:
-    TShellContext Context(TEngineFactory* engines, std::vector<std::string> arguments = {}) {
+    TShellContext Context(TEngineFactory* engines) {
         TShellContext context;
         context.profile = TProfile::Resolve(SKR_PROGRAM_DIR, profileDir.Path() + "profile");
         context.settings.Set("ServiceBaseUrl", serviceUrl);
         context.settings.Set("ServiceRetryPauseMs", "10");
         context.settings.Set("NavigationHomeUrl", "http://nav.test/");
         context.engines = engines;
-        context.arguments = std::move(arguments);
         return context;
+    }
+    // The first window of a browser process of its own (the services of a process whose windows
+    // are all gone go first, as a program's end would take them).
+    std::unique_ptr<TFormMain> Window(TShellContext context,
+                                      std::vector<std::string> addresses = {}) {
+        services.erase(std::remove_if(services.begin(), services.end(),
+                                      [](const auto& s) { return s->WindowCount() == 0; }),
+                       services.end());
+        services.push_back(std::make_unique<TBrowserServices>(std::move(context)));
+        return std::make_unique<TFormMain>(*services.back(), std::move(addresses));
     }
     std::string DatabasePath() const { return profileDir.Path() + "profile/dat/data.dat"; }
     // The first column of a query on the profile's database.
@@ -42,5 +52,6 @@ protected:
     }
 
     TTempDir profileDir;
+    std::vector<std::unique_ptr<TBrowserServices>> services;
     std::string serviceUrl = "http://127.0.0.1:1/";
 };

@@ -204,6 +204,52 @@ TEST_F(TFormMainTest, CtrlHeldKeepsTheCurrentTab) {
     EXPECT_EQ(static_cast<TScriptedEngine*>(w->CurrentTab()->Shown())->Url(), "http://typed.test/");
 }
 
+TEST_F(TFormMainTest, AfterACrashTheLastSessionIsOfferedAndKeptUntilTheUserAnswers) {
+    {
+        auto w = Start();
+        ASSERT_TRUE(Settled(*w));
+        w->close();
+    }
+    // The shipped start-up mode opens the home page and offers nothing; a crash offers anyway.
+    for (const bool crashed : {false, true}) {
+        {
+            TDb db;
+            ASSERT_TRUE(db.Open(DatabasePath()));
+            TPageLog(db).ReplaceUrls({{"http://one.test/"}, {"http://two.test/"}});
+        }
+        TShellContext context = Context(&engines);
+        context.lastRunCrashed = crashed;
+        auto w = Window(std::move(context));
+        w->show();
+        ASSERT_TRUE(WaitUntil([&] { return w->ServiceConfigApplied(); }));
+        EXPECT_EQ(w->PanelConfirm()->isVisible(), crashed);
+        if (!crashed) continue;
+        // Browsing before the answer does not write over the session on offer.
+        w->OpenInNewTab("http://new.test/", 0);
+        QTest::qWait(1500);
+        EXPECT_EQ(Rows("SELECT url FROM wb_page_log ORDER BY id"),
+                  (std::vector<std::string>{"http://one.test/", "http://two.test/"}));
+        w->AnswerSessionOffer(false);
+        EXPECT_TRUE(WaitUntil([&] {
+            return Rows("SELECT url FROM wb_page_log") == std::vector<std::string>{"http://new.test/"};
+        }));
+    }
+}
+
+TEST_F(TFormMainTest, TabsOpenAtTheCloseAreReopenedByCtrlShiftTAfterTheNextStart) {
+    {
+        auto w = Start();
+        w->OpenInNewTab("http://kept.test/", 0);
+        ASSERT_TRUE(Settled(*w));
+        w->close();
+    }
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    w->ReopenClosedTab();
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(Shown(*w)->Url(), "http://kept.test/");
+}
+
 TEST_F(TFormMainTest, ThreeSavedAddressesRestoreIntoTheCurrentTabAndTwoNewOnes) {
     {
         TTempDir unused;
@@ -223,7 +269,7 @@ TEST_F(TFormMainTest, ThreeSavedAddressesRestoreIntoTheCurrentTabAndTwoNewOnes) 
     ASSERT_TRUE(Settled(*w));
     const int views = engines.chromiumViews;
     w->History()->Add({"", "第三页", "http://three.test/", 0, false});
-    w->RestoreSession();
+    w->AnswerSessionOffer(true);
     ASSERT_TRUE(Settled(*w));
     ASSERT_EQ(w->PageCount(), 5);
     // Only the shown tab loads; the others wait, with their address, until first shown.

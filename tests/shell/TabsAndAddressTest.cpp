@@ -448,11 +448,11 @@ TEST_F(TabsAndAddressTest, TheHandwritingButtonShowsOnlyWithItsProgram) {
     std::filesystem::permissions(program.File("tools/write"), std::filesystem::perms::owner_all);
     TShellContext context = Context(&engines);
     context.profile = TProfile::Resolve(program.Path(), profileDir.Path() + "other");
-    TFormMain w(std::move(context));
-    w.show();
-    ASSERT_TRUE(WaitUntil([&] { return w.StartupDone(); }));
-    ASSERT_TRUE(w.Frame()->SpeedButtonWrite->isVisibleTo(&w));
-    w.Frame()->SpeedButtonWrite->click();
+    auto w = Window(std::move(context));
+    w->show();
+    ASSERT_TRUE(WaitUntil([&] { return w->StartupDone(); }));
+    ASSERT_TRUE(w->Frame()->SpeedButtonWrite->isVisibleTo(w.get()));
+    w->Frame()->SpeedButtonWrite->click();
     // Started in its own folder.
     EXPECT_TRUE(
         WaitUntil([&] { return std::filesystem::exists(program.File("tools/started")); }, 5000));

@@ -10,13 +10,12 @@
 #include "downloads/ui/TFormDownload.h"
 #include "downloads/ui/TNewDownload.h"
 #include "shell/TEngineView.h"
-#include "shell/TFormMain.h"
 #include "store/TConfig.h"
 
-TDownloadEntry::TDownloadEntry(TFormMain& main, TMessageTarget& self, TDownloadQueue& queue,
-                               TConfig& config, const TDomainAuth* identity,
+TDownloadEntry::TDownloadEntry(std::function<QWidget*()> window, TMessageTarget& self,
+                               TDownloadQueue& queue, TConfig& config, const TDomainAuth* identity,
                                std::string defaultFolder, const std::string& programDir)
-    : main_(main),
+    : window_(std::move(window)),
       self_(self),
       queue_(queue),
       config_(config),
@@ -45,7 +44,7 @@ TDownloadOffer TDownloadEntry::OfferFor(const TDownloadRequest& request) {
 }
 
 void TDownloadEntry::Requested(const TDownloadRequest& request) {
-    if (main_.IsClosing() || request.url.empty()) return;
+    if (request.url.empty()) return;
     // An address being downloaded now is in the manager; one downloaded before is offered
     // again, under a name of its own.
     if (queue_.IsRunning(request.url)) {
@@ -58,7 +57,7 @@ void TDownloadEntry::Requested(const TDownloadRequest& request) {
 
 void TDownloadEntry::NewDownload(const TDownloadOffer& offer) {
     TDownloadInfo started;
-    if (!TNewDownload::Run(&main_, offer, queue_, config_, defaultFolder_, started)) return;
+    if (!TNewDownload::Run(window_(), offer, queue_, config_, defaultFolder_, started)) return;
     if (manager_) manager_->AddRow(started);
 }
 
@@ -72,7 +71,7 @@ TFormDownload* TDownloadEntry::Manager() const {
 }
 
 void TDownloadEntry::ShowManager() {
-    if (!manager_) manager_ = new TFormDownload(queue_, identity_, config_, &main_);
+    if (!manager_) manager_ = new TFormDownload(queue_, identity_, config_, window_());
     manager_->show();
     manager_->raise();
     manager_->activateWindow();

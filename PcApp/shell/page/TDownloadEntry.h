@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,18 +11,19 @@ class TDownloadQueue;
 class TFinishedNotice;
 class TFinishedSound;
 class TFormDownload;
-class TFormMain;
 class TMessageTarget;
+class QWidget;
 struct TDownloadInfo;
 struct TDownloadOffer;
 struct TDownloadRequest;
 
 // Where the files pages offer enter the browser's own downloader: the offer from either
 // engine, the new-download dialog, the download manager (at most one) and the finished sound.
+// One for the process: its dialogs belong to the window the user last worked in (window).
 class TDownloadEntry {
 public:
-    TDownloadEntry(TFormMain& main, TMessageTarget& self, TDownloadQueue& queue, TConfig& config,
-                   const TDomainAuth* identity, std::string defaultFolder,
+    TDownloadEntry(std::function<QWidget*()> window, TMessageTarget& self, TDownloadQueue& queue,
+                   TConfig& config, const TDomainAuth* identity, std::string defaultFolder,
                    const std::string& programDir);
     // Closes the manager, which lets go of the queue's events.
     ~TDownloadEntry();
@@ -44,7 +46,7 @@ public:
     static TDownloadOffer OfferFor(const TDownloadRequest& request);
 
 private:
-    TFormMain& main_;
+    std::function<QWidget*()> window_;
     TMessageTarget& self_;
     TDownloadQueue& queue_;
     TConfig& config_;
