@@ -34,7 +34,12 @@ void TSessionKeeper::SaveNow() {
     for (size_t w = 0; w < windows.size(); ++w)
         for (const std::string& url : windows[w]) list.push_back({url, static_cast<int>(w)});
     // One script replaces the old session, so a failed save keeps it instead of losing both.
-    log_.ReplaceUrls(list);
+    // A store busy for a moment is tried again; one that keeps failing waits for the next change.
+    if (log_.ReplaceUrls(list)) {
+        failures_ = 0;
+    } else if (++failures_ < kRetries) {
+        Changed();
+    }
 }
 
 TSessionKeeper::TWindows TSessionKeeper::Load() const {

@@ -33,6 +33,8 @@ private:
     TPageLog& log_;
     std::function<TWindows()> windows_;
     QTimer timer_;
+    static constexpr int kRetries = 3;
+    int failures_ = 0;
     bool held_ = false;
     bool changedWhileHeld_ = false;
 };

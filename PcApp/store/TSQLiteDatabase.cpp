@@ -46,6 +46,9 @@ TSQLiteDatabase::TSQLiteDatabase(const std::string& path) {
         db_ = nullptr;
         throw ESQLiteException("Failed to open database \"" + path + "\" : " + message);
     }
+    // Another connection to the file (a second program reading it) holds its lock only
+    // briefly; a write waits for it instead of failing.
+    sqlite3_busy_timeout(db_, 2000);
 }
 
 TSQLiteDatabase::~TSQLiteDatabase() {

@@ -61,7 +61,7 @@ protected:
         TDb db;
         db.Open(profile + "dat/data.dat");
         std::vector<std::string> rows;
-        auto table = db.Query("SELECT url FROM wb_page_log ORDER BY win, id");
+        auto table = db.Query("SELECT url || ' ' || win FROM wb_page_log ORDER BY win, id");
         for (; table && !table->Eof(); table->Next()) rows.push_back(table->FieldAsString(0));
         return rows;
     }
@@ -96,9 +96,18 @@ TEST_F(SingleInstanceE2eTest, ALaterLaunchHandsOverAndAKilledRunComesBack) {
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(LockHolder(), first->processId());
 
-    // Killed on the spot a moment after its last change: both tabs are in the session.
-    const std::vector<std::string> both = {server.Url("/first"), server.Url("/second")};
-    ASSERT_TRUE(WaitUntil([&] { return Session() == both; }, 10000))
+    // "--new-window" asks the running browser for a window of its own.
+    QProcess* windowed = Launch({QStringLiteral("--new-window"),
+                                 QString::fromStdString(server.Url("/third"))});
+    ASSERT_TRUE(windowed->waitForFinished(20000));
+    EXPECT_EQ(windowed->exitCode(), 0);
+    ASSERT_TRUE(Served("/third"));
+
+    // Killed on the spot a moment after its last change: every tab of both windows is in the
+    // session.
+    const std::vector<std::string> all = {server.Url("/first") + " 0", server.Url("/second") + " 0",
+                                           server.Url("/third") + " 1"};
+    ASSERT_TRUE(WaitUntil([&] { return Session() == all; }, 10000))
         << ::testing::PrintToString(Session());
     ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
     ASSERT_TRUE(first->waitForFinished(10000));
@@ -108,5 +117,5 @@ TEST_F(SingleInstanceE2eTest, ALaterLaunchHandsOverAndAKilledRunComesBack) {
     QProcess* next = Launch({});
     ASSERT_TRUE(WaitUntil([&] { return LockHolder() == next->processId(); }, 20000));
     EXPECT_EQ(next->state(), QProcess::Running);
-    EXPECT_EQ(Session(), both);
+    EXPECT_EQ(Session(), all);
 }
