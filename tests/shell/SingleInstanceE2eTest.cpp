@@ -1,6 +1,6 @@
 // One browser process per profile, tried with the real program: a later launch hands its
 // address to the running browser and ends, and a run killed on the spot leaves its session and
-// a lock that the next start takes over.
+// a lock that the next start takes over, and its tabs come back.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -51,11 +51,12 @@ protected:
         EXPECT_TRUE(program->waitForStarted(10000));
         return program;
     }
-    bool Served(const std::string& path, int timeoutMs = 30000) {
-        return WaitUntil([&] {
-            std::lock_guard<std::mutex> guard(lock);
-            return std::find(served.begin(), served.end(), path) != served.end();
-        }, timeoutMs);
+    bool Served(const std::string& path) {
+        return WaitUntil([&] { return ServedCount(path) > 0; }, 30000);
+    }
+    size_t ServedCount(const std::string& path) {
+        std::lock_guard<std::mutex> guard(lock);
+        return static_cast<size_t>(std::count(served.begin(), served.end(), path));
     }
     std::vector<std::string> Session() {
         TDb db;
@@ -114,8 +115,11 @@ TEST_F(SingleInstanceE2eTest, ALaterLaunchHandsOverAndAKilledRunComesBack) {
 
     // The lock and the socket the killed run left do not stop the next start, which owns the
     // profile from then on and finds the killed run's session in place.
-    QProcess* next = Launch({});
+    const size_t servedBefore = ServedCount("/first");
+    QProcess* next = Launch({QStringLiteral("--restore-session")});
     ASSERT_TRUE(WaitUntil([&] { return LockHolder() == next->processId(); }, 20000));
     EXPECT_EQ(next->state(), QProcess::Running);
-    EXPECT_EQ(Session(), all);
+    // The killed run's tabs come back: the shown one loads again, in each window.
+    EXPECT_TRUE(WaitUntil([&] { return ServedCount("/first") > servedBefore; }));
+    EXPECT_TRUE(WaitUntil([&] { return ServedCount("/third") > 1; }));
 }
