@@ -18,7 +18,7 @@ struct TBrowserTab {
 
     uint8_t Loaded = 0;          // 0 while the page loads (Stop shown), 1 when loaded
     uint8_t Kernel = kChromium;  // the engine shown
-    uint8_t IsPopupTab = 0;      // made for a window a page opened
+    uint8_t IsPopupTab = 0;      // made for a window a page's script opened
     int ZoomStep = 0;            // page zoom in steps of 10 % (ZoomSteps)
     // The character set the user chose for the tab's undeclared pages; "" detects it.
     std::string Encoding;

@@ -1,5 +1,6 @@
 // Sleeping background tabs with the real engines: the view goes, the tab keeps its address and
 // title, and showing it brings the page back where it was; a tab with typed text stays awake.
+#include <QProcess>
 #include <atomic>
 
 #include "E2eFixture.h"
@@ -25,6 +26,14 @@ protected:
                     "(window.pageYOffset || document.documentElement.scrollTop);}, 100);"
                     "</script></body></html>",
                 "text/html; charset=utf-8");
+        });
+        r.Get("/links", [](const httplib::Request&, httplib::Response& res) {
+            // One link over the whole page, wherever the click lands.
+            res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>links"
+                            "</title></head><body style=\"margin:0\"><a href=\"/b\" "
+                            "target=\"_blank\" style=\"display:block;height:2000px\">链接</a>"
+                            "</body></html>",
+                            "text/html; charset=utf-8");
         });
         r.Get("/typed", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Page("typed",
@@ -80,6 +89,30 @@ TEST_P(TabSleepE2eTest, ASleepingTabComesBackWithAddressTitleAndScrollPosition) 
     })) << view->Url()
         << " " << view->Title();
     EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), base + "/long");
+}
+
+// Chromium made every tab a page asked for a pop-up that never sleeps, links included.
+using LinkTabSleepE2eTest = TabSleepE2eTest;
+
+TEST_F(LinkTabSleepE2eTest, ATabOpenedByAMiddleClickSleepsLikeAnyOther) {
+    auto w = Start({base + "/links"});
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("links")));
+    w->activateWindow();
+    w->raise();
+    WaitUntil([] { return false; }, 300);
+    const QPoint link = w->CurrentTab()->Shown()->Widget()->mapTo(w.get(), QPoint(60, 60));
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                       QString::number(w->winId()), QString::number(link.x()),
+                       QString::number(link.y()), QStringLiteral("click"), QStringLiteral("2")});
+    ASSERT_TRUE(WaitUntil([&] { return PageOf(*w, base + "/b") > 0; }));
+    const int linkPage = PageOf(*w, base + "/b");
+    EXPECT_EQ(w->CurrentTab()->Shown()->Url(), base + "/links");  // it opened behind
+    ASSERT_TRUE(WaitUntil([&] { return w->TabById(w->Page(linkPage)->Tag)->Loaded == 1; }));
+
+    w->Sleeper()->SleepAfterMs = [] { return int64_t{300}; };
+    w->Sleeper()->Timer().setInterval(100);
+    EXPECT_TRUE(WaitUntil([&] { return !w->TabById(w->Page(linkPage)->Tag)->Shown(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, TabSleepE2eTest, ::testing::Values(0, 1), EngineName);

@@ -34,7 +34,11 @@ TEngineView* TPopups::NewWindow(TEngineView* opener, const TNewWindowRequest& re
                           !(main_.CtrlDown && main_.CtrlDown());
     TBrowserTab* tab = main_.NewTabForWindow(opener->Kind(), request.url, activate);
     if (!tab) return nullptr;
-    tab->IsPopupTab = chromium ? 1 : 0;
+    // Only a window a script opened is its opener's to script; a link's tab (a middle click,
+    // a link with a target, while the link is under the cursor) is a tab like any other.
+    const bool fromLink = request.fromLinkClick || !statusText_.empty() ||
+                          request.disposition == TNewWindowRequest::TDisposition::Background;
+    tab->IsPopupTab = chromium && !fromLink ? 1 : 0;
     tab->BrowserId = opener->BrowserId();
     statusText_.clear();
     lastPopup_.start();
