@@ -1,10 +1,70 @@
 #include "shell/TAddressSuggestions.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
 
 #include "store/THistory.h"
+
+namespace {
+
+const int kTitleRole = Qt::UserRole;
+
+// One row: the page's title, then its address in grey, each with the typed text in bold.
+class TSuggestionDelegate : public QStyledItemDelegate {
+public:
+    TSuggestionDelegate(QObject* parent, const QString& typed)
+        : QStyledItemDelegate(parent), typed_(typed) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        plain.text.clear();
+        plain.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter,
+                                           plain.widget);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& colors = option.palette;
+        const QString title = index.data(kTitleRole).toString();
+        const QString address = index.data(Qt::DisplayRole).toString();
+        // Halfway between the text and its background, so that it reads on light and dark
+        // themes alike.
+        const QColor ink = (selected ? colors.highlightedText() : colors.text()).color();
+        const QColor ground = (selected ? colors.highlight() : colors.base()).color();
+        const QString grey = QColor((ink.red() + ground.red()) / 2, (ink.green() + ground.green()) / 2,
+                                    (ink.blue() + ground.blue()) / 2)
+                                 .name();
+        QString html;
+        if (!title.trimmed().isEmpty())
+            html = TAddressSuggestions::Marked(title, typed_) + QStringLiteral(" &mdash; ");
+        html += QStringLiteral("<span style=\"color:%1\">%2</span>")
+                    .arg(grey, TAddressSuggestions::Marked(address, typed_));
+        QTextDocument document;
+        document.setDefaultFont(option.font);
+        document.setDocumentMargin(0);
+        document.setHtml(QStringLiteral("<span style=\"color:%1; white-space:pre\">%2</span>")
+                             .arg(ink.name(), html));
+        const QRect area = option.rect.adjusted(4, 0, -4, 0);
+        painter->save();
+        painter->setClipRect(area);
+        painter->translate(area.left(),
+                           area.top() + (area.height() - document.size().height()) / 2);
+        document.documentLayout()->draw(painter, QAbstractTextDocumentLayout::PaintContext());
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return {size.width(), std::max(size.height(), option.fontMetrics.height() + 6)};
+    }
+
+private:
+    const QString& typed_;
+};
+
+}  // namespace
 
 TAddressSuggestions::TAddressSuggestions(QWidget* window)
     : QObject(window), window_(window), list_(new QListWidget(window)) {
@@ -14,6 +74,7 @@ TAddressSuggestions::TAddressSuggestions(QWidget* window)
     list_->setFocusPolicy(Qt::NoFocus);
     list_->hide();
     list_->viewport()->installEventFilter(this);
+    list_->setItemDelegate(new TSuggestionDelegate(list_, typed_));
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         Hide();
         if (item && OnChosen) OnChosen(item->text().toStdString());
@@ -26,10 +87,17 @@ TAddressSuggestions::~TAddressSuggestions() {
     qApp->removeEventFilter(this);
 }
 
-void TAddressSuggestions::Show(const std::vector<THistoryInfo>& entries, QWidget* anchor) {
+void TAddressSuggestions::Show(const std::vector<THistoryInfo>& entries, QWidget* anchor,
+                               const QString& typed) {
     list_->clear();
+    typed_ = typed.trimmed();
+    if (entries.empty()) {
+        Hide();
+        return;
+    }
     for (const THistoryInfo& entry : entries) {
         auto* item = new QListWidgetItem(QString::fromStdString(entry.SiteUrl), list_);
+        item->setData(kTitleRole, QString::fromStdString(entry.SiteName));
         item->setToolTip(QString::fromStdString(entry.SiteName));
     }
     const QPoint under = anchor->mapTo(window_, QPoint(2, anchor->height()));
@@ -38,6 +106,19 @@ void TAddressSuggestions::Show(const std::vector<THistoryInfo>& entries, QWidget
                        (rowHeight + 1) * list_->count() + 2 * list_->frameWidth());
     list_->raise();
     list_->show();
+}
+
+QString TAddressSuggestions::Marked(const QString& text, const QString& typed) {
+    if (typed.isEmpty()) return text.toHtmlEscaped();
+    QString html;
+    int from = 0;
+    for (int at = text.indexOf(typed, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(typed, from, Qt::CaseInsensitive)) {
+        html += text.mid(from, at - from).toHtmlEscaped() + QStringLiteral("<b>") +
+                text.mid(at, typed.size()).toHtmlEscaped() + QStringLiteral("</b>");
+        from = at + typed.size();
+    }
+    return html + text.mid(from).toHtmlEscaped();
 }
 
 void TAddressSuggestions::Hide() {

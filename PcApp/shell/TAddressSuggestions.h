@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,9 +18,9 @@ public:
     ~TAddressSuggestions() override;
 
     QListWidget* List() const { return list_; }
-    // Shows the entries under the anchor (the address field's frame), also when there are
-    // none; an address shows with its page's title as its tool tip.
-    void Show(const std::vector<THistoryInfo>& entries, QWidget* anchor);
+    // Shows the entries under the anchor (the address field's frame), each as its page's title
+    // and its address with the typed text marked; nothing shows when none matches.
+    void Show(const std::vector<THistoryInfo>& entries, QWidget* anchor, const QString& typed);
     void Hide();
     bool IsVisible() const;
     // Moves the selection up or down, round at the ends; the selected address, or "" when
@@ -28,10 +29,14 @@ public:
 
     std::function<void(const std::string& address)> OnChosen;
 
+    // The text as rich text with every occurrence of typed (any case) in bold.
+    static QString Marked(const QString& text, const QString& typed);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* window_;
     QListWidget* list_;
+    QString typed_;
 };

@@ -95,7 +95,7 @@ void TFormMain::Suggest(const QString& text) {
         suggestions_->Hide();
         return;
     }
-    suggestions_->Show(History()->Search(text.toStdString()), frame_->PanelUrl);
+    suggestions_->Show(History()->Search(text.toStdString()), frame_->PanelUrl, text);
 }
 
 void TFormMain::EditUrlKeyUp(int key) {

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "common/TimeUtils.h"
+#include "common/TextUtils.h"
 #include "store/TDb.h"
 
 namespace {
@@ -166,9 +167,15 @@ bool THistory::Add(const THistoryInfo& info) {
         {info.SiteUrl, midnight});
     if (!today) return false;
     if (today->RowCount() > 0) {
-        const std::string id = today->AsString("id");
+        const long long id = std::stoll(today->AsString("id"));
+        // The title a page ends with is its title (a page that names itself late, or reads
+        // itself again in the right character set); an empty one keeps what is there.
+        if (!Trim(info.SiteName).empty() && today->AsString("site_name") != info.SiteName)
+            return db_.Execute(
+                "UPDATE wb_history SET site_name = ?, create_time = ?, isclose = ? WHERE id = ?",
+                {info.SiteName, now, closed, id});
         return db_.Execute("UPDATE wb_history SET create_time = ?, isclose = ? WHERE id = ?",
-                           {now, closed, static_cast<long long>(std::stoll(id))});
+                           {now, closed, id});
     }
     return db_.Execute(
         "INSERT INTO wb_history (site_name, site_url, create_time, isclose) VALUES (?, ?, ?, ?)",

@@ -11,6 +11,7 @@
 #include "common/ui/TQtMessageTarget.h"
 #include "service/ServiceLinks.h"
 #include "service/TStartupConfig.h"
+#include "shell/TAddressSuggestions.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
 #include "shell/TTabSleeper.h"
@@ -90,6 +91,25 @@ TEST_F(TabsAndAddressTest, ServiceMessagesAfterClosingAreDropped) {
     EXPECT_EQ(w->PageCount(), 3);
 }
 
+TEST(TAddressSuggestions, TheTypedTextIsMarkedWhereverItStandsAndNothingElseIsMarkup) {
+    const struct {
+        const char* text;
+        const char* typed;
+        const char* html;
+    } cases[] = {
+        {"Alpha", "al", "<b>Al</b>pha"},
+        {"abab", "ab", "<b>ab</b><b>ab</b>"},
+        {"今日新闻", "新闻", "今日<b>新闻</b>"},
+        {"a<b>&", "<", "a<b>&lt;</b>b&gt;&amp;"},
+        {"x", "", "x"},
+        {"x", "y", "x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TAddressSuggestions::Marked(QString::fromUtf8(c.text), QString::fromUtf8(c.typed)),
+                  QString::fromUtf8(c.html))
+            << c.text;
+}
+
 TEST_F(TabsAndAddressTest, SuggestionsFollowEveryEditMatchTitlesAndHideOnAPressElsewhere) {
     auto w = Start();
     ASSERT_TRUE(Settled(*w));
@@ -117,6 +137,12 @@ TEST_F(TabsAndAddressTest, SuggestionsFollowEveryEditMatchTitlesAndHideOnAPressE
     ASSERT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("http://news.test/"));
     EXPECT_EQ(list->item(0)->toolTip(), QStringLiteral("今日新闻"));
+    Type(edit, QStringLiteral("ab"));
+    SaveShot(w.get(), QStringLiteral("address_suggestions.png"));
+    // Text that matches nothing shows no list at all.
+    Type(edit, QStringLiteral("zzzz"));
+    EXPECT_FALSE(list->isVisible());
+    Type(edit, QStringLiteral("新闻"));
 
     // A left press into the page hides the list.
     QTest::mousePress(w->CurrentTab()->Shown()->Widget(), Qt::LeftButton);

@@ -53,10 +53,14 @@ TEST_F(THistoryTest, OneRowPerAddressPerLocalDay) {
     ASSERT_TRUE(Visit("http://a/", "second title"));
     At(2026, 6, 1, 23, 59, 55);
     ASSERT_TRUE(Visit("http://a/", "third title"));
+    // The row keeps the title the page ended with; a visit that reports none changes nothing.
+    ASSERT_TRUE(Visit("http://a/", ""));
     auto rows = history->Search("http://a/");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].SiteName, "first title");
+    EXPECT_EQ(rows[0].SiteName, "third title");
     EXPECT_EQ(rows[0].CreateTime, now);
+    EXPECT_EQ(history->Search("third").size(), 1u);  // found by the title it has now
+    EXPECT_TRUE(history->Search("first").empty());
 
     At(2026, 6, 2, 0, 0, 5);  // ten seconds later, but another day
     ASSERT_TRUE(Visit("http://a/"));
