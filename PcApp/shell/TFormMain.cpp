@@ -170,7 +170,13 @@ TFormMain::~TFormMain() {
 }
 
 bool TFormMain::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) services_.WindowActivated(this);
+    if (e->type() == QEvent::WindowActivate) {
+        services_.WindowActivated(this);
+        if (focusAddressOnActivate_) {
+            focusAddressOnActivate_ = false;
+            QTimer::singleShot(0, frame_->EditUrl, [this] { frame_->EditUrl->setFocus(); });
+        }
+    }
     if (e->type() >= static_cast<QEvent::Type>(WM_HISTORY_LOADED) &&
         e->type() <= static_cast<QEvent::Type>(WM_SERVICE_RESULT)) {
         try {

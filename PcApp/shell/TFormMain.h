@@ -233,7 +233,7 @@ private:
     void Search();
     // What typed text opens: an address as it stands, other words as a search.
     std::string TypedTarget(const std::string& text) const;
-    void ShowStartPageIfOffline(bool offline);
+    void WriteOwnStartPage();
     void OfferSession();
     // The first address loads, the others wait in tabs of their own until first shown.
     void OpenTabs(const std::vector<std::string>& list);
@@ -295,6 +295,7 @@ private:
     bool isClosing_ = false;
     bool startupDone_ = false;
     int searchEngine_ = 3;
+    bool focusAddressOnActivate_ = false;
     QPoint editUrlPress_;
     int editUrlClicks_ = 0;
 };

@@ -12,10 +12,9 @@
 #include "store/THistory.h"
 #include "store/TPageLog.h"
 
-void TFormMain::ShowStartPageIfOffline(bool offline) {
-    // Without the service its start page cannot be reached; the browser's own page stands in,
-    // written now so that it shows what the user visits most.
-    if (!offline) return;
+void TFormMain::WriteOwnStartPage() {
+    // Without the service's start page the browser's own stands in, written now so that it
+    // shows what the user visits most.
     std::vector<TFavInfo> favorites;
     if (services_.Favorites()) {
         services_.Favorites()->Load();

@@ -42,16 +42,22 @@ void TFormMain::StartupPhase2() {
         } else if (adopted_.empty()) {
             OpenHomeTab();
         }
-    } else if (!addresses_.empty()) {
+    } else if (!addresses.empty()) {
         // Every address given opens in a tab of its own, in order.
         for (const std::string& address : addresses) OpenInNewTab(address, 0);
-    } else if (PageLog()->CountUrls() > 0) {
+    } else {
+        // The first page does not wait for the service: until it answers, the start page is
+        // the browser's own.
+        if (answers_.startPageUrl.empty()) WriteOwnStartPage();
+        OpenHomeTab();
         // The last session: reopened at once when asked to, else offered; after a crash it is
         // offered whatever the start-up mode says.
-        if (context_.restoreSession) {
-            services_.Session()->Hold(true);
-        } else if (Config()->StartupMode == 0 || context_.lastRunCrashed) {
-            OfferSession();
+        if (PageLog()->CountUrls() > 0) {
+            if (context_.restoreSession) {
+                RestoreSession();
+            } else if (Config()->StartupMode == 0 || context_.lastRunCrashed) {
+                OfferSession();
+            }
         }
     }
     sleeper_ = new TTabSleeper(*this);
@@ -79,7 +85,7 @@ void TFormMain::ApplyServiceResult(TMessage& message) {
     ServiceToken = result->token;
     if (result->haveDomainLists) services_.DomainAuth()->Load(result->domainLists);
     answers_.startPageUrl = OpenableAddress(result->startPageUrl, TAddressSource::Service);
-    ShowStartPageIfOffline(result->outcome == TStartupResult::TOutcome::Offline);
+    if (result->outcome == TStartupResult::TOutcome::Offline) WriteOwnStartPage();
     answers_.gamePageUrl = OpenableAddress(result->gamePageUrl, TAddressSource::Service);
     if (Kernels()) Kernels()->LoadForcedDomains(result->engineDomains);
     // A page opened before the lists arrived (from the command line) gets its badge now.
@@ -96,11 +102,6 @@ void TFormMain::ApplyServiceConfig(const std::string& text) {
     answers_.hotWordUrl = OpenableAddress(config.hotWordUrl, TAddressSource::Service);
     answers_.configApplied = true;
     ShowServiceConfig();
-    OpenHomeTab();
-    if (context_.restoreSession && addresses_.empty() && PageLog()->CountUrls() > 0) {
-        context_.restoreSession = false;
-        AnswerSessionOffer(true);
-    }
 }
 
 void TFormMain::ShowServiceConfig() {
@@ -110,12 +111,8 @@ void TFormMain::ShowServiceConfig() {
 }
 
 void TFormMain::OpenHomeTab() {
-    if (Config()->HomePage.empty() && addresses_.empty()) {
-        OpenInNewTab(answers_.startPageUrl, 0);
-    } else if (const std::string home = OpenableAddress(Config()->HomePage, TAddressSource::Session);
-               !home.empty()) {
-        OpenInNewTab(home, 0);
-    }
+    const std::string home = OpenableAddress(Config()->HomePage, TAddressSource::Session);
+    OpenInNewTab(home.empty() ? answers_.startPageUrl : home, 0);
 }
 
 void TFormMain::RegisterBossKey() {

@@ -113,6 +113,9 @@ void TFormMain::OpenTab(const std::string& rawUrl, int engine, bool activate) {
         ShowAddress(url, true);
         frame_->EditUrl->setFocus();
         frame_->EditUrl->selectAll();
+        // A window not active yet hands the focus to a widget of its own choosing when it
+        // becomes active; the field asks for it again then.
+        focusAddressOnActivate_ = !isActiveWindow();
     }
 }
 

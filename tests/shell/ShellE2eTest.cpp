@@ -76,7 +76,9 @@ TEST_F(ShellE2eTest, ServiceForcedDomainOpensInIeForTheRunOnly) {
     serviceUrl = service.BaseUrl();
     auto w = Start();
     ASSERT_TRUE(WaitUntil([&] { return w->ServiceConfigApplied(); }));
-    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));  // the service's start page
+    // The first page did not wait for the service; its start page is the next one asked for.
+    w->GoHome();
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     w->OpenInNewTab(other + "/b", 0);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
     EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);

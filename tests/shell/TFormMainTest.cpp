@@ -1,5 +1,6 @@
 #include <QFile>
 #include <QKeyEvent>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrl>
 
@@ -248,6 +249,33 @@ TEST_F(TFormMainTest, TabsOpenAtTheCloseAreReopenedByCtrlShiftTAfterTheNextStart
     w->ReopenClosedTab();
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(Shown(*w)->Url(), "http://kept.test/");
+}
+
+TEST_F(TFormMainTest, AServiceThatNeverAnswersDelaysNeitherTheFirstPageNorTheRestore) {
+    // A service address that takes the connection and never says a word.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    serviceUrl = "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/";
+    {
+        TProfile::Resolve(SKR_PROGRAM_DIR, profileDir.Path() + "profile").Prepare();
+        TDb db;
+        ASSERT_TRUE(db.Open(DatabasePath()));
+        TPageLog(db).ReplaceUrls({{"http://one.test/"}, {"http://two.test/"}});
+    }
+    for (const bool restore : {false, true}) {
+        TShellContext context = Context(&engines);
+        context.restoreSession = restore;
+        auto w = Window(std::move(context));
+        w->show();
+        ASSERT_TRUE(WaitUntil([&] { return w->PageCount() >= 3 && Settled(*w); }, 3000));
+        EXPECT_FALSE(w->ServiceConfigApplied());
+        if (!restore) {
+            EXPECT_EQ(Shown(*w)->Url(), w->StartPageUrl());  // the browser's own start page
+        } else {
+            EXPECT_EQ(Shown(*w)->Url(), "http://one.test/");
+            EXPECT_EQ(w->PageCount(), 4);
+        }
+    }
 }
 
 TEST_F(TFormMainTest, ThreeSavedAddressesRestoreIntoTheCurrentTabAndTwoNewOnes) {
