@@ -2,7 +2,7 @@
 # Start-up and memory benchmark of the browser under Xvfb, against a page on 127.0.0.1.
 # Prints the median time from launch until the window title shows the page's title (over
 # RUNS fresh-profile starts), and the memory (RSS and PSS of the browser and its engine
-# processes) with 1 and with 10 tabs; then a ten-tab session reopened at start (time to the
+# processes) with 1 and with 10 tabs and with ten tabs of ten sites; then a ten-tab session reopened at start (time to the
 # shown tab's title, memory), and ten loaded tabs before and after the background ones slept
 # (this part waits about two minutes).
 #   bash bench/startup.sh [runs]   (default 7; builds first, needs x11-utils for xwininfo)
@@ -81,6 +81,22 @@ for tabs in 1 10; do
   echo "memory with $tabs tab(s): RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
   kill "$pid"; wait "$pid" 2>/dev/null || true
 done
+
+# Ten tabs of ten sites (127.0.0.1 … 127.0.0.10): each site has a renderer of its own.
+for i in $(seq 2 10); do
+  python3 -m http.server "$port" --bind "127.0.0.$i" --directory "$work/www" >/dev/null 2>&1 &
+done
+sleep 1
+profile="$work/sites"; profile_conf "$profile"
+urls=(); for i in $(seq 1 10); do urls+=("http://127.0.0.$i:$port/p$i.html"); done
+start=$(now_ms)
+"$bin" --profile "$profile" "${urls[@]}" >/dev/null 2>&1 &
+pid=$!
+wait_title "测速页面10" "$start" >/dev/null
+sleep 3
+read -r rss pss < <(memory "$pid")
+echo "memory with ten tabs of ten sites: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+kill "$pid"; wait "$pid" 2>/dev/null || true
 
 # A saved session of ten tabs reopened at start (--restore-session): only the shown tab loads.
 session_profile() {  # a profile whose last session holds the ten pages; $2: tab sleep minutes

@@ -40,16 +40,19 @@ void TRealEngineFactory::PrepareProcess(bool remoteDebugging) {
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     TOwnPagesHandler::RegisterScheme();
-    // Pages of one site share one renderer process, whichever tab they are in: a user with
-    // many tabs of a few sites pays for a few renderers, not one per tab. The price is
-    // isolation within a site: a page that crashes or hangs its renderer takes that site's
-    // other tabs with it. Sites stay apart from each other.
+    // Each site gets a renderer process of its own, and the pages of one site share it,
+    // whichever tab they are in: a user with many tabs of a few sites pays for a few
+    // renderers, not one per tab, and a page that crashes or hangs takes only its own site's
+    // tabs with it. Sharing alone (the first switch) is not enough: without the second, the
+    // engine counts every site that does not ask for isolation as one and runs them all in a
+    // single process.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--process-per-site")) {
+    for (const char* model : {"--process-per-site", "--site-per-process"}) {
+        if (flags.contains(model)) continue;
         if (!flags.isEmpty()) flags += ' ';
-        flags += "--process-per-site";
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        flags += model;
     }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 QWebEngineProfile* TRealEngineFactory::Profile() {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <csignal>
 #include <set>
 
@@ -82,6 +84,23 @@ TEST_F(ShellE2eTest, ServiceForcedDomainOpensInIeForTheRunOnly) {
     w->OpenInNewTab(other + "/b", 0);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
     EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+}
+
+TEST_F(ShellE2eTest, EachSiteHasARendererOfItsOwnThatItsTabsShare) {
+    auto w = Start();
+    const auto rendererOf = [&](const std::string& url, const QString& title) -> qint64 {
+        w->OpenInNewTab(url, 0);
+        if (!TitleIs(*w, title)) return -1;
+        auto* view = qobject_cast<QWebEngineView*>(w->CurrentTab()->Shown()->Widget());
+        return view ? view->page()->renderProcessPid() : -1;
+    };
+    const qint64 first = rendererOf(base + "/a", QStringLiteral("页面甲"));
+    const qint64 sameSite = rendererOf(base + "/b", QStringLiteral("Page B"));
+    const qint64 otherSite = rendererOf(other + "/b", QStringLiteral("Page B"));
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(sameSite, first);
+    EXPECT_GT(otherSite, 0);
+    EXPECT_NE(otherSite, first);
 }
 
 TEST_F(ShellE2eTest, ScreenshotOfThreeTabs) {

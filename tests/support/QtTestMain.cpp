@@ -2,11 +2,10 @@
 // time, without a display) does not create one. With SKR_OFFSCREEN the tests run on Qt's
 // offscreen platform; without it they need a display (the test command provides Xvfb).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #ifdef SKR_ENGINES
-#include "shell/TOwnPagesHandler.h"
+#include "shell/TRealEngineFactory.h"
 #endif
 #include <QLocale>
 #include <cstring>
@@ -21,11 +20,11 @@ int main(int argc, char** argv) {
 #ifdef SKR_OFFSCREEN
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-        // As in the browser: Chromium's sandbox cannot run as root, and the locale is Chinese.
-        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 #ifdef SKR_ENGINES
-        TOwnPagesHandler::RegisterScheme();
+        // The engines run as in the browser: its sandbox, locale, scheme and process model.
+        TRealEngineFactory::PrepareProcess(false);
+#else
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 #endif
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         app = std::make_unique<QApplication>(argc, argv);
