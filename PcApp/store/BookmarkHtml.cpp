@@ -217,6 +217,8 @@ std::string DecodeFile(const std::string& bytes) {
         return CharsetToUtf8(std::string_view(bytes).substr(2), "UTF-16BE");
     const std::string charset = DeclaredMetaCharset(bytes);
     if (charset.empty()) return DecodeLegacyText(bytes);
+    // What browsers export: UTF-8 that needs no converting, only checking.
+    if ((charset == "utf-8" || charset == "utf8") && IsValidUtf8(bytes)) return bytes;
     std::string text = CharsetToUtf8(bytes, charset);
     // A charset the converter does not know passes the bytes through: read them as if none
     // were declared.

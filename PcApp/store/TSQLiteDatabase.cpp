@@ -8,11 +8,7 @@
 
 namespace {
 
-// Finalises the statement on every path out of a call.
-struct TStatement {
-    sqlite3_stmt* stmt = nullptr;
-    ~TStatement() { sqlite3_finalize(stmt); }
-};
+const size_t kKeptStatements = 64;
 
 TColumnKind KindOfDeclaredType(const char* declared, int storageClass) {
     if (!declared) {
@@ -49,6 +45,7 @@ TSQLiteDatabase::TSQLiteDatabase(const std::string& path) {
     // Another connection to the file (a second program reading it) holds its lock only
     // briefly; a write waits for it instead of failing.
     sqlite3_busy_timeout(db_, 2000);
+    sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
 }
 
 TSQLiteDatabase::~TSQLiteDatabase() {
@@ -58,6 +55,7 @@ TSQLiteDatabase::~TSQLiteDatabase() {
         } catch (const ESQLiteException&) {
         }
     }
+    for (auto& entry : statements_) sqlite3_finalize(entry.second);
     sqlite3_close_v2(db_);
 }
 
@@ -67,34 +65,60 @@ void TSQLiteDatabase::Fail(const char* what, int code, const std::string& sql) {
                                                       sqlite3_errmsg(db_)));
 }
 
-namespace {
+// Leaves the kept statement ready for its next call on every path out of this one.
+class TSQLiteDatabase::TStatement {
+public:
+    explicit TStatement(sqlite3_stmt* stmt) : stmt(stmt) {}
+    ~TStatement() {
+        if (!stmt) return;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+    sqlite3_stmt* const stmt;
+};
 
-void Prepare(sqlite3* db, const std::string& sql, const TSqlParams& params, TStatement& st,
-             int& rc) {
-    rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st.stmt, nullptr);
-    if (rc != SQLITE_OK || !st.stmt) return;
+sqlite3_stmt* TSQLiteDatabase::Prepare(const std::string& sql, const TSqlParams& params,
+                                       int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    if (const auto kept = statements_.find(sql); kept != statements_.end()) {
+        stmt = kept->second;
+        rc = SQLITE_OK;
+    } else {
+        // Texts made once (a script's lines with their values written in) would fill the cache;
+        // it starts again when full.
+        if (statements_.size() >= kKeptStatements) {
+            for (auto& entry : statements_) sqlite3_finalize(entry.second);
+            statements_.clear();
+        }
+        rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+        if (rc != SQLITE_OK || !stmt) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        statements_.emplace(sql, stmt);
+    }
     for (size_t i = 0; i < params.size() && rc == SQLITE_OK; ++i) {
         const int index = static_cast<int>(i) + 1;
         const auto& v = params[i].Get();
         if (const auto* n = std::get_if<int64_t>(&v)) {
-            rc = sqlite3_bind_int64(st.stmt, index, *n);
+            rc = sqlite3_bind_int64(stmt, index, *n);
         } else if (const auto* d = std::get_if<double>(&v)) {
-            rc = sqlite3_bind_double(st.stmt, index, *d);
+            rc = sqlite3_bind_double(stmt, index, *d);
         } else if (const auto* s = std::get_if<std::string>(&v)) {
-            rc = sqlite3_bind_text(st.stmt, index, s->data(), static_cast<int>(s->size()),
+            rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()),
                                    SQLITE_TRANSIENT);
         } else {
-            rc = sqlite3_bind_null(st.stmt, index);
+            rc = sqlite3_bind_null(stmt, index);
         }
     }
+    return stmt;
 }
 
-}  // namespace
-
 void TSQLiteDatabase::ExecSQL(const std::string& sql, const TSqlParams& params) {
-    TStatement st;
     int rc;
-    Prepare(db_, sql, params, st, rc);
+    TStatement st(Prepare(sql, params, rc));
     if (rc != SQLITE_OK) Fail("Error executing SQL", rc, sql);
     if (!st.stmt) Fail("Could not prepare SQL statement", rc, sql);
     rc = sqlite3_step(st.stmt);
@@ -106,9 +130,8 @@ void TSQLiteDatabase::ExecSQL(const std::string& sql, const TSqlParams& params) 
 
 std::unique_ptr<TSQLiteTable> TSQLiteDatabase::GetTable(const std::string& sql,
                                                         const TSqlParams& params) {
-    TStatement st;
     int rc;
-    Prepare(db_, sql, params, st, rc);
+    TStatement st(Prepare(sql, params, rc));
     if (rc != SQLITE_OK) Fail("Error executing SQL", rc, sql);
     if (!st.stmt) Fail("Could not prepare SQL statement", rc, sql);
     auto table = std::make_unique<TSQLiteTable>();

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "store/TSQLiteTable.h"
 #include "store/TSqlValue.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The one connection to the database file. It does no locking of its own: TDb holds the lock
 // around every call.
@@ -30,8 +32,15 @@ public:
     bool InTransaction() const { return inTransaction_; }
 
 private:
+    class TStatement;
     [[noreturn]] void Fail(const char* what, int code, const std::string& sql);
+    // The compiled statement for the text with the values bound, kept for the next call with
+    // the same text; nullptr (rc says why) when it cannot be compiled.
+    sqlite3_stmt* Prepare(const std::string& sql, const TSqlParams& params, int& rc);
 
     sqlite3* db_ = nullptr;
+    // A store repeats a few texts with other values (an import: one look-up and one insert per
+    // row); compiling each text once saves most of the work.
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
     bool inTransaction_ = false;
 };
