@@ -55,12 +55,21 @@ memory() {  # RSS and PSS (KiB) of a process and all its descendants
   echo "$rss $pss"
 }
 
+report_memory() {  # $1: what is measured, $2: the browser's process
+  local rss pss
+  read -r rss pss < <(memory "$2")
+  echo "memory $1: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+}
+launch() {  # $1: the profile, then the browser's arguments; sets start and pid
+  start=$(now_ms)
+  "$bin" --profile "$@" >/dev/null 2>&1 &
+  pid=$!
+}
+
 times=()
 for run in $(seq 1 "$runs"); do
   profile="$work/profile$run"; profile_conf "$profile"
-  start=$(now_ms)
-  "$bin" --profile "$profile" "http://127.0.0.1:$port/p1.html" >/dev/null 2>&1 &
-  pid=$!
+  launch "$profile" "http://127.0.0.1:$port/p1.html"
   t=$(wait_title "测速页面1" "$start")
   kill "$pid"; wait "$pid" 2>/dev/null || true
   echo "run $run: ${t} ms"
@@ -72,13 +81,10 @@ echo "median time to the page's title: ${median} ms"
 for tabs in 1 10; do
   profile="$work/mem$tabs"; profile_conf "$profile"
   urls=(); for i in $(seq 1 "$tabs"); do urls+=("http://127.0.0.1:$port/p$i.html"); done
-  start=$(now_ms)
-  "$bin" --profile "$profile" "${urls[@]}" >/dev/null 2>&1 &
-  pid=$!
+  launch "$profile" "${urls[@]}"
   wait_title "测速页面$tabs" "$start" >/dev/null
   sleep 3
-  read -r rss pss < <(memory "$pid")
-  echo "memory with $tabs tab(s): RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+  report_memory "with $tabs tab(s)" "$pid"
   kill "$pid"; wait "$pid" 2>/dev/null || true
 done
 
@@ -89,13 +95,10 @@ done
 sleep 1
 profile="$work/sites"; profile_conf "$profile"
 urls=(); for i in $(seq 1 10); do urls+=("http://127.0.0.$i:$port/p$i.html"); done
-start=$(now_ms)
-"$bin" --profile "$profile" "${urls[@]}" >/dev/null 2>&1 &
-pid=$!
+launch "$profile" "${urls[@]}"
 wait_title "测速页面10" "$start" >/dev/null
 sleep 3
-read -r rss pss < <(memory "$pid")
-echo "memory with ten tabs of ten sites: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+report_memory "with ten tabs of ten sites" "$pid"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 
 # A saved session of ten tabs reopened at start (--restore-session): only the shown tab loads.
@@ -109,30 +112,23 @@ session_profile() {  # a profile whose last session holds the ten pages; $2: tab
   [ -z "${2:-}" ] || sqlite3 "$1/dat/data.dat" "INSERT INTO wb_config (cfg_key, cfg_value) VALUES (15, '$2');"
 }
 profile="$work/session"; session_profile "$profile"
-start=$(now_ms)
-"$bin" --profile "$profile" --restore-session >/dev/null 2>&1 &
-pid=$!
+launch "$profile" --restore-session
 t=$(wait_title "测速页面1" "$start")
 echo "ten-tab session restored: ${t} ms to the shown tab's title"
 sleep 3
-read -r rss pss < <(memory "$pid")
-echo "memory with the ten-tab session restored: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+report_memory "with the ten-tab session restored" "$pid"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 
 # Ten tabs loaded, then the nine in the background asleep (the shortest setting, one minute;
 # the sleeper looks every 30 seconds).
 profile="$work/slept"; session_profile "$profile" 1
 urls=(); for i in $(seq 1 10); do urls+=("http://127.0.0.1:$port/p$i.html"); done
-start=$(now_ms)
-"$bin" --profile "$profile" "${urls[@]}" >/dev/null 2>&1 &
-pid=$!
+launch "$profile" "${urls[@]}"
 wait_title "测速页面10" "$start" >/dev/null
 sleep 3
-read -r rss pss < <(memory "$pid")
-echo "memory with ten tabs loaded: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+report_memory "with ten tabs loaded" "$pid"
 sleep 125
-read -r rss pss < <(memory "$pid")
-echo "memory after the nine background tabs slept: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+report_memory "after the nine background tabs slept" "$pid"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 
 # Beside another Qt WebEngine browser, when one is installed.

@@ -138,6 +138,11 @@ bool TDb::ExecuteBatch(const std::string& text) {
     });
 }
 
+bool TDb::HasColumn(const std::string& table, const std::string& column) {
+    auto columns = Query("SELECT name FROM pragma_table_info(?) WHERE name = ?", {table, column});
+    return columns && columns->RowCount() > 0;
+}
+
 int32_t TDb::LastInsertId() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     auto table = Query("SELECT last_insert_rowid() AS id");

@@ -32,6 +32,8 @@ public:
     // The ";"-terminated lines of the text in one transaction: all of them or none. Lines that
     // do not end in ";" are skipped.
     bool ExecuteBatch(const std::string& text);
+    // Whether the table has the column (a store older than the column has not).
+    bool HasColumn(const std::string& table, const std::string& column);
     // Runs the work in one transaction: what it wrote stays when it returns true and is rolled
     // back otherwise. Execute and Query inside it join it; a failed Execute fails only its own
     // statement. Much faster than a transaction per row for bulk writes.

@@ -13,11 +13,7 @@ TDomainKernel::TDomainKernel(TDb& db) : db_(db) {
 }
 
 void TDomainKernel::EnsureStoredAt() {
-    auto columns = db_.Query("PRAGMA table_info(wb_domain_kernel)");
-    if (!columns) return;
-    const int name = columns->FieldIndex("name");
-    for (; !columns->Eof(); columns->Next())
-        if (columns->FieldAsString(name) == "stored_at") return;
+    if (!db_.IsOpen() || db_.HasColumn("wb_domain_kernel", "stored_at")) return;
     db_.Execute("ALTER TABLE wb_domain_kernel ADD COLUMN stored_at INTEGER NOT NULL DEFAULT 0");
 }
 

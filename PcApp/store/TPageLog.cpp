@@ -3,12 +3,8 @@
 #include "store/TDb.h"
 
 TPageLog::TPageLog(TDb& db) : db_(db) {
-    auto columns = db_.Query("PRAGMA table_info(wb_page_log)");
-    if (!columns) return;
-    const int name = columns->FieldIndex("name");
-    for (; !columns->Eof(); columns->Next())
-        if (columns->FieldAsString(name) == "win") return;
-    db_.Execute("ALTER TABLE wb_page_log ADD COLUMN win INTEGER NOT NULL DEFAULT 0");
+    if (db_.IsOpen() && !db_.HasColumn("wb_page_log", "win"))
+        db_.Execute("ALTER TABLE wb_page_log ADD COLUMN win INTEGER NOT NULL DEFAULT 0");
 }
 
 std::string TPageLog::InsertScript(const std::vector<TPageInfo>& list) {
