@@ -21,7 +21,13 @@ void TCalculator::Point() {
 }
 
 void TCalculator::Bracket() {
-    Expression += BracketOpen ? ")" : "(";
+    // An opening bracket takes the place of the "0" a new expression shows, as a digit does.
+    const std::string bracket = BracketOpen ? ")" : "(";
+    if (Expression == "0" && !BracketOpen) {
+        Expression = bracket;
+    } else {
+        Expression += bracket;
+    }
     BracketOpen = !BracketOpen;
 }
 

@@ -41,9 +41,12 @@ public:
 
     std::optional<TValue> Parse() {
         auto value = Sum();
-        if (!value || pos_ != text_.size()) return std::nullopt;
+        if (value && pos_ != text_.size()) value.reset();
+        if (!value && error_ == TExpressionEvaluator::TError::None)
+            error_ = TExpressionEvaluator::TError::Syntax;
         return value;
     }
+    TExpressionEvaluator::TError Error() const { return error_; }
 
 private:
     std::optional<TValue> Sum() {
@@ -116,18 +119,18 @@ private:
         }
         if (digits == 0) return std::nullopt;
         const std::string literal = text_.substr(start, pos_ - start);
-        if (!point) {
-            // Integer literals past 32 bits are read as doubles, as the script engine does.
-            if (literal.size() <= 10)
-                return TValue::FromWide(std::strtoll(literal.c_str(), nullptr, 10));
-            return TValue::FromDouble(std::strtod(literal.c_str(), nullptr));
-        }
-        return TValue::FromDouble(std::strtod(literal.c_str(), nullptr));
+        // Integer literals past 32 bits are read as doubles, as the script engine does.
+        if (!point && literal.size() <= 10)
+            return TValue::FromWide(std::strtoll(literal.c_str(), nullptr, 10));
+        return Finite(std::strtod(literal.c_str(), nullptr));
     }
 
     std::optional<TValue> Combine(const TValue& a, const TValue& b, char op) {
         if (op == '/') {
-            if (b.AsDouble() == 0) return std::nullopt;
+            if (b.AsDouble() == 0) {
+                error_ = TExpressionEvaluator::TError::DivisionByZero;
+                return std::nullopt;
+            }
             return Finite(a.AsDouble() / b.AsDouble());
         }
         if (a.isInteger && b.isInteger) {
@@ -140,14 +143,16 @@ private:
         return Finite(op == '+' ? x + y : op == '-' ? x - y : x * y);
     }
 
-    static std::optional<TValue> Finite(double v) {
-        if (!std::isfinite(v)) return std::nullopt;  // overflow
-        return TValue::FromDouble(v);
+    std::optional<TValue> Finite(double v) {
+        if (std::isfinite(v)) return TValue::FromDouble(v);
+        error_ = TExpressionEvaluator::TError::Overflow;
+        return std::nullopt;
     }
 
     std::string text_;
     size_t pos_ = 0;
     int depth_ = 0;
+    TExpressionEvaluator::TError error_ = TExpressionEvaluator::TError::None;
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -158,9 +163,11 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 }  // namespace
 
-std::optional<double> TExpressionEvaluator::Evaluate(const std::string& expression) {
-    const std::string text = Replace(Replace(expression, "÷", "/"), "×", "*");
-    auto value = TParser(text).Parse();
+std::optional<double> TExpressionEvaluator::Evaluate(const std::string& expression,
+                                                     TError* error) {
+    TParser parser(Replace(Replace(expression, "÷", "/"), "×", "*"));
+    const auto value = parser.Parse();
+    if (error) *error = parser.Error();
     if (!value) return std::nullopt;
     return value->AsDouble();
 }
@@ -189,6 +196,15 @@ std::string TExpressionEvaluator::FormatNumber(double value) {
 }
 
 std::string TExpressionEvaluator::ResultText(const std::string& expression) {
-    auto value = Evaluate(expression);
-    return value ? FormatNumber(*value) : std::string();
+    if (expression.empty()) return {};
+    TError error = TError::None;
+    if (const auto value = Evaluate(expression, &error)) return FormatNumber(*value);
+    switch (error) {
+        case TError::DivisionByZero:
+            return "不能除以零";
+        case TError::Overflow:
+            return "数值超出范围";
+        default:
+            return "算式不完整或有误";
+    }
 }

@@ -19,6 +19,7 @@
 #include "store/TFavorites.h"
 #include "store/ui/TFavoritesBar.h"
 #include "store/ui/TFormAddToFav.h"
+#include "store/ui/TFormImportExportFav.h"
 #include "store/ui/TFormManageFav.h"
 #include "store/ui/TFormNewFav.h"
 
@@ -63,6 +64,8 @@ protected:
             auto* dialog = dynamic_cast<TFormAddToFav*>(modal);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->bsSkinEditWebsiteName->text(), expectedTitle);
+            // What is typed next names the favorite.
+            EXPECT_EQ(QApplication::focusWidget(), dialog->bsSkinEditWebsiteName);
             seen = true;
             dialog->bsSkinButtonOK->click();
         });
@@ -164,12 +167,21 @@ TEST_F(FavoritesE2eTest, AddOpenReorderAndManage) {
         WhenModal([](QWidget* inner) {
             auto* dialog = dynamic_cast<TFormNewFav*>(inner);
             ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("编辑收藏"));
             dialog->bsSkinEditWebsiteName->setText(QStringLiteral("新闻"));
             dialog->bsSkinButtonOK->click();
         });
         manager->EditClick();
         list->setCurrentItem(list->topLevelItem(2));
         manager->DelClick();
+        // 导入/导出 opens over the manager, where it can be used.
+        bool over = false;
+        WhenModal([&](QWidget* inner) {
+            over = dynamic_cast<TFormImportExportFav*>(inner) && inner->parentWidget() == manager;
+            inner->close();
+        });
+        manager->ShowImportExport();
+        EXPECT_TRUE(over);
         QApplication::processEvents();
         SaveShot(manager, "favorites_manager_e2e.png");
         managed = true;

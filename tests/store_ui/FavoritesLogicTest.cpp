@@ -22,17 +22,17 @@ TEST(FavoritesLogicTest, FixedFavoritesComeFirstWithTagsAfterTheUsers) {
     EXPECT_TRUE(BarEntries({}, nlohmann::json::array()).empty());
 }
 
-TEST(FavoritesLogicTest, CaptionIsCutAtTheEndUntilItFits) {
+TEST(FavoritesLogicTest, ACaptionTooWideIsCutAtTheEndWithAnEllipsis) {
     // Ten pixels a character.
     const auto width = [](const QString& text) { return text.size() * 10; };
     EXPECT_EQ(FitCaption(QStringLiteral("short"), width), QStringLiteral("short"));
-    EXPECT_EQ(FitCaption(QStringLiteral("a much longer title"), width), QStringLiteral("a muc"));
-    EXPECT_EQ(FitCaption(QStringLiteral("新浪网首页新闻"), width), QStringLiteral("新浪网首页"));
+    EXPECT_EQ(FitCaption(QStringLiteral("新浪网首页新闻"), width), QStringLiteral("新浪网首页新闻"));
+    EXPECT_EQ(FitCaption(QStringLiteral("a much longer title"), width),
+              QStringLiteral("a much long…"));
     // A character outside the basic plane is cut whole, never half a surrogate pair.
-    const QString emoji = QStringLiteral("abcd") + QString::fromUcs4(U"\U0001F600");
-    EXPECT_EQ(FitCaption(
-                  emoji, [](const QString& t) { return t.size() * 10; }, 50),
-              QStringLiteral("abcd"));
+    const QString emoji = QStringLiteral("abcd") + QString::fromUcs4(U"\U0001F600") +
+                          QStringLiteral("e");
+    EXPECT_EQ(FitCaption(emoji, width, 50), QStringLiteral("abcd…"));
     EXPECT_EQ(FitCaption(QString(), width), QString());
 }
 

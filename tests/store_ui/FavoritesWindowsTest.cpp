@@ -109,6 +109,13 @@ protected:
 
 }  // namespace
 
+TEST_F(FavoritesBarTest, AnAmpersandInATitleShowsAsItselfNotAsAShortcutMark) {
+    AddUser("R&D", "http://rd.example/");
+    bar->Rebuild();
+    EXPECT_EQ(bar->Buttons()[0]->text(), QStringLiteral("R&&D"));
+    EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("R&&D"));
+}
+
 TEST_F(FavoritesBarTest, ShowsFixedThenUserFavoritesOnTheBarAndInTheMenu) {
     AddUser("新浪网", "http://sina.example/");
     AddUser("A title far too wide for fifty pixels", "http://long.example/");
@@ -121,9 +128,12 @@ TEST_F(FavoritesBarTest, ShowsFixedThenUserFavoritesOnTheBarAndInTheMenu) {
     EXPECT_EQ(shown[0], "2:服务");
     EXPECT_TRUE(QStringLiteral("新浪网").startsWith(bar->Buttons()[1]->text()));
     EXPECT_EQ(shown[1].substr(0, 2), "0:");
+    // A long title shows its start and an ellipsis.
     const QToolButton* longOne = bar->Buttons()[2];
-    EXPECT_LT(longOne->text().size(), 20);
-    EXPECT_TRUE(QString("A title far too wide for fifty pixels").startsWith(longOne->text()));
+    EXPECT_LT(longOne->text().size(), 37);
+    EXPECT_TRUE(longOne->text().endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(
+        QString("A title far too wide for fifty pixels").startsWith(longOne->text().chopped(1)));
     EXPECT_TRUE(
         longOne->toolTip().contains("A title far too wide for fifty pixels\nhttp://long.example/"));
     EXPECT_EQ(longOne->objectName(), "bsSkinSpeedButton2");

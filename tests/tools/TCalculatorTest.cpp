@@ -9,7 +9,7 @@ TEST(TExpressionEvaluator, ResultTable) {
         std::string result;
     } cases[] = {
         {"7÷2", "3.5"},
-        {"1÷0", ""},
+        {"1÷0", "不能除以零"},
         {"0.1+0.2", "0.3"},
         {"1÷3", "0.333333333333333"},
         {"2+3×4", "14"},
@@ -36,16 +36,19 @@ TEST(TExpressionEvaluator, ResultTable) {
         {"0-0", "0"},
         {".5+1", "1.5"},  // a leading point is accepted
         {"5.+1", "6"},    // and a trailing one
-        {"5+×", ""},
-        {"0()(", ""},
-        {"(1+2", ""},
-        {"1+2)", ""},
-        {"1..2", ""},
-        {".", ""},
+        {"5+×", "算式不完整或有误"},
+        {"0()(", "算式不完整或有误"},
+        {"(1+2", "算式不完整或有误"},
+        {"1+2)", "算式不完整或有误"},
+        {"1..2", "算式不完整或有误"},
+        {"1.2.3+1", "算式不完整或有误"},
+        {"8÷2(2+2)", "算式不完整或有误"},  // no implied multiplication
+        {".", "算式不完整或有误"},
         {"", ""},
-        {"1E5", ""},                                // not in the calculator's alphabet
-        {"1" + std::string(400, '0') + "×10", ""},  // overflow
-        {"10÷0.0", ""},
+        {"1E5", "算式不完整或有误"},  // not in the calculator's alphabet
+        {"1" + std::string(400, '0') + "×10", "数值超出范围"},
+        {"1" + std::string(400, '0'), "数值超出范围"},  // a literal past the range alone
+        {"10÷0.0", "不能除以零"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TExpressionEvaluator::ResultText(c.expression), c.result) << c.expression;
@@ -60,7 +63,7 @@ TEST(TCalculator, ButtonActions) {
     calc.Operator("×");
     EXPECT_EQ(calc.Expression, "5+×");
     calc.Calculate();
-    EXPECT_EQ(calc.Result, "");
+    EXPECT_EQ(calc.Result, "算式不完整或有误");  // a word, not an empty line
 
     calc.Clear();
     calc.Digit(0);
@@ -74,7 +77,7 @@ TEST(TCalculator, ButtonActions) {
     brackets.Bracket();
     brackets.Bracket();
     brackets.Bracket();
-    EXPECT_EQ(brackets.Expression, "0()(");
+    EXPECT_EQ(brackets.Expression, "()(");  // the first bracket takes the place of the "0"
 
     TCalculator sign;
     for (int d : {1, 2}) sign.Digit(d);
@@ -121,12 +124,21 @@ TEST(TCalculator, KeysActLikeTheirButtons) {
     EXPECT_EQ(calc.Result, "0.5");
     calc.Key(K::Other, false);
     EXPECT_EQ(calc.Expression, "0.5");
+
+    // "(2+3)*4" typed after C: the bracket replaces the "0", and Enter shows the value.
+    calc.Key(K::Escape, false);
+    for (const auto& [key, shift] : {std::pair{K::Digit9, true}, {K::Digit2, false},
+                                     {K::EqualsPlus, true}, {K::Digit3, false}, {K::Digit0, true},
+                                     {K::Digit8, true}, {K::Digit4, false}, {K::Enter, false}})
+        calc.Key(key, shift);
+    EXPECT_EQ(calc.Expression, "(2+3)×4");
+    EXPECT_EQ(calc.Result, "20");
 }
 
 TEST(TExpressionEvaluator, DeepNestingIsAnErrorAndValuesRoundingTo1E15UseTheEForm) {
-    // Shift+9 typed 30,000 times, and as many signs: an empty result, not a crash.
-    EXPECT_EQ(TExpressionEvaluator::ResultText(std::string(30000, '(') + "1"), "");
-    EXPECT_EQ(TExpressionEvaluator::ResultText(std::string(30000, '-') + "1"), "");
+    // Shift+9 typed 30,000 times, and as many signs: an error, not a crash.
+    EXPECT_EQ(TExpressionEvaluator::ResultText(std::string(30000, '(') + "1"), "算式不完整或有误");
+    EXPECT_EQ(TExpressionEvaluator::ResultText(std::string(30000, '-') + "1"), "算式不完整或有误");
     EXPECT_EQ(TExpressionEvaluator::ResultText(std::string(100, '(') + "2" + std::string(100, ')')),
               "2");
     EXPECT_EQ(TExpressionEvaluator::FormatNumber(999999999999999.5), "1E15");

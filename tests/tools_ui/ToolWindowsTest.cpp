@@ -39,7 +39,7 @@ TEST(TFormCalculator, KeySequencesShowWhatTheButtonsWould) {
         {{{Qt::Key_5, none}, {Qt::Key_Equal, shift}, {Qt::Key_Equal, shift}}, "5+", ""},
         {{{Qt::Key_5, none}, {Qt::Key_Plus, none}, {Qt::Key_8, shift}, {Qt::Key_Return, none}},
          "5+×",
-         ""},
+         "算式不完整或有误"},
         {{{Qt::Key_0, none}, {Qt::Key_0, none}, {Qt::Key_7, none}}, "7", ""},
         {{{Qt::Key_7, none}, {Qt::Key_Backspace, none}}, "0", ""},
         {{{Qt::Key_7, pad}, {Qt::Key_Slash, pad}, {Qt::Key_2, pad}, {Qt::Key_Enter, pad}},
@@ -47,7 +47,7 @@ TEST(TFormCalculator, KeySequencesShowWhatTheButtonsWould) {
          "3.5"},
         {{{Qt::Key_1, none}, {Qt::Key_Slash, none}, {Qt::Key_0, none}, {Qt::Key_Equal, none}},
          "1÷0",
-         ""},
+         "不能除以零"},
         // Shift+9 opens and Shift+0 closes a bracket, whatever the toggle said.
         {{{Qt::Key_9, shift},
           {Qt::Key_2, none},
@@ -57,14 +57,14 @@ TEST(TFormCalculator, KeySequencesShowWhatTheButtonsWould) {
           {Qt::Key_Asterisk, pad},
           {Qt::Key_3, none},
           {Qt::Key_Return, none}},
-         "0(2-1)×3",
-         ""},
+         "(2-1)×3",
+         "3"},
         {{{Qt::Key_ParenLeft, shift},
           {Qt::Key_4, none},
           {Qt::Key_ParenRight, shift},
           {Qt::Key_Return, none}},
-         "0(4)",
-         ""},
+         "(4)",
+         "4"},
         {{{Qt::Key_0, none},
           {Qt::Key_Period, none},
           {Qt::Key_1, none},
@@ -85,10 +85,16 @@ TEST(TFormCalculator, KeySequencesShowWhatTheButtonsWould) {
         EXPECT_EQ(form.EditExpression->toPlainText(), QString::fromUtf8(c.expression));
         EXPECT_EQ(form.EditResult->toPlainText(), QString::fromUtf8(c.result)) << c.expression;
     }
-    // The bracket button toggles; +/- turns the whole expression's sign.
+    // The bracket button toggles.
     TFormCalculator form(nullptr);
     for (int i = 0; i < 3; ++i) form.ButtonBracket->click();
-    EXPECT_EQ(form.EditExpression->toPlainText(), QStringLiteral("0()("));
+    EXPECT_EQ(form.EditExpression->toPlainText(), QStringLiteral("()("));
+    // "(2+3)*4" as a person types it, then Enter.
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::keyClicks(&form, QStringLiteral("(2+3)*4"));
+    QTest::keyClick(&form, Qt::Key_Return);
+    EXPECT_EQ(form.EditExpression->toPlainText(), QStringLiteral("(2+3)×4"));
+    EXPECT_EQ(form.EditResult->toPlainText(), QStringLiteral("20"));
     form.show();
     SaveShot(&form, "calculator.png");
 }
@@ -98,8 +104,8 @@ TEST(TFormCalculator, DeepNestingTypedWithShift9IsAnErrorNotACrash) {
     for (int i = 0; i < 2000; ++i) QTest::keyClick(&form, Qt::Key_9, Qt::ShiftModifier);
     QTest::keyClick(&form, Qt::Key_1);
     QTest::keyClick(&form, Qt::Key_Return);
-    EXPECT_EQ(form.EditResult->toPlainText(), QString());
-    EXPECT_EQ(form.EditExpression->toPlainText().size(), 2002);
+    EXPECT_EQ(form.EditResult->toPlainText(), QStringLiteral("算式不完整或有误"));
+    EXPECT_EQ(form.EditExpression->toPlainText().size(), 2001);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "shell/chrome/TFavoritesCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QToolButton>
 
@@ -101,14 +102,20 @@ void TFavoritesCommands::ShowManager() {
 }
 
 void TFavoritesCommands::ShowImportExport(bool fromMain) {
+    if (!fromMain) {
+        // Asked for by the manager, which is modal: a window of its own would open behind it,
+        // out of reach until the manager closed.
+        TFormImportExportFav window(QApplication::activeModalWidget(), store_);
+        window.Imported = [this] { self_.Post(WM_REFRESH_FAV_BAR); };
+        window.exec();
+        return;
+    }
     if (!importExport_) {
         importExport_ = new TFormImportExportFav(&main_, store_);
         importExport_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    if (fromMain) {
-        importExport_->Imported = [this] { self_.Post(WM_REFRESH_FAV_BAR); };
-        importExport_->ShowManager = [this] { self_.Post(WM_SHOW_FAV_MANAGER); };
-    }
+    importExport_->Imported = [this] { self_.Post(WM_REFRESH_FAV_BAR); };
+    importExport_->ShowManager = [this] { self_.Post(WM_SHOW_FAV_MANAGER); };
     importExport_->show();
     importExport_->raise();
     importExport_->activateWindow();

@@ -32,7 +32,8 @@ public:
     void AddCurrentPage();
     // "整理收藏夹", once at a time; WM_SHOW_FAV_MANAGER.
     void ShowManager();
-    // "导入/导出": fromMain says whether the bar is rebuilt after an import.
+    // "导入/导出": from the browser's menu a window of its own; from the manager (fromMain
+    // false) a dialog over it, since the manager is modal.
     void ShowImportExport(bool fromMain);
     void ToggleBar();
     // A favorite clicked: in the current tab when it is blank and idle, else in a new tab.

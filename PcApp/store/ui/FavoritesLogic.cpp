@@ -25,12 +25,15 @@ std::vector<TEntry> BarEntries(const std::vector<TFavInfo>& favList, const nlohm
 
 QString FitCaption(const QString& title, const std::function<int(const QString&)>& widthOf,
                    int maxWidth) {
+    if (widthOf(title) <= maxWidth) return title;
+    // Cut at the end, and say so.
+    const QString ellipsis = QStringLiteral("…");
     QString caption = title;
-    while (!caption.isEmpty() && widthOf(caption) > maxWidth) {
+    while (!caption.isEmpty() && widthOf(caption + ellipsis) > maxWidth) {
         caption.chop(caption.size() >= 2 && caption.at(caption.size() - 1).isLowSurrogate() ? 2
                                                                                             : 1);
     }
-    return caption;
+    return caption + ellipsis;
 }
 
 bool DropsAfter(int pointerX, int targetLeft, int targetWidth) {

@@ -25,9 +25,10 @@ struct TEntry {
 // "fav_name" and "fav_url"; anything else in the array is passed over), then the user's.
 std::vector<TEntry> BarEntries(const std::vector<TFavInfo>& favList, const nlohmann::json& fixed);
 
-// The title cut at its end (no ellipsis) until it is at most maxWidth wide.
+// The title, or when it is wider than maxWidth its beginning with "…" after it, that wide
+// at most.
 QString FitCaption(const QString& title, const std::function<int(const QString&)>& widthOf,
-                   int maxWidth = 50);
+                   int maxWidth = 120);
 
 // Whether a drop at pointerX goes after the target whose left edge and width are given.
 bool DropsAfter(int pointerX, int targetLeft, int targetWidth);

@@ -144,10 +144,13 @@ void TFavoritesBar::ShowTitle(const TItem& item, const std::string& title, const
     const QFontMetrics metrics(item.button->font());
     const QString caption = FavoritesLogic::FitCaption(
         full, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
-    item.button->setText(caption);
+    // An "&" in a title is a character, not the mark of a shortcut letter.
+    QString shown = caption;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    item.button->setText(shown);
     item.button->setFixedWidth(metrics.horizontalAdvance(caption) + 30 + kIconSize);
     item.button->setToolTip(full + QLatin1Char('\n') + QString::fromStdString(url));
-    item.entry->setText(caption);
+    item.entry->setText(shown);
 }
 
 std::vector<QToolButton*> TFavoritesBar::Buttons() const {
@@ -266,10 +269,9 @@ void TFavoritesBar::Edit(int tag) {
     if (tag < 0 || tag >= UserCount()) return;
     TFavInfo& favorite = store_.FavList[static_cast<size_t>(tag)];
     TFormNewFav dialog(strip_->window(), store_, db_);
-    dialog.bsSkinEditWebsiteName->setText(QString::fromStdString(favorite.FavName));
-    dialog.bsSkinEditWebsiteUrl->setText(QString::fromStdString(favorite.FavUrl));
+    dialog.ForEditing(QString::fromStdString(favorite.FavName),
+                      QString::fromStdString(favorite.FavUrl));
     dialog.OldUrl = favorite.FavUrl;
-    dialog.bsSkinButtonOK->setText(QStringLiteral("确定"));
     if (dialog.exec() != QDialog::Accepted) return;
     favorite.FavName = dialog.bsSkinEditWebsiteName->text().toStdString();
     favorite.FavUrl = dialog.bsSkinEditWebsiteUrl->text().toStdString();

@@ -22,6 +22,8 @@ TFormAddToFav::TFormAddToFav(QWidget* parent, TFavorites& store, const std::stri
     LabelAlready->setStyleSheet(QStringLiteral("color: #b06000;"));
     LabelAlready->setVisible(store.UrlExists(pageUrl));
     layout_->insertWidget(1, LabelAlready);
+    // Ctrl+D then typing names the favorite.
+    bsSkinEditWebsiteName->setFocus();
     bsSkinEditWebsiteName->selectAll();
 }
 

@@ -111,10 +111,8 @@ void TFormManageFav::EditClick() {
     QTreeWidgetItem* row = bsSkinListView1->currentItem();
     if (!row) return;
     TFormNewFav dialog(this, store_, db_);
-    dialog.bsSkinEditWebsiteName->setText(row->text(kTitle));
-    dialog.bsSkinEditWebsiteUrl->setText(row->text(kUrl));
+    dialog.ForEditing(row->text(kTitle), row->text(kUrl));
     dialog.FavId = Text(row, kId);
-    dialog.bsSkinButtonOK->setText(QStringLiteral("确定"));
     if (dialog.exec() != QDialog::Accepted) return;
     Changed = true;
     row->setText(kTitle, dialog.bsSkinEditWebsiteName->text());

@@ -1,6 +1,7 @@
 #include "store/ui/TFormNewFav.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "common/MessageBoxRules.h"
 #include "common/ui/MessageBox.h"
@@ -11,6 +12,13 @@ TFormNewFav::TFormNewFav(QWidget* parent, TFavorites& store, TDb& db)
     : TFavFormDialog(parent, store, "TFormNewFav", QStringLiteral("新建收藏夹")), db_(db) {
     bsSkinEditWebsiteName = AddRow(QStringLiteral("网页标题："), "bsSkinEditWebsiteName");
     bsSkinEditWebsiteUrl = AddRow(QStringLiteral("网页地址："), "bsSkinEditWebsiteUrl");
+}
+
+void TFormNewFav::ForEditing(const QString& title, const QString& url) {
+    setWindowTitle(QStringLiteral("编辑收藏"));
+    bsSkinEditWebsiteName->setText(title);
+    bsSkinEditWebsiteUrl->setText(url);
+    bsSkinButtonOK->setText(QStringLiteral("确定"));
 }
 
 void TFormNewFav::OkClick() {

@@ -10,6 +10,9 @@ class TDb;
 class TFormNewFav : public TFavFormDialog {
 public:
     TFormNewFav(QWidget* parent, TFavorites& store, TDb& db);
+    // The dialog for changing a favorite: its title and address filled in, "编辑收藏" and
+    // "确定" instead of the words for a new one.
+    void ForEditing(const QString& title, const QString& url);
 
     QLineEdit* bsSkinEditWebsiteName;
     QLineEdit* bsSkinEditWebsiteUrl;
