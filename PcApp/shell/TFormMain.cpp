@@ -276,7 +276,7 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     UpdateTabWidths();
     PlaceNewTabButton();
-    if (panelConfirm_->isVisible()) panelConfirm_->setGeometry(0, 95, width(), 34);
+    if (panelConfirm_->isVisible()) PlaceSessionOffer();
 }
 
 void TFormMain::changeEvent(QEvent* event) {

@@ -235,6 +235,7 @@ private:
     std::string TypedTarget(const std::string& text) const;
     void WriteOwnStartPage();
     void OfferSession();
+    void PlaceSessionOffer();
     // The first address loads, the others wait in tabs of their own until first shown.
     void OpenTabs(const std::vector<std::string>& list);
     static std::vector<std::string> GivenAddresses(const std::vector<std::string>& given);

@@ -4,6 +4,7 @@
 #include "common/Log.h"
 #include "common/TextUtils.h"
 #include "shell/TFormMain.h"
+#include "shell/TFrameBrowser1.h"
 #include "shell/TSessionKeeper.h"
 #include "shell/TTabSheet.h"
 #include "shell/chrome/TDataWindows.h"
@@ -50,9 +51,15 @@ void TFormMain::SessionChanged() {
 void TFormMain::OfferSession() {
     // Until the user answers, the last session stays in the store as it is.
     services_.Session()->Hold(true);
-    panelConfirm_->setGeometry(0, 95, width(), 34);
+    PlaceSessionOffer();
     panelConfirm_->raise();
     panelConfirm_->show();
+}
+
+void TFormMain::PlaceSessionOffer() {
+    // Over the top of the page, below the bars (the favorites bar included).
+    const int top = frame_->PageControl1->mapTo(this, QPoint(0, 0)).y();
+    panelConfirm_->setGeometry(0, top, width(), 34);
 }
 
 void TFormMain::AnswerSessionOffer(bool restore) {

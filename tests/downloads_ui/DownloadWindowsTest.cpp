@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
@@ -223,6 +224,16 @@ TEST_F(TFormDownloadTest, DeleteAsksAndCanTakeTheFileAlong) {
     QTimer::singleShot(50, [] { QApplication::activeModalWidget()->close(); });
     form.Delete(0);
     EXPECT_TRUE(queue->Exists("http://d.test/a.zip"));  // cancelled
+
+    // With the last row gone the window says there is nothing, instead of a blank list.
+    config->DownloadDeletePrompt = false;
+    form.show();
+    EXPECT_FALSE(form.LabelEmpty->isVisible());
+    form.Delete(1);
+    form.Delete(0);
+    EXPECT_TRUE(form.LabelEmpty->isVisible());
+    EXPECT_FALSE(form.StringGrid1->isVisible());
+    SaveShot(&form, "download_manager_empty.png");
 }
 
 TEST_F(TFormDownloadTest, ZonesOpenTheFileAndItsFolderOfAFinishedRow) {

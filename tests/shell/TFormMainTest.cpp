@@ -225,6 +225,11 @@ TEST_F(TFormMainTest, AfterACrashTheLastSessionIsOfferedAndKeptUntilTheUserAnswe
         ASSERT_TRUE(WaitUntil([&] { return w->ServiceConfigApplied(); }));
         EXPECT_EQ(w->PanelConfirm()->isVisible(), crashed);
         if (!crashed) continue;
+        // The offer covers the top of the page, not the favorites bar.
+        const QWidget* bar = w->Frame()->bsSkinPanelFav;
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_GE(w->PanelConfirm()->geometry().top(),
+                  bar->mapTo(w.get(), QPoint(0, bar->height())).y());
         // Browsing before the answer does not write over the session on offer.
         w->OpenInNewTab("http://new.test/", 0);
         QTest::qWait(1500);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -79,9 +80,14 @@ TFormDownload::TFormDownload(TDownloadQueue& queue, const TDomainAuth* identity,
     StringGrid1->setUniformItemSizes(true);
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     StringGrid1->viewport()->installEventFilter(this);
+    LabelEmpty = new QLabel(QStringLiteral("还没有下载任务。\n网页上下载的文件会在这里列出。"), this);
+    LabelEmpty->setObjectName(QStringLiteral("LabelEmpty"));
+    LabelEmpty->setAlignment(Qt::AlignCenter);
+    LabelEmpty->setEnabled(false);  // drawn in the theme's quiet colour
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(StringGrid1);
+    layout->addWidget(LabelEmpty);
 
     bsSkinPopupMenu1 = new QMenu(this);
     NStartDownload = bsSkinPopupMenu1->addAction(QStringLiteral("开始下载"));
@@ -105,6 +111,7 @@ TFormDownload::TFormDownload(TDownloadQueue& queue, const TDomainAuth* identity,
             [this] { OpenFile(StringGrid1->currentRow()); });
 
     for (const TDownloadInfo& info : queue_.LoadAll()) AddRow(info);
+    ShowListOrNote();
     queue_.OnProgress = [this](const TDownloadInfo& info) { Progress(info); };
     queue_.OnFinished = [this](const TDownloadInfo& info) {
         SetState(info.Url, TDownloadInfo::kFinished);
@@ -128,6 +135,12 @@ void TFormDownload::AddRow(const TDownloadInfo& info) {
     }
     rows_.push_back(info);
     StringGrid1->addItem(QString::fromStdString(NameOf(info)));
+    ShowListOrNote();
+}
+
+void TFormDownload::ShowListOrNote() {
+    StringGrid1->setVisible(!rows_.empty());
+    LabelEmpty->setVisible(rows_.empty());
 }
 
 int TFormDownload::RowOf(const std::string& url) const {
@@ -340,6 +353,7 @@ void TFormDownload::Delete(int row) {
     if (deleteFile && FileExists(info.FileName)) std::remove(info.FileName.c_str());
     rows_.erase(rows_.begin() + row);
     delete StringGrid1->takeItem(row);
+    ShowListOrNote();
 }
 
 void TFormDownload::OpenFile(int row) {

@@ -10,6 +10,7 @@
 #include "downloads/TDownloadInfo.h"
 
 class QAction;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QPainter;
@@ -44,6 +45,7 @@ public:
     void ClickAt(const QPoint& point);
 
     QListWidget* StringGrid1;
+    QLabel* LabelEmpty;  // in the list's place while there is no download
     QMenu* bsSkinPopupMenu1;
     QAction* NStartDownload;
     QAction* NDeleteDownload;
@@ -60,6 +62,8 @@ protected:
 
 private:
     friend class TDownloadRowDelegate;
+    // The list while it has rows, else the note that there are none.
+    void ShowListOrNote();
     void PaintRow(QPainter& g, const QRect& cell, int row) const;
     void Progress(const TDownloadInfo& info);
     void SetState(const std::string& url, uint8_t state);
