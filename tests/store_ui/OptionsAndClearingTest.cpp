@@ -122,6 +122,15 @@ TEST_F(OptionsTest, EveryControlStoresItsKeyWhenItLosesTheFocus) {
         EXPECT_EQ(*b.field, !was);
     }
     EXPECT_EQ(registrations, 1);  // the default-browser box was turned on
+    // A click saves at once, while the focus is still on the box.
+    const bool hotKeysWere = config.HotKeysDisabled;
+    form.bsSkinCheckRadioBoxHotKeyDisable->click();
+    EXPECT_EQ(config.HotKeysDisabled, !hotKeysWere);
+    EXPECT_EQ(Stored(TConfig::kHotKeysDisabled), hotKeysWere ? "0" : "1");
+    form.bsSkinCheckRadioBoxDefaultBrowserCheck->click();
+    form.bsSkinCheckRadioBoxDefaultBrowserCheck->click();
+    Leave(form, form.bsSkinCheckRadioBoxDefaultBrowserCheck);
+    EXPECT_EQ(registrations, 2);  // off and on again: one more registration, not two
 
     // Tab sleeping: 30 minutes until the user picks another time.
     EXPECT_EQ(form.ComboBoxTabSleep->currentData().toInt(), 30);

@@ -316,6 +316,14 @@ void TFormOption::LoadControls() {
 
 void TFormOption::Watch(QWidget* control) {
     control->installEventFilter(this);
+    // A box or a list the user changes is saved at once too: the change applies while the
+    // focus is still on it (a shortcut pressed right after ticking "禁用所有快捷键").
+    if (auto* box = qobject_cast<QAbstractButton*>(control)) {
+        connect(box, &QAbstractButton::clicked, this, [this, box] { SaveControl(box); });
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        connect(list, QOverload<int>::of(&QComboBox::activated), this,
+                [this, list] { SaveControl(list); });
+    }
 }
 
 bool TFormOption::eventFilter(QObject* watched, QEvent* event) {
