@@ -231,6 +231,8 @@ private:
     void EditUrlKeyUp(int key);
     void EditUrlEnter(Qt::KeyboardModifiers modifiers);
     void Search();
+    // The chosen search engine's icon and name beside the search box.
+    void ShowSearchEngine();
     // What typed text opens: an address as it stands, other words as a search.
     std::string TypedTarget(const std::string& text) const;
     void WriteOwnStartPage();
@@ -295,7 +297,6 @@ private:
 
     bool isClosing_ = false;
     bool startupDone_ = false;
-    int searchEngine_ = 3;
     bool focusAddressOnActivate_ = false;
     QPoint editUrlPress_;
     int editUrlClicks_ = 0;

@@ -19,6 +19,7 @@
 #include "shell/TTabSheet.h"
 #include "shell/chrome/TFavoritesCommands.h"
 #include "shell/page/TDownloadEntry.h"
+#include "store/TConfig.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
 #include "tools/TSearchEngines.h"
@@ -66,7 +67,7 @@ std::string TFormMain::TypedTarget(const std::string& text) const {
         if (const std::string address = OpenableAddress(text, TAddressSource::Typed);
             !address.empty())
             return address;
-    return TSearchEngines(context_.settings).ResultUrl(searchEngine_, Trim(text));
+    return TSearchEngines(context_.settings).ResultUrl(Config()->SearchEngine, Trim(text));
 }
 
 void TFormMain::UpdateSiteIdentity(TBrowserTab* record) {
@@ -196,11 +197,18 @@ void TFormMain::GoHome() {
     }
 }
 
+void TFormMain::ShowSearchEngine() {
+    const int engine = Config()->SearchEngine;
+    frame_->ImageSearch->setIcon(TShellImages::SearchEngine(engine));
+    frame_->ImageSearch->setToolTip(QString::fromUtf8(TSearchEngines::Caption(engine)));
+}
+
 void TFormMain::Search() {
     if (isClosing_) return;
     const TSearchEngines engines(context_.settings);
     const std::string target = engines.SearchTarget(
-        searchEngine_, frame_->EditSearch->text().toStdString(), answers_.hotWord, answers_.hotWordUrl);
+        Config()->SearchEngine, frame_->EditSearch->text().toStdString(), answers_.hotWord,
+        answers_.hotWordUrl);
     // The promoted page's address comes from the service as it was written.
     OpenInNewTab(EncodeNonAsciiUrl(target), 0);
 }
@@ -249,9 +257,10 @@ void TFormMain::ConnectControls() {
             menu.addAction(
                 TShellImages::SearchEngine(i), QString::fromUtf8(TSearchEngines::Caption(i)), this,
                 [this, i] {
-                    searchEngine_ = i;
-                    frame_->ImageSearch->setIcon(TShellImages::SearchEngine(i));
-                    frame_->ImageSearch->setToolTip(QString::fromUtf8(TSearchEngines::Caption(i)));
+                    // Kept for the next start too.
+                    Config()->SearchEngine = i;
+                    Config()->SetValue(TConfig::kSearchEngine, std::to_string(i));
+                    ShowSearchEngine();
                     frame_->EditSearch->setFocus();
                 });
         }

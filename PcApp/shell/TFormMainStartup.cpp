@@ -30,6 +30,8 @@ void TFormMain::StartupPhase2() {
     SetKernelIcon(0);
     PlaceNewTabButton();
     skins_->Apply(Config()->SkinIndex);
+    ShowSearchEngine();
+    frame_->bsSkinPanelFav->setVisible(!Config()->FavoritesBarHidden);
     if (startsProcess) RegisterBossKey();
 
     const std::vector<std::string> addresses = GivenAddresses(addresses_);

@@ -34,6 +34,10 @@ void TConfig::Load() {
                               ? kDefaultDownloadConnections
                               : static_cast<int>(std::clamp<int64_t>(LeadingDigits(connections), 1,
                                                                      kMostDownloadConnections));
+    const std::string engine = GetValue(kSearchEngine);
+    SearchEngine = engine.empty() ? kDefaultSearchEngine
+                                  : static_cast<int>(std::clamp<int64_t>(LeadingDigits(engine), 0, 3));
+    FavoritesBarHidden = GetValue(kFavoritesBarHidden) == "1";
 }
 
 std::string TConfig::GetValue(int key) {

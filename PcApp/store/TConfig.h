@@ -5,7 +5,7 @@
 
 class TDb;
 
-// The fourteen user settings of wb_config, addressed by their cfg_key. Fields are read
+// The user settings of wb_config, addressed by their cfg_key. Fields are read
 // directly; a caller that changes one assigns the field and then stores it with SetValue.
 class TConfig {
 public:
@@ -33,10 +33,16 @@ public:
         // Connections one large download may use at once (1 to kMostDownloadConnections); a
         // profile without the key uses kDefaultDownloadConnections.
         kDownloadConnections = 17,
+        // The search box's engine (0 to 3, as TSearchEngines counts them); a profile without
+        // the key uses kDefaultSearchEngine.
+        kSearchEngine = 18,
+        // "1" while the favorites bar is hidden (Ctrl+B).
+        kFavoritesBarHidden = 19,
     };
     static constexpr int kDefaultTabSleepMinutes = 30;
     static constexpr int kDefaultDownloadConnections = 4;
     static constexpr int kMostDownloadConnections = 16;
+    static constexpr int kDefaultSearchEngine = 3;
 
     explicit TConfig(TDb& db) : db_(db) {}
 
@@ -57,6 +63,8 @@ public:
     int TabSleepMinutes = kDefaultTabSleepMinutes;
     std::string Proxy;
     int DownloadConnections = kDefaultDownloadConnections;
+    int SearchEngine = kDefaultSearchEngine;
+    bool FavoritesBarHidden = false;
 
     // Reads every key into the fields; a missing key reads as empty text.
     void Load();

@@ -15,6 +15,7 @@
 #include "common/UrlUtils.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/chrome/TFavoritesCommands.h"
+#include "store/TConfig.h"
 #include "store/TDb.h"
 #include "store/TFavorites.h"
 #include "store/ui/TFavoritesBar.h"
@@ -22,6 +23,7 @@
 #include "store/ui/TFormImportExportFav.h"
 #include "store/ui/TFormManageFav.h"
 #include "store/ui/TFormNewFav.h"
+#include "tools/TSearchEngines.h"
 
 namespace {
 
@@ -203,4 +205,20 @@ TEST_F(FavoritesE2eTest, AddOpenReorderAndManage) {
     EXPECT_FALSE(w->Frame()->bsSkinPanelFav->isVisible());
     QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(w->Frame()->bsSkinPanelFav->isVisible());
+
+    // The search engine chosen and a hidden bar are still so after a restart.
+    QTimer::singleShot(200, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->setActiveAction(menu->actions().at(1));
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    w->Frame()->ImageSearch->click();
+    const QString chosen = w->Frame()->ImageSearch->toolTip();
+    EXPECT_NE(chosen, QString::fromUtf8(TSearchEngines::Caption(TConfig::kDefaultSearchEngine)));
+    QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
+    w.reset();
+    w = Start();
+    EXPECT_FALSE(w->Frame()->bsSkinPanelFav->isVisible());
+    EXPECT_EQ(w->Frame()->ImageSearch->toolTip(), chosen);
 }

@@ -14,6 +14,7 @@
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
+#include "store/TConfig.h"
 #include "store/TFavorites.h"
 #include "store/ui/TFavoritesBar.h"
 #include "store/ui/TFormAddToFav.h"
@@ -124,6 +125,12 @@ void TFavoritesCommands::ShowImportExport(bool fromMain) {
 void TFavoritesCommands::ToggleBar() {
     QFrame* panel = main_.Frame()->bsSkinPanelFav;
     panel->setVisible(!panel->isVisible());
+    // Kept for the next start too.
+    if (TConfig* config = main_.Config()) {
+        config->FavoritesBarHidden = !panel->isVisible();
+        config->SetValue(TConfig::kFavoritesBarHidden,
+                         TConfig::BoolText(config->FavoritesBarHidden));
+    }
 }
 
 std::string TFavoritesCommands::Openable(const std::string& stored) {
