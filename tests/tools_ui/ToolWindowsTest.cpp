@@ -163,6 +163,12 @@ TEST(TFormTranslate, LinesAreTranslatedInOrderAndAFailedOneLeavesNoGap) {
     EXPECT_EQ(service.asked, (std::vector<std::string>{"hello", "fail", "good morning", "world"}));
     SaveShot(&form, "translator.png");
 
+    // When no line comes back the window says so instead of staying blank.
+    form.bsSkinMemoText->setPlainText(QStringLiteral("fail"));
+    form.bsSkinButtonTranslate->click();
+    ASSERT_TRUE(WaitUntil([&] { return !form.Running(); }));
+    EXPECT_TRUE(form.bsSkinMemoResult->toPlainText().startsWith(QStringLiteral("翻译失败")));
+
     // Blank input asks for text and sends nothing.
     form.bsSkinMemoText->setPlainText(QStringLiteral(" \n \n"));
     QString message;

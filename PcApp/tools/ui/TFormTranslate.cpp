@@ -73,7 +73,12 @@ void TFormTranslate::Translate() {
             qApp,
             [window, running] {
                 *running = false;
-                if (window) window->bsSkinButtonTranslate->setEnabled(true);
+                if (!window) return;
+                window->bsSkinButtonTranslate->setEnabled(true);
+                // Not one line came back: the service could not be reached or refused them all.
+                if (window->bsSkinMemoResult->toPlainText().isEmpty())
+                    window->bsSkinMemoResult->setPlainText(
+                        QStringLiteral("翻译失败：翻译服务没有应答，请检查网络后重试。"));
             },
             Qt::QueuedConnection);
     }).detach();
