@@ -81,8 +81,6 @@ public:
     std::function<QWidget*(const std::vector<std::string>& addresses)> OpenWindow;
 
     TShellContext& Context() { return context_; }
-    const TProfile& Profile() const { return context_.profile; }
-    TEngineFactory* Engines() const { return context_.engines; }
     TServiceAnswers& Answers() { return answers_; }
     TDb& Db() const { return *db_; }
     TConfig* Config() const { return config_.get(); }
@@ -96,10 +94,9 @@ public:
     TBossKey& BossKey() const { return *bossKey_; }
     // nullptr until the database is open.
     TSessionKeeper* Session() const { return session_.get(); }
-    // Posts to the window the user last worked in.
-    TMessageTarget& ActiveWindowTarget() { return activeTarget_; }
 
 private:
+    // Posts to the window the user last worked in.
     class TActiveWindowTarget : public TMessageTarget {
     public:
         explicit TActiveWindowTarget(const TBrowserServices& services) : services_(services) {}

@@ -162,7 +162,6 @@ public:
     bool StartupDone() const { return startupDone_; }
     bool ServiceConfigApplied() const { return answers_.configApplied; }
     const std::string& StartPageUrl() const { return answers_.startPageUrl; }
-    TBrowserServices& Services() const { return services_; }
 
     // Whether Ctrl is held when a tab opens (tests hold it without a keyboard).
     std::function<bool()> CtrlDown;
