@@ -110,6 +110,7 @@ public:
 
     // Session: the addresses this window's session keeps, and the last session reopened.
     std::vector<std::string> SessionTabs() const;
+    bool IsPageOfTheWeb(const std::string& url) const;
     void RestoreSession();
     // The answer to the offer of the last session ("是" restores it).
     void AnswerSessionOffer(bool restore);

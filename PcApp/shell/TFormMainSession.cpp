@@ -30,15 +30,17 @@ void TFormMain::WriteOwnStartPage() {
     }
 }
 
+bool TFormMain::IsPageOfTheWeb(const std::string& url) const {
+    // A blank tab and the browser's own pages are no page to keep or to reopen.
+    return !url.empty() && LowerAscii(url) != "about:blank" && !IsStartPage(url) &&
+           !StartsWith(url, ownPagesUrl_);
+}
+
 std::vector<std::string> TFormMain::SessionTabs() const {
     std::vector<std::string> tabs;
     for (int i = 1; i < PageCount() - 1; ++i) {
         const TTabSlot& slot = slots_[static_cast<size_t>(i)];
-        if (slot.IsOptions || slot.Url.empty() || LowerAscii(slot.Url) == "about:blank" ||
-            startPage_->IsStartPage(slot.Url)) {
-            continue;
-        }
-        tabs.push_back(slot.Url);
+        if (!slot.IsOptions && IsPageOfTheWeb(slot.Url)) tabs.push_back(slot.Url);
     }
     return tabs;
 }
@@ -106,10 +108,8 @@ void TFormMain::CloseWindow() {
             const TTabSheet* sheet = pages_[static_cast<size_t>(i)];
             const TBrowserTab* record = TabById(sheet->Tag);
             const std::string address = AddressOf(record);
-            if (!record || record->Moved || address.empty() || LowerAscii(address) == "about:blank" || IsStartPage(address) ||
-                StartsWith(address, ownPagesUrl_))
-                continue;
-            history->Add({"", sheet->Caption.toStdString(), address, 0, true});
+            if (record && !record->Moved && IsPageOfTheWeb(address))
+                history->Add({"", sheet->Caption.toStdString(), address, 0, true});
         }
     }
     TSessionKeeper* session = services_.Session();
