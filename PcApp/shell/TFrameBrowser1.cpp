@@ -19,8 +19,11 @@ QToolButton* Button(QWidget* parent, const char* name, const QString& text,
     auto* button = Named(new QToolButton(parent), name);
     button->setText(text);
     button->setToolTip(hint.isEmpty() ? text : hint);
+    // Screen readers say the word, not the symbol on the button.
+    button->setAccessibleName(hint.isEmpty() ? text : hint);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab from the keyboard; a click leaves the focus where it was (in the page).
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }

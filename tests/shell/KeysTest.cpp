@@ -1,9 +1,16 @@
 // The browser's keys: the key table as plain logic, then keys pressed in the main window over
 // the scripted engine.
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
+#include <algorithm>
+#include <functional>
 
 #include "ScriptedShellFixture.h"
 #include "shell/TFrameBrowser1.h"
@@ -28,6 +35,7 @@ TEST(KeyTableTest, KeysAndStatesGiveTheirCommands) {
         TCommand command;
         bool consume;
         int tab;
+        int lastPressed = 0;
     };
     const TCase cases[] = {
         {true, Qt::Key_T, C, false, TCommand::NewTab, true, 0},
@@ -74,6 +82,13 @@ TEST(KeyTableTest, KeysAndStatesGiveTheirCommands) {
         {true, Qt::Key_Escape, N, false, TCommand::None, false, 0},
         // Releases of press commands do nothing.
         {false, Qt::Key_T, C, false, TCommand::None, false, 0},
+        // F10, and Alt pressed and released alone, open the browser menu; Alt released after
+        // another key was one of its combinations.
+        {true, Qt::Key_F10, N, true, TCommand::BrowserMenu, true, 0},
+        {false, Qt::Key_Alt, A, false, TCommand::BrowserMenu, true, 0, Qt::Key_Alt},
+        {false, Qt::Key_Alt, A, false, TCommand::None, false, 0, Qt::Key_D},
+        {false, Qt::Key_Alt, A, false, TCommand::None, false, 0, 0},
+        {false, Qt::Key_Alt, C | A, false, TCommand::None, false, 0, Qt::Key_Alt},
     };
     for (const TCase& c : cases) {
         KeyTable::TKey key;
@@ -81,6 +96,7 @@ TEST(KeyTableTest, KeysAndStatesGiveTheirCommands) {
         key.key = c.key;
         key.modifiers = c.modifiers;
         key.inTextField = c.inTextField;
+        key.lastPressed = c.lastPressed;
         const KeyTable::TAction action = KeyTable::Lookup(key);
         const QString what =
             QKeySequence(c.key | int(c.modifiers)).toString() + (c.press ? " press" : " release");
@@ -226,4 +242,66 @@ TEST_F(KeysTest, TheBrowserMenuListsItsCommandsWithTheirKeys) {
                                   "-",
                                   "关于..."};
     EXPECT_EQ(items.join('|').toStdString(), expected.join('|').toStdString());
+}
+
+TEST_F(KeysTest, TheKeyboardReachesTheMenuAndEveryToolButton) {
+    auto w = StartActive({"http://one.test/"});
+    QMenu* menu = w->BrowserMenu()->Menu();
+    // The menu runs a loop of its own: a timer sees it open and closes it.
+    const auto menuOpensOn = [menu](const std::function<void()>& keys) {
+        bool opened = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [menu, &opened] {
+            if (!menu->isVisible()) return;
+            opened = true;
+            menu->close();
+        });
+        watch.start(20);
+        keys();
+        WaitUntil([&opened] { return opened; }, 2000);
+        return opened;
+    };
+    QWidget* field = w->Frame()->EditUrl;
+    field->setFocus();
+    EXPECT_TRUE(menuOpensOn([&] { Press(field, Qt::Key_F10); })) << "F10";
+    // One event a key, as the X server sends them (QTest adds presses of the modifiers).
+    const auto send = [field](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(type, key, modifiers);
+        QApplication::sendEvent(field, &event);
+    };
+    EXPECT_TRUE(menuOpensOn([&] {
+        send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        send(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    })) << "Alt alone";
+    EXPECT_FALSE(menuOpensOn([&] {
+        send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        send(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+        send(QEvent::KeyRelease, Qt::Key_Left, Qt::AltModifier);
+        send(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    })) << "Alt+Left";
+
+    // Tab from the address field walks through every button of the bars, and each says in
+    // words what it does.
+    QSet<QWidget*> reached;
+    field->setFocus();
+    for (int i = 0; i < 80 && QApplication::focusWidget(); ++i) {
+        reached.insert(QApplication::focusWidget());
+        Press(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QWidget* bar : {w->Frame()->bsSkinPanelTool, w->Frame()->bsSkinPanelMenu,
+                         w->Frame()->PanelSearch, w->Frame()->bsSkinPanelExtTool}) {
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            // Back and Forward without history are disabled, and skipped as they should be.
+            if (!button->isVisibleTo(w.get()) || !button->isEnabled()) continue;
+            EXPECT_TRUE(reached.contains(button)) << button->objectName().toStdString();
+        }
+    }
+    for (QAbstractButton* button : w->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(w.get())) continue;
+        QAccessibleInterface* about = QAccessible::queryAccessibleInterface(button);
+        const QString name = about ? about->text(QAccessible::Name) : QString();
+        EXPECT_TRUE(std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); }))
+            << button->objectName().toStdString() << " is called \"" << name.toStdString()
+            << "\"";
+    }
 }

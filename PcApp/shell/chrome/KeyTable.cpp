@@ -93,6 +93,8 @@ TAction Lookup(const TKey& key) {
                 // Shift+Delete in a text field deletes (cuts) there.
                 case Qt::Key_Delete:
                     return shift && !key.inTextField ? Act(TCommand::ClearData) : TAction();
+                case Qt::Key_F10:
+                    return shift ? TAction() : Act(TCommand::BrowserMenu);
                 case Qt::Key_F3:
                 case Qt::Key_F12:
                     return Act(TCommand::None);  // acted on at the release
@@ -103,7 +105,9 @@ TAction Lookup(const TKey& key) {
         return TAction();
     }
 
-    // Releases.
+    // Releases. Alt pressed and released alone opens the menu, as a menu bar would.
+    if (key.key == Qt::Key_Alt && !(mods & ~Qt::AltModifier))
+        return key.lastPressed == Qt::Key_Alt ? Act(TCommand::BrowserMenu) : TAction();
     if (ctrl && !shift && key.key >= Qt::Key_1 && key.key <= Qt::Key_9) {
         TAction action = Act(TCommand::SelectTab);
         action.tab = key.key - Qt::Key_0;

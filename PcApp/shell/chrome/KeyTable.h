@@ -34,6 +34,7 @@ enum class TCommand {
     HomeInNewTab,
     FocusAddress,
     Translator,
+    BrowserMenu,
 };
 
 struct TKey {
@@ -42,6 +43,9 @@ struct TKey {
     Qt::KeyboardModifiers modifiers;
     // The focus is in one of the browser's own text fields (address, search, find).
     bool inTextField = false;
+    // The key pressed last before this event (0 after a mouse click): Alt released right after
+    // its own press was pressed alone.
+    int lastPressed = 0;
 };
 
 struct TAction {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -34,6 +35,7 @@ bool THotKeys::Active() const {
 
 bool THotKeys::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress) lastPressed_ = 0;
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Wheel)
         return false;
     if (!watched->isWidgetType() || !Active()) return false;
@@ -53,6 +55,8 @@ bool THotKeys::Key(QKeyEvent* event) {
     key.key = event->key();
     key.modifiers = event->modifiers();
     key.inTextField = qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+    key.lastPressed = lastPressed_;
+    if (key.press) lastPressed_ = key.key;
     const KeyTable::TAction action = KeyTable::Lookup(key);
     // A held key repeats its press; only the commands that step (zoom, tabs) follow it.
     const bool repeats =
@@ -175,6 +179,10 @@ void THotKeys::Run(const KeyTable::TAction& action) {
             break;
         case TCommand::Translator:
             main_.ToolsBar()->OpenTranslator();
+            break;
+        case TCommand::BrowserMenu:
+            // After the key's own event: the menu runs a loop of its own.
+            QTimer::singleShot(0, frame->bsSkinSpeedButtonMenu, &QToolButton::click);
             break;
     }
 }

@@ -34,5 +34,6 @@ private:
     const QEvent* lastEvent_ = nullptr;
     static constexpr int kWheelNotch = 120;
     int wheelTurned_ = 0;  // Ctrl+wheel turned since the last zoom step
+    int lastPressed_ = 0;  // the key pressed last; 0 after a mouse click
     QPointer<QObject> lastTarget_;
 };
