@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "InstallCommandLine.h"
+#include "common/ui/TQtTranslations.h"
 #include "ui/TFormInstall.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    TQtTranslations::InstallInto(app);
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const TInstallOptions options = ParseInstallCommandLine(args);

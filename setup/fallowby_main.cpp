@@ -6,6 +6,7 @@
 #include "Uninstall.h"
 #include "common/FileUtils.h"
 #include "common/TextUtils.h"
+#include "common/ui/TQtTranslations.h"
 #include "ui/UninstallPrompts.h"
 
 int main(int argc, char* argv[]) {
@@ -15,5 +16,6 @@ int main(int argc, char* argv[]) {
         return error.empty() ? 0 : 1;
     }
     QApplication app(argc, argv);
+    TQtTranslations::InstallInto(app);
     return UninstallWithPrompts(GetExecutableDir());
 }

@@ -19,6 +19,7 @@
 #include "common/OwnPages.h"
 #include "common/SystemIntegration.h"
 #include "common/TextUtils.h"
+#include "common/ui/LightColors.h"
 #include "common/ui/ScreenUtils.h"
 #include "common/ui/TQtMessageTarget.h"
 #include "downloads/TDownloadOffer.h"
@@ -72,6 +73,8 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
     self_ = std::make_unique<TQtMessageTarget>(this);
 
     setWindowIcon(TShellImages::AppIcon());
+    // The skins are light colours: the window's texts are dark under any desktop theme.
+    UseLightColors(this);
     frame_ = new TFrameBrowser1(this);
     setCentralWidget(frame_);
     frame_->PageControl1Tabs->SetModel(this);

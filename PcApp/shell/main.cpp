@@ -9,6 +9,7 @@
 
 #include "common/FileUtils.h"
 #include "common/Log.h"
+#include "common/ui/TQtTranslations.h"
 #include "shell/TBrowserServices.h"
 #include "shell/TCommandLine.h"
 #include "shell/TFormMain.h"
@@ -72,8 +73,11 @@ int main(int argc, char* argv[]) {
 
     TRealEngineFactory::PrepareProcess(remoteDebugging);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // A panel's colours reach its children whether or not a style sheet styles them.
+    QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     TApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Skerrow1"));
+    TQtTranslations::InstallInto(app);
     switch (instance.Claim(request)) {
         case TSingleInstance::TRole::HandedOver:
             return 0;

@@ -1,6 +1,7 @@
 // Saving and printing pages with the real engines: the saved HTML reads the same when opened
-// again whatever the page's character set, the compatibility engine's picture is as tall as the
-// document, and a print to a PDF file holds the page's text.
+// again whatever the page's character set, the save dialog is in Chinese, the compatibility
+// engine's picture is as tall as the document, and a print to a PDF file holds the page's text.
+#include <QAbstractButton>
 #include <QImage>
 #include <QMenu>
 #include <QPrinter>
@@ -80,6 +81,24 @@ TEST_P(SavePrintE2eTest, SavedPagesShowTheSameTitleWhenOpenedAgain) {
                         GetParam());
         EXPECT_TRUE(TitleIs(*w, QString::fromUtf8(c.title))) << c.path;
     }
+}
+
+TEST_P(SavePrintE2eTest, TheSaveDialogSpeaksChinese) {
+    auto w = Start();
+    w->OpenInNewTab(base + "/print", GetParam());
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Print me")));
+    QStringList captions;
+    WhenModal([&captions](QWidget* dialog) {
+        WaitUntil([dialog] { return dialog->isVisible(); });
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->isVisible() && !button->text().isEmpty()) captions << button->text();
+        SaveShot(dialog->grab().toImage(), QStringLiteral("save-dialog.png"));
+        dialog->close();
+    });
+    w->PageSaver()->SaveHtml();
+    ASSERT_TRUE(WaitUntil([&captions] { return !captions.isEmpty(); })) << "no dialog";
+    EXPECT_TRUE(captions.contains(QStringLiteral("保存(&S)"))) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("取消"))) << captions.join('|').toStdString();
 }
 
 TEST_P(SavePrintE2eTest, ThePictureOfAPageIsAsTallAsTheDocumentInTheCompatibilityEngine) {

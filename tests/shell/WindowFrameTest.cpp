@@ -1,11 +1,19 @@
 // The frameless window: its border zones as plain geometry, then moving, sizing and dropping
 // files on the main window over the scripted engine (no window manager here: the window moves
-// itself).
+// itself), and its texts under a dark desktop theme.
+#include <QHash>
+#include <QImage>
 #include <QMimeData>
+#include <QPalette>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+#include <utility>
 
 #include "ScriptedShellFixture.h"
+#include "support/UiTestHelpers.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/chrome/FrameZones.h"
 #include "store/TConfig.h"
@@ -118,4 +126,56 @@ TEST_F(WindowFrameTest, AFileDroppedOnTheWindowOpensInANewTab) {
     ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
     EXPECT_EQ(w->ActivePageIndex(), 2);
     EXPECT_EQ(Shown(*w)->loads.front(), file);
+}
+
+namespace {
+
+// The largest difference in lightness between the most common colour of a picture (its
+// background) and any other pixel of it (its text).
+int TextContrast(const QImage& picture) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) std::tie(background, most) = std::make_pair(it.key(), it.value());
+    int contrast = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        contrast = std::max(contrast, std::abs(qGray(it.key()) - qGray(background)));
+    return contrast;
+}
+
+}  // namespace
+
+TEST_F(WindowFrameTest, UnderADarkDesktopThemeEveryTextOfTheWindowStaysReadable) {
+    // The colours of a dark desktop theme: light texts on dark fields.
+    struct TRestore {
+        QPalette desktop = QApplication::palette();
+        ~TRestore() { QApplication::setPalette(desktop); }
+    } restore;
+    QPalette dark;
+    for (auto [role, color] : {std::pair{QPalette::Window, QColor(0x30, 0x30, 0x30)},
+                               {QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0)},
+                               {QPalette::Base, QColor(0x20, 0x20, 0x20)},
+                               {QPalette::Text, QColor(0xe0, 0xe0, 0xe0)},
+                               {QPalette::Button, QColor(0x40, 0x40, 0x40)},
+                               {QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0)}})
+        dark.setColor(role, color);
+    QApplication::setPalette(dark);
+    auto w = Start({"http://one.test/"});
+        ASSERT_TRUE(Settled(*w));
+    w->Frame()->EditUrl->setText(QStringLiteral("http://readable.test/"));
+    w->Frame()->EditSearch->setText(QStringLiteral("看得见"));
+    w->PanelConfirm()->show();
+    QApplication::processEvents();
+    // What the user sees: each part cut out of the whole window.
+    const QImage shot = w->grab().toImage();
+    SaveShot(shot, QStringLiteral("main-window-dark-theme.png"));
+    const QList<QWidget*> parts = {w->Frame()->EditUrl, w->Frame()->EditSearch,
+                                   w->Frame()->SpeedButtonCalc,
+                                   w->Frame()->bsSkinSpeedButtonDownload, w->PanelConfirm()};
+    for (QWidget* part : parts)
+        EXPECT_GE(TextContrast(shot.copy(QRect(part->mapTo(w.get(), QPoint()), part->size()))), 120)
+            << part->objectName().toStdString();
 }

@@ -8,6 +8,8 @@
 #include "shell/TRealEngineFactory.h"
 #endif
 #include <QLocale>
+
+#include "common/ui/TQtTranslations.h"
 #include <cstring>
 #include <memory>
 
@@ -27,7 +29,10 @@ int main(int argc, char** argv) {
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 #endif
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        // A panel's colours reach its children whether or not a style sheet styles them.
+        QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
         app = std::make_unique<QApplication>(argc, argv);
+        TQtTranslations::InstallInto(*app);
     }
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "common/ui/LightColors.h"
 #include "shell/TBrowserTab.h"
 #include "shell/TFormMain.h"
 #include "shell/TTabSheet.h"
@@ -28,6 +29,7 @@ void TFindInPage::Open() {
         window_->setObjectName(QStringLiteral("TFormFindWebPage"));
         window_->setStyleSheet(QStringLiteral(
             "#TFormFindWebPage { border: 1px solid #b8c4d0; background: #f7f9fb; }"));
+        UseLightColors(window_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->OnFind = [this](const TFindRequest& request) { Find(request); };
         QObject::connect(window_, &QObject::destroyed, &main_, [this] {

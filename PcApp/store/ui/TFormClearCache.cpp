@@ -11,6 +11,7 @@
 
 #include "common/MessageBoxRules.h"
 #include "common/ui/DialogParts.h"
+#include "common/ui/LightColors.h"
 #include "common/ui/MessageBox.h"
 #include "store/TConfig.h"
 
@@ -30,6 +31,7 @@ TFormClearCache::TFormClearCache(QWidget* parent, TConfig& config,
     setWindowTitle(QStringLiteral("清理上网痕迹"));
     setFixedSize(430, 330);
     setStyleSheet(QStringLiteral("#TFormClearCache, #bsSkinPanelPrompt { background: white; }"));
+    UseLightColors(this);
     PanelControl = new QFrame(this);
     PanelControl->setObjectName(QStringLiteral("PanelControl"));
     auto box = [this](const QString& caption, const char* name, bool checked) {

@@ -12,6 +12,7 @@
 
 #include "common/MessageBoxRules.h"
 #include "common/ui/DialogParts.h"
+#include "common/ui/LightColors.h"
 #include "common/ui/MessageBox.h"
 #include "store/THistory.h"
 #include "store/ui/THistoryListModel.h"
@@ -64,6 +65,7 @@ TFormManageHistory::TFormManageHistory(QWidget* parent, THistory& history, std::
     PanelLoading->setObjectName(QStringLiteral("PanelLoading"));
     PanelLoading->setStyleSheet(
         QStringLiteral("background: #fffbe6; border: 1px solid #e0c060; padding: 8px 16px;"));
+    UseLightColors(PanelLoading);
     PanelLoading->hide();
 
     auto* layout = new QVBoxLayout(this);

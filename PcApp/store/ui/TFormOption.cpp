@@ -19,6 +19,7 @@
 
 #include "common/MessageBoxRules.h"
 #include "common/ui/ClickAction.h"
+#include "common/ui/LightColors.h"
 #include "common/ui/MessageBox.h"
 #include "store/TConfig.h"
 #include "store/ui/BossKeyCodec.h"
@@ -82,6 +83,7 @@ TFormOption::TFormOption(QWidget* parent, TConfig& config, THooks hooks)
     setStyleSheet(
         QStringLiteral("#TFormOption { background: white; }"
                        "#bsSkinPanelLeft { background: #f3f6f9; }"));
+    UseLightColors(this);
     auto* left = Named(new QWidget(this), "bsSkinPanelLeft");
     left->setFixedWidth(150);
     auto* leftLayout = new QVBoxLayout(left);

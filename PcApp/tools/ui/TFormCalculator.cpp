@@ -6,6 +6,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "common/ui/LightColors.h"
+
 using TKey = TCalculator::TKey;
 
 TFormCalculator::TFormCalculator(QWidget* parent) : QDialog(parent) {
@@ -15,6 +17,7 @@ TFormCalculator::TFormCalculator(QWidget* parent) : QDialog(parent) {
     PanelExpression->setObjectName(QStringLiteral("PanelExpression"));
     PanelExpression->setStyleSheet(
         QStringLiteral("#PanelExpression { background: white; border: 1px solid #cfd8dc; }"));
+    UseLightColors(PanelExpression);
     PanelExpression->setFocusPolicy(Qt::StrongFocus);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(19);
