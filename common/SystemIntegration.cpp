@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -14,6 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kDesktopId[] = "marlowind.desktop";
+const char* const kBrowserTypes[] = {"x-scheme-handler/http", "x-scheme-handler/https",
+                                     "text/html"};
 const char kProgId[] = "Marlowind";
 const char kDefaultsSection[] = "[Default Applications]";
 
@@ -70,6 +73,27 @@ std::string WithoutDefaults(const std::string& content, const std::string& value
     return out;
 }
 
+// The [Default Applications] section of mimeapps.list: type → the first desktop id named.
+std::map<std::string, std::string> ReadDefaults() {
+    std::map<std::string, std::string> defaults;
+    std::ifstream in(MimeAppsPath());
+    bool inDefaults = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::string trimmed = Trim(line);
+        if (StartsWith(trimmed, "[")) {
+            inDefaults = trimmed == kDefaultsSection;
+            continue;
+        }
+        const size_t eq = trimmed.find('=');
+        if (!inDefaults || eq == std::string::npos) continue;
+        std::string id = Trim(trimmed.substr(eq + 1));
+        const size_t semicolon = id.find(';');
+        if (semicolon != std::string::npos) id.erase(semicolon);
+        defaults.emplace(Trim(trimmed.substr(0, eq)), Trim(id));
+    }
+    return defaults;
+}
+
 bool IsCookieStore(const fs::path& path) {
     const std::string name = path.filename().string();
     return EndsWith(LowerAscii(name), ".txt") || name == "Cookies" || name == "Cookies-journal";
@@ -85,34 +109,22 @@ std::string GetConfigFolder() {
 }
 
 std::string GetDefaultBrowserProgId() {
-    std::ifstream in(MimeAppsPath());
-    if (!in) return {};
-    bool inDefaults = false;
-    for (std::string line; std::getline(in, line);) {
-        const std::string trimmed = Trim(line);
-        if (StartsWith(trimmed, "[")) {
-            inDefaults = trimmed == kDefaultsSection;
-            continue;
-        }
-        if (!inDefaults) continue;
-        const size_t eq = trimmed.find('=');
-        if (eq == std::string::npos || Trim(trimmed.substr(0, eq)) != "x-scheme-handler/http")
-            continue;
-        std::string id = Trim(trimmed.substr(eq + 1));
-        const size_t semicolon = id.find(';');
-        if (semicolon != std::string::npos) id.erase(semicolon);
-        return id == kDesktopId ? std::string(kProgId) : id;
-    }
-    return {};
+    const std::map<std::string, std::string> defaults = ReadDefaults();
+    const auto http = defaults.find("x-scheme-handler/http");
+    if (http == defaults.end()) return {};
+    return http->second == kDesktopId ? std::string(kProgId) : http->second;
 }
 
-std::string QuoteExecArgument(const std::string& path) {
-    std::string out = "\"";
+std::string ExecProgram(const std::string& path) {
+    static const std::string kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    const bool quote = path.find_first_of(kReserved) != std::string::npos;
+    std::string out = quote ? "\"" : "";
     for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') out.push_back('\\');
+        if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) out.push_back('\\');
+        if (c == '%') out.push_back('%');
         out.push_back(c);
     }
-    return out + "\"";
+    return quote ? out + "\"" : out;
 }
 
 std::string BrowserDesktopEntry(const std::string& exePath) {
@@ -122,12 +134,21 @@ std::string BrowserDesktopEntry(const std::string& exePath) {
            "GenericName=网页浏览器\n"
            "Comment=Quillmere网页浏览器\n"
            "Exec=" +
-           QuoteExecArgument(exePath) +
+           ExecProgram(exePath) +
            " %u\n"
            "Icon=marlowind\n"
            "Terminal=false\n"
+           "StartupNotify=true\n"
+           "StartupWMClass=Skerrow1\n"
            "Categories=Network;WebBrowser;\n"
-           "MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n";
+           "MimeType=text/html;text/xml;application/xhtml+xml;x-scheme-handler/http;"
+           "x-scheme-handler/https;\n"
+           "Actions=new-window;\n"
+           "\n"
+           "[Desktop Action new-window]\n"
+           "Name=新建窗口\n"
+           "Exec=" +
+           ExecProgram(exePath) + " --new-window\n";
 }
 
 std::string BrowserDesktopEntryPath() {
@@ -145,7 +166,8 @@ void RegisterAsDefaultBrowser(const std::string& exePath) {
     WriteFileSafely(
         MimeAppsPath(),
         WithDefaults(ReadFileText(MimeAppsPath()),
-                     {"x-scheme-handler/http", "x-scheme-handler/https", "text/html"}, kDesktopId));
+                     std::vector<std::string>(std::begin(kBrowserTypes), std::end(kBrowserTypes)),
+                     kDesktopId));
 }
 
 void UnregisterAsDefaultBrowser() {
@@ -153,6 +175,30 @@ void UnregisterAsDefaultBrowser() {
     const std::string content = ReadFileText(MimeAppsPath());
     const std::string kept = WithoutDefaults(content, kDesktopId);
     if (kept != content) WriteFileSafely(MimeAppsPath(), kept);
+}
+
+std::map<std::string, std::string> GetOtherBrowserDefaults() {
+    std::map<std::string, std::string> others;
+    const std::map<std::string, std::string> defaults = ReadDefaults();
+    for (const char* type : kBrowserTypes) {
+        const auto it = defaults.find(type);
+        if (it != defaults.end() && !it->second.empty() && it->second != kDesktopId)
+            others.insert(*it);
+    }
+    return others;
+}
+
+void RestoreBrowserDefaults(const std::map<std::string, std::string>& earlier) {
+    const std::map<std::string, std::string> now = ReadDefaults();
+    std::string content = ReadFileText(MimeAppsPath());
+    bool changed = false;
+    for (const auto& [type, id] : earlier) {
+        if (now.count(type) || id.empty() || id.find_first_of("\n=[") != std::string::npos)
+            continue;
+        content = WithDefaults(content, {type}, id);
+        changed = true;
+    }
+    if (changed && ForceDirectories(GetConfigFolder())) WriteFileSafely(MimeAppsPath(), content);
 }
 
 void SetBrowserEmulation(const std::string&) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,14 @@
 // "Marlowind" when the desktop's http handler is this browser's desktop entry, otherwise the
 // handler's desktop id; "" when none is set or the file cannot be read.
 std::string GetDefaultBrowserProgId();
-// A path as one argument of a desktop entry's Exec: in double quotes, with the four characters
-// the entry format escapes there escaped.
-std::string QuoteExecArgument(const std::string& path);
-// The browser's desktop entry (Name Quillmere, Exec="<exe>" %u, Icon marlowind) and where the
-// user's applications folder keeps it ($XDG_DATA_HOME/applications/marlowind.desktop).
+// A program path as the first word of a desktop entry's Exec: as it is when it holds none of the
+// characters the entry format reserves, otherwise in double quotes with the format's escapes;
+// "%" doubled either way. Quotes only where needed: xdg-open (xdg-utils 1.1.3) takes the
+// word literally and skips an entry whose program it then cannot find.
+std::string ExecProgram(const std::string& path);
+// The browser's desktop entry (Name Quillmere, Exec=<exe> %u, Icon marlowind, the 新建窗口
+// action) and where the user's applications folder keeps it
+// ($XDG_DATA_HOME/applications/marlowind.desktop).
 std::string BrowserDesktopEntry(const std::string& exePath);
 std::string BrowserDesktopEntryPath();
 // $XDG_CONFIG_HOME/mimeapps.list.
@@ -25,6 +29,12 @@ void RegisterAsDefaultBrowser(const std::string& exePath);
 // Removes the defaults of mimeapps.list that still name marlowind.desktop; the user's other
 // choices stay. Errors are swallowed.
 void UnregisterAsDefaultBrowser();
+// The user's own defaults for the types the browser takes (http, https, text/html) from
+// mimeapps.list, other than this browser: type → desktop id.
+std::map<std::string, std::string> GetOtherBrowserDefaults();
+// Gives each type its earlier default back where mimeapps.list names none now (a choice the
+// user made since stays). Errors are swallowed.
+void RestoreBrowserDefaults(const std::map<std::string, std::string>& earlier);
 // The compatibility engine has no document modes; kept so that start-up reads as it always
 // did.
 void SetBrowserEmulation(const std::string& exeName);

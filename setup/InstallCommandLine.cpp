@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "common/FileUtils.h"
 #include "common/TextUtils.h"
@@ -48,4 +50,34 @@ std::string DefaultInstallFolder() {
     if (geteuid() == 0) return "/usr/local/lib/Marlowind/";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : "/tmp") + "/.local/opt/Marlowind/";
+}
+
+std::string PackageFolder() {
+    return "/usr/lib/" SKR_LIB_ARCH "/skerrow1/";
+}
+
+bool InPackageFolder(const std::string& folder) {
+    // Compared as the system resolves it: a link, "..", "." must not lead round the check, nor a
+    // link to a folder that does not exist yet (making the install folder would make that).
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path resolved;
+    for (const fs::path& part : fs::absolute(folder, ec).lexically_normal()) {
+        resolved = (resolved / part).lexically_normal();
+        for (int hops = 0; hops < 40 && fs::is_symlink(resolved, ec); ++hops) {
+            const fs::path target = fs::read_symlink(resolved, ec);
+            if (ec) break;
+            resolved = (target.is_absolute() ? target : resolved.parent_path() / target)
+                           .lexically_normal();
+        }
+    }
+    const std::string path = IncludeTrailingSlash(fs::weakly_canonical(resolved, ec).string());
+    for (const std::string& package : {PackageFolder(), std::string("/opt/Marlowind/")})
+        if (StartsWith(path, package)) return true;
+    return false;
+}
+
+std::string InstalledPackageBrowser() {
+    const std::string browser = PackageFolder() + "Skerrow1";
+    return FileExists(browser) ? browser : std::string();
 }

@@ -12,6 +12,13 @@ struct TInstallOptions {
 };
 
 TInstallOptions ParseInstallCommandLine(const std::vector<std::string>& args);
-// ~/.local/opt/Marlowind/ for a user, /usr/local/lib/Marlowind/ for root: never /opt/Marlowind/,
-// which the Debian package owns (an uninstall there would delete files dpkg keeps).
+// ~/.local/opt/Marlowind/ for a user, /usr/local/lib/Marlowind/ for root: never the Debian
+// package's folder.
 std::string DefaultInstallFolder();
+// Where the Debian package keeps the browser (/usr/lib/<triplet>/skerrow1/, and /opt/Marlowind/
+// of its first release). dpkg owns what is there: an install over it, or an uninstall from it,
+// would change files the package manager keeps.
+std::string PackageFolder();
+bool InPackageFolder(const std::string& folder);
+// The browser of the Debian package, when it is installed; "" otherwise.
+std::string InstalledPackageBrowser();

@@ -8,6 +8,8 @@ std::string TInstallRecord::Serialize() const {
     for (const auto& folder : folders) out += "folder\t" + folder + "\n";
     for (const auto& file : files) out += "file\t" + file + "\n";
     if (defaultBrowser) out += "default-browser\n";
+    for (const auto& [type, id] : previousDefaults)
+        out += "previous-default\t" + type + "\t" + id + "\n";
     return out;
 }
 
@@ -23,6 +25,9 @@ TInstallRecord TInstallRecord::Parse(const std::string& text) {
         if (kind == "file" && !path.empty() && path[0] == '/') record.files.push_back(path);
         if (kind == "folder" && !path.empty() && path[0] == '/') record.folders.push_back(path);
         if (kind == "default-browser") record.defaultBrowser = true;
+        const size_t second = path.find('\t');
+        if (kind == "previous-default" && second != std::string::npos)
+            record.previousDefaults[path.substr(0, second)] = path.substr(second + 1);
     }
     return record;
 }

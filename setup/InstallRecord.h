@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@ struct TInstallRecord {
     std::vector<std::string> files;
     std::vector<std::string> folders;  // created by the install, parents first
     bool defaultBrowser = false;       // the install made the browser the desktop's default
+    // The user's defaults it replaced (type → desktop id), given back on uninstall.
+    std::map<std::string, std::string> previousDefaults;
 
-    // One entry a line: "file\t<path>", "folder\t<path>", "default-browser".
+    // One entry a line: "file\t<path>", "folder\t<path>", "default-browser",
+    // "previous-default\t<type>\t<desktop id>".
     std::string Serialize() const;
     static TInstallRecord Parse(const std::string& text);
     // Adds a file once.

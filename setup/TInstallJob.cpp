@@ -60,8 +60,16 @@ std::string TInstallJob::Run() {
     progress(90);
 
     // 9-10. The record (the uninstall entry of this desktop), then the default browser.
-    RegisterAsDefaultBrowser(BrowserPath());
-    record_.defaultBrowser = true;
+    if (makeDefaultBrowser) {
+        // An install over an earlier one keeps what that one replaced.
+        record_.previousDefaults = GetOtherBrowserDefaults();
+        const std::string earlier = places_.folder + TInstallRecord::kFileName;
+        if (FileExists(earlier))
+            record_.previousDefaults.merge(
+                TInstallRecord::Parse(ReadFileText(earlier)).previousDefaults);
+        RegisterAsDefaultBrowser(BrowserPath());
+        record_.defaultBrowser = true;
+    }
     record_.AddFile(places_.folder + TInstallRecord::kFileName);
     if (!Write(places_.folder + TInstallRecord::kFileName, record_.Serialize()))
         return "安装失败：无法写入卸载记录。";
@@ -88,7 +96,7 @@ std::string TInstallJob::UninstallEntry() const {
            "Name=卸载Quillmere\n"
            "Comment=从这台电脑上卸载Quillmere网页浏览器\n"
            "Exec=" +
-           QuoteExecArgument(places_.folder + kUninstaller) +
+           ExecProgram(places_.folder + kUninstaller) +
            "\n"
            "Icon=marlowind\n"
            "Terminal=false\n"

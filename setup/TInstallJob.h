@@ -16,8 +16,8 @@ struct TInstallPlaces {
 };
 
 // The install: the payload unpacked into the folder, the desktop and start-menu entries
-// ("Quillmere", "卸载Quillmere"), the icon, the browser made the default for web addresses, and
-// the record of all of it for the uninstaller. Runs on a worker; talks only through OnProgress.
+// ("Quillmere", "卸载Quillmere"), the icon, the browser made the default for web addresses when
+// agreed (the defaults it replaces remembered), and the record of all of it for the uninstaller. Runs on a worker; talks only through OnProgress.
 class TInstallJob {
 public:
     static constexpr const char* kBrowser = "Skerrow1";
@@ -31,6 +31,8 @@ public:
     std::function<void(int percent)> OnProgress;
     // The install stops at its next step (the window closes).
     std::atomic<bool> closing{false};
+    // The user agreed that the browser becomes the desktop's default (a silent install does).
+    bool makeDefaultBrowser = true;
 
     // Runs every step; "" when the browser is installed, else the message for the user.
     std::string Run();

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QUrl>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -24,6 +25,7 @@
 #include "common/MessageBoxRules.h"
 #include "common/Messages.h"
 #include "common/TAppSettings.h"
+#include "common/SystemIntegration.h"
 #include "common/TCommonThread.h"
 #include "common/ui/ClickAction.h"
 #include "common/ui/MessageBox.h"
@@ -72,6 +74,15 @@ TFormInstall::TFormInstall(const TInstallOptions& options, std::string programPa
         return BrowseForFolder(owner, preselected);
     };
     OpenUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    AskDefaultBrowser = [](const std::string& current) {
+        const QString question =
+            current.empty()
+                ? QStringLiteral("是否把Quillmere设为默认浏览器？")
+                : QStringLiteral("你现在的默认浏览器是 %1。\n是否改用Quillmere作为默认浏览器？"
+                                 "（卸载Quillmere时会恢复原来的默认浏览器。）")
+                      .arg(QString::fromStdString(current));
+        return ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -160,6 +171,17 @@ void TFormInstall::BuildControls() {
     row->addWidget(LabelCompany);
     licence->adjustSize();
 
+    // Said before anything is installed: a second copy beside the package is the user's call.
+    LabelPackage = AddLabel(this, QString(), 24, 332, "LabelPackage");
+    LabelPackage->setFixedWidth(454);
+    LabelPackage->setStyleSheet(QStringLiteral("QLabel { color: #b06000; }"));
+    const std::string packaged = InstalledPackageBrowser();
+    if (!packaged.empty()) {
+        LabelPackage->setText(
+            QStringLiteral("本机已通过软件包skerrow1安装了Quillmere（%1）。")
+                .arg(QString::fromStdString(packaged)));
+    }
+
     LabelAdvanced = AddLabel(this, QStringLiteral("自定义"), 440, 358, "LabelAdvanced");
     LabelAdvanced->setFixedWidth(50);
     OnClick(LabelAdvanced, [this] { ToggleAdvanced(); });
@@ -217,6 +239,20 @@ void TFormInstall::Setup() {
         ShowMessageBox(QStringLiteral("请先勾选使用许可协议！"), 0);
         return;
     }
+    if (InPackageFolder(installFolder_)) {
+        const std::string refused = "目录" + installFolder_ +
+                                    "属于系统的软件包skerrow1，不能安装到这里。请选择其他目录。";
+        if (silent_) {
+            Finish(refused);
+        } else {
+            ShowMessageBox(QString::fromStdString(refused), MB_OK | MB_ICONWARNING);
+        }
+        return;
+    }
+    // A silent install makes the browser the default, as it always did; with the window the
+    // user decides before the default changes.
+    const std::string current = GetDefaultBrowserProgId();
+    const bool makeDefault = silent_ || current == "Marlowind" || AskDefaultBrowser(current);
     installing_ = true;
     ImageLoading->setValue(0);
     ImageLoading->show();
@@ -227,6 +263,7 @@ void TFormInstall::Setup() {
     ImageSelPath->setEnabled(false);
     CheckBoxLicense->setEnabled(false);
     job_ = std::make_shared<TInstallJob>(TInstallPlaces::For(installFolder_), archive_);
+    job_->makeDefaultBrowser = makeDefault;
     std::shared_ptr<TQtMessageTarget> target = target_;
     job_->OnProgress = [target](int percent) { target->Post(WM_SETUP_PROGRESS, percent); };
     std::shared_ptr<TInstallJob> job = job_;
@@ -263,6 +300,8 @@ bool TFormInstall::event(QEvent* e) {
             }
             LabelSetup->setText(QStringLiteral("一键安装"));
             LabelSetup->setEnabled(true);
+            if (silent_ && !LabelPackage->text().isEmpty())
+                std::fprintf(stderr, "Drumlin: %s\n", LabelPackage->text().toUtf8().constData());
             if (silent_) Setup();
             break;
         case WM_SETUP_PROGRESS:

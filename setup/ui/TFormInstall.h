@@ -40,6 +40,9 @@ public:
     std::function<void()> OnClosed;
     // Opens the licence page with the desktop's browser; tests see the address instead.
     std::function<void(const QString& url)> OpenUrl;
+    // Asks whether the browser may replace the desktop's default one (its desktop id, or "");
+    // tests answer it.
+    std::function<bool(const std::string& current)> AskDefaultBrowser;
 
     void ToggleAdvanced();
     void ChooseFolder();
@@ -78,6 +81,7 @@ private:
     QLabel* LabelLicense = nullptr;
     QLabel* LabelCompany = nullptr;
     QLabel* LabelAdvanced = nullptr;
+    QLabel* LabelPackage = nullptr;
     QWidget* Panel1 = nullptr;
     QLineEdit* EditPath = nullptr;
     QToolButton* ImageSelPath = nullptr;

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "common/FileUtils.h"
 #include "common/Log.h"
@@ -47,6 +50,45 @@ TEST(SystemIntegration, DefaultBrowserRegistrationKeepsOtherAssociations) {
     EXPECT_NE(after.find("x-scheme-handler/https=firefox.desktop"), std::string::npos);
     EXPECT_NE(after.find("text/plain=editor.desktop;"), std::string::npos);
     EXPECT_NE(after.find("image/png=viewer.desktop"), std::string::npos);
+}
+
+TEST(SystemIntegration, TheProgramOfAnEntryIsQuotedOnlyWhereTheFormatNeedsIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/li/.local/opt/Marlowind/Skerrow1", "/home/li/.local/opt/Marlowind/Skerrow1"},
+        {"/home/li/程序/Skerrow1", "/home/li/程序/Skerrow1"},
+        {"/home/li/my apps/Skerrow1", "\"/home/li/my apps/Skerrow1\""},
+        {"/opt/a$b`c\\d/Skerrow1", "\"/opt/a\\$b\\`c\\\\d/Skerrow1\""},
+        {"/opt/100%/Skerrow1", "/opt/100%%/Skerrow1"},
+        {"/opt/100% sure/Skerrow1", "\"/opt/100%% sure/Skerrow1\""},
+    };
+    for (const auto& [path, exec] : cases) EXPECT_EQ(ExecProgram(path), exec) << path;
+}
+
+TEST(SystemIntegration, TheUsersEarlierDefaultsComeBackWhereNothingReplacedThem) {
+    TTempHome home;
+    ForceDirectories(home.dir.Path() + "config");
+    home.dir.WriteFile("config/mimeapps.list",
+                       "[Default Applications]\nx-scheme-handler/http=firefox-esr.desktop;\n"
+                       "x-scheme-handler/https=firefox-esr.desktop\nimage/png=viewer.desktop\n");
+    const std::map<std::string, std::string> earlier = GetOtherBrowserDefaults();
+    EXPECT_EQ(earlier, (std::map<std::string, std::string>{
+                           {"x-scheme-handler/http", "firefox-esr.desktop"},
+                           {"x-scheme-handler/https", "firefox-esr.desktop"}}));
+    RegisterAsDefaultBrowser("/opt/Marlowind/Skerrow1");
+    EXPECT_TRUE(GetOtherBrowserDefaults().empty());
+    // Meanwhile the user picked another browser for https by hand: that choice stays.
+    const std::string list = home.dir.ReadFile("config/mimeapps.list");
+    const size_t https = list.find("x-scheme-handler/https=");
+    home.dir.WriteFile("config/mimeapps.list", list.substr(0, https) +
+                                                   "x-scheme-handler/https=chromium.desktop\n" +
+                                                   list.substr(list.find('\n', https) + 1));
+    UnregisterAsDefaultBrowser();
+    RestoreBrowserDefaults(earlier);
+    EXPECT_EQ(GetDefaultBrowserProgId(), "firefox-esr.desktop");
+    const std::string after = home.dir.ReadFile("config/mimeapps.list");
+    EXPECT_NE(after.find("x-scheme-handler/https=chromium.desktop"), std::string::npos) << after;
+    EXPECT_EQ(after.find("marlowind"), std::string::npos) << after;
+    EXPECT_NE(after.find("image/png=viewer.desktop"), std::string::npos) << after;
 }
 
 TEST(SystemIntegration, PluginPathsListOnlyExistingFolders) {

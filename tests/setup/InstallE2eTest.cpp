@@ -1,7 +1,7 @@
 // The built installer and uninstaller as a user runs them, in a fresh home under Xvfb: a silent
 // install into a folder with a space and Chinese characters, its entries, the installed browser
-// showing a local page in both engines, the uninstall, and the window flow driven through the
-// X server.
+// showing a local page in both engines, the uninstall, the window flow driven through the X
+// server, and the desktop's own tools (xdg-mime, xdg-settings, xdg-open) before and after.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -189,8 +189,64 @@ TEST_F(InstallE2eTest, TheWindowAsksForTheLicenceThenInstalls) {
     ASSERT_TRUE(WaitUntil([&] { return xdotool({"search", "--name", "^Quillmere$"}).isEmpty(); }));
     click(32, 362);   // tick it again
     click(250, 234);  // "一键安装"
+    // Before the desktop's default browser changes, the user is asked; Enter says yes.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = xdotool({"search", "--name", "^Quillmere$"});
+            return !box.isEmpty();
+        },
+        10000))
+        << "no question about the default browser";
+    // Keys reach the box once it is mapped and has the focus.
+    EXPECT_TRUE(WaitUntil([&] {
+        xdotool({"key", "--window", box, "Return"});
+        return xdotool({"search", "--name", "^Quillmere$"}).isEmpty();
+    }));
     ASSERT_TRUE(installer.waitForFinished(120000));
     EXPECT_EQ(installer.exitCode(), 0);
     EXPECT_TRUE(FileExists(folder + "Skerrow1"));
     EXPECT_TRUE(FileExists(Data("applications/marlowind.desktop")));
+    EXPECT_NE(home.dir.ReadFile("config/mimeapps.list").find("x-scheme-handler/http=marlowind"),
+              std::string::npos);
+}
+
+TEST_F(InstallE2eTest, TheDesktopsOwnToolsOpenAddressesInTheBrowserUntilItIsUninstalled) {
+    // The user's browser before: a desktop entry of its own, named the default.
+    ForceDirectories(Data("applications"));
+    home.dir.WriteFile("data/applications/other-browser.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %u\n"
+                       "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+    ForceDirectories(home.dir.File("config"));
+    home.dir.WriteFile("config/mimeapps.list",
+                       "[Default Applications]\nx-scheme-handler/http=other-browser.desktop\n"
+                       "x-scheme-handler/https=other-browser.desktop\n");
+    const auto output = [](const QString& program, const QStringList& args) {
+        QProcess process;
+        process.start(program, args);
+        process.waitForFinished(30000);
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed().toStdString();
+    };
+    const QStringList queryHttp = {"query", "default", "x-scheme-handler/http"};
+
+    // Where the desktop's tools find the program by its plain path (no spaces here).
+    folder = home.dir.File("apps/Quillmere/");
+    ASSERT_EQ(Run(kInstaller, {QStringLiteral("s"), QString::fromStdString(folder)}), 0);
+    EXPECT_TRUE(WaitUntil([this] { return BrowserRuns(); }, 20000));
+    StopBrowsers();
+    EXPECT_EQ(output("xdg-mime", queryHttp), "marlowind.desktop");
+    EXPECT_EQ(output("xdg-settings", {"get", "default-web-browser"}), "marlowind.desktop");
+
+    // A link opened by another program reaches this browser.
+    QProcess::startDetached(QStringLiteral("xdg-open"),
+                            {QString::fromStdString(server.Url("/installed"))});
+    EXPECT_TRUE(WaitUntil([this] { return Requests("Chrome/") > 0; }, 60000));
+    StopBrowsers();
+
+    // Uninstalled, the user's browser is the default again.
+    ASSERT_EQ(Run(QString::fromStdString(folder + "Fallowby"), {QStringLiteral("s")}), 0);
+    EXPECT_EQ(output("xdg-mime", queryHttp), "other-browser.desktop");
+    const std::string mimeapps = home.dir.ReadFile("config/mimeapps.list");
+    EXPECT_NE(mimeapps.find("x-scheme-handler/https=other-browser.desktop"), std::string::npos)
+        << mimeapps;
+    EXPECT_EQ(mimeapps.find("marlowind"), std::string::npos) << mimeapps;
 }

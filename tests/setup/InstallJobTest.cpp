@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <system_error>
+#include <utility>
 
+#include "InstallCommandLine.h"
 #include "InstallRecord.h"
 #include "SetupTestArchive.h"
 #include "TInstallJob.h"
 #include "Uninstall.h"
 #include "common/FileUtils.h"
 #include "common/SystemIntegration.h"
+#include "support/TTempDir.h"
 #include "support/TTempHome.h"
 
 namespace {
@@ -46,7 +50,8 @@ TEST_F(InstallJobTest, InstallsEntriesAndDefaultsThenUninstallsExactlyThat) {
     home.dir.WriteFile("opt/notes.txt", "mine");
     ForceDirectories(home.dir.File("config"));
     home.dir.WriteFile("config/mimeapps.list",
-                       "[Default Applications]\nimage/png=viewer.desktop\n");
+                       "[Default Applications]\nimage/png=viewer.desktop\n"
+                       "x-scheme-handler/http=other.desktop\n");
 
     ASSERT_EQ(Run(home.dir.File("payload.tar.xz")), "");
     EXPECT_EQ(progress.back(), 100);
@@ -82,9 +87,11 @@ TEST_F(InstallJobTest, InstallsEntriesAndDefaultsThenUninstallsExactlyThat) {
     EXPECT_EQ(home.dir.ReadFile("opt/notes.txt"), "mine");
     EXPECT_EQ(home.dir.ReadFile("opt/我的 浏览器/my-notes.txt"), "keep");
     EXPECT_EQ(home.dir.ReadFile("data/Marlowind/dat/data.dat"), "favorites");
+    // The default the install replaced is back.
     EXPECT_EQ(home.dir.ReadFile("config/mimeapps.list"),
-              "[Default Applications]\nimage/png=viewer.desktop\n");
-    EXPECT_EQ(GetDefaultBrowserProgId(), "");
+              "[Default Applications]\nimage/png=viewer.desktop\n"
+              "x-scheme-handler/http=other.desktop\n");
+    EXPECT_EQ(GetDefaultBrowserProgId(), "other.desktop");
 }
 
 TEST_F(InstallJobTest, UninstallingWithTheUsersDataTakesTheProfileAndAnEmptyFolderGoes) {
@@ -117,16 +124,52 @@ TEST_F(InstallJobTest, FailuresSayWhatWentWrong) {
     EXPECT_NE(Uninstall(home.dir.File("nowhere/"), false), "");
 }
 
+TEST_F(InstallJobTest, WithoutTheUsersYesTheDefaultBrowserStays) {
+    ForceDirectories(home.dir.File("config"));
+    home.dir.WriteFile("config/mimeapps.list",
+                       "[Default Applications]\nx-scheme-handler/http=other.desktop\n");
+    TInstallJob job(TInstallPlaces::For(folder), home.dir.File("payload.tar.xz"));
+    job.makeDefaultBrowser = false;
+    ASSERT_EQ(job.Run(), "");
+    EXPECT_TRUE(FileExists(Data("applications/marlowind.desktop")));
+    EXPECT_EQ(GetDefaultBrowserProgId(), "other.desktop");
+    EXPECT_FALSE(job.Record().defaultBrowser);
+    EXPECT_EQ(Uninstall(folder, false), "");
+    EXPECT_EQ(home.dir.ReadFile("config/mimeapps.list"),
+              "[Default Applications]\nx-scheme-handler/http=other.desktop\n");
+}
+
+TEST(InstallPlacesTest, ThePackagesFolderIsLeftToDpkg) {
+    TTempDir dir;
+    // A link in the user's folder that leads into the package's folder counts as the folder.
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(PackageFolder(), dir.Path() + "link", ec);
+    const std::pair<std::string, bool> cases[] = {
+        {PackageFolder(), true},
+        {PackageFolder() + "sub/", true},
+        {PackageFolder() + "../skerrow1", true},
+        {"/opt/Marlowind/", true},
+        {dir.Path() + "link/", true},
+        {"/usr/local/lib/Marlowind/", false},
+        {dir.Path() + "skerrow1/", false},
+    };
+    for (const auto& [folder, owned] : cases) EXPECT_EQ(InPackageFolder(folder), owned) << folder;
+    EXPECT_NE(Uninstall(PackageFolder(), false).find("软件包"), std::string::npos);
+}
+
 TEST(InstallRecordTest, ReadsBackWhatItWroteAndIgnoresRelativePaths) {
     TInstallRecord record;
     record.folders = {"/opt/a b"};
     record.AddFile("/opt/a b/x");
     record.AddFile("/opt/a b/x");
     record.defaultBrowser = true;
+    record.previousDefaults = {{"x-scheme-handler/http", "firefox-esr.desktop"},
+                               {"text/html", "my browser.desktop"}};
     const TInstallRecord back = TInstallRecord::Parse(record.Serialize());
     EXPECT_EQ(back.files, std::vector<std::string>{"/opt/a b/x"});
     EXPECT_EQ(back.folders, std::vector<std::string>{"/opt/a b"});
     EXPECT_TRUE(back.defaultBrowser);
+    EXPECT_EQ(back.previousDefaults, record.previousDefaults);
     const TInstallRecord damaged = TInstallRecord::Parse("file\tSkerrow1\nfolder\t\nfile\t/ok\n");
     EXPECT_EQ(damaged.files, std::vector<std::string>{"/ok"});
     EXPECT_TRUE(damaged.folders.empty());

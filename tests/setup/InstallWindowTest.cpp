@@ -16,6 +16,7 @@
 #include "SetupTestArchive.h"
 #include "TInstallJob.h"
 #include "common/FileUtils.h"
+#include "common/SystemIntegration.h"
 #include "support/TTempHome.h"
 #include "support/UiTestHelpers.h"
 #include "ui/TFormInstall.h"
@@ -96,7 +97,17 @@ TEST(InstallWindowTest, InstallingShowsProgressAndTheWorkFolderGoesWithTheWindow
     EXPECT_TRUE(FileExists(work + "Marlowind.tar.xz"));
     bool closed = false;
     window->OnClosed = [&] { closed = true; };
+    // The user keeps the browser they have.
+    ForceDirectories(home.dir.File("config"));
+    home.dir.WriteFile("config/mimeapps.list",
+                       "[Default Applications]\nx-scheme-handler/http=firefox-esr.desktop\n");
+    std::string asked = "(not asked)";
+    window->AskDefaultBrowser = [&asked](const std::string& current) {
+        asked = current;
+        return false;
+    };
     window->Setup();
+    EXPECT_EQ(asked, "firefox-esr.desktop");
     EXPECT_EQ(Label(*window, "LabelSetup")->text(), QStringLiteral("安装中"));
     EXPECT_FALSE(Label(*window, "LabelSetup")->isEnabled());
     EXPECT_TRUE(Label(*window, "LabelPrompt")->isVisible());
@@ -108,12 +119,27 @@ TEST(InstallWindowTest, InstallingShowsProgressAndTheWorkFolderGoesWithTheWindow
     EXPECT_EQ(window->ExitCode(), 0);
     EXPECT_TRUE(FileExists(home.dir.File("app/Skerrow1")));
     EXPECT_TRUE(FileExists(home.dir.File("app/") + TInstallRecord::kFileName));
+    EXPECT_EQ(GetDefaultBrowserProgId(), "firefox-esr.desktop");
     // The installer started the browser it installed; it is not this test's to keep.
     QProcess::execute(
         QStringLiteral("pkill"),
         {QStringLiteral("-f"), QString::fromStdString(home.dir.File("app/Skerrow1"))});
     window.reset();
     EXPECT_FALSE(DirectoryExists(work));
+}
+
+TEST(InstallWindowTest, ThePackagesFolderIsRefusedWithAWord) {
+    TTempHome home;
+    auto window = ReadyWindow(PackageFolder());
+    QString said;
+    WhenModal([&](QWidget* box) {
+        said = static_cast<QMessageBox*>(box)->text();
+        static_cast<QMessageBox*>(box)->accept();
+    });
+    window->Setup();
+    EXPECT_TRUE(said.contains(QStringLiteral("软件包skerrow1"))) << said.toStdString();
+    EXPECT_EQ(Label(*window, "LabelSetup")->text(), QStringLiteral("一键安装"));
+    EXPECT_FALSE(FileExists(PackageFolder() + TInstallRecord::kFileName));
 }
 
 TEST(InstallWindowTest, TheUninstallerAsksAndKeepsTheUsersDataUnlessTold) {
