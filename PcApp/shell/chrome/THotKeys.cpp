@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <xcb/xcb.h>
 
 #include "shell/TAddressSuggestions.h"
 #include "shell/TFormMain.h"
@@ -21,10 +22,21 @@ using KeyTable::TCommand;
 
 THotKeys::THotKeys(TFormMain& main) : QObject(nullptr), main_(main) {
     qApp->installEventFilter(this);
+    qApp->installNativeEventFilter(this);
 }
 
 THotKeys::~THotKeys() {
+    qApp->removeNativeEventFilter(this);
     qApp->removeEventFilter(this);
+}
+
+bool THotKeys::nativeEventFilter(const QByteArray& type, void* message, long*) {
+    // Every press passes here first; one that becomes a key event of a window sets the key
+    // again right after.
+    if (type == "xcb_generic_event_t" &&
+        (static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f) == XCB_KEY_PRESS)
+        lastPressed_ = -1;
+    return false;
 }
 
 bool THotKeys::Active() const {

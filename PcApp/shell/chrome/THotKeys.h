@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
 
@@ -13,7 +14,7 @@ class TFormMain;
 // filter: it sees a key before the page or the focused field does, runs the key table's command
 // and keeps the browser's own combinations from the page. Off while "禁用所有快捷键" is on, while
 // the window closes, and while a dialog or a menu has the keyboard.
-class THotKeys : public QObject {
+class THotKeys : public QObject, private QAbstractNativeEventFilter {
 public:
     explicit THotKeys(TFormMain& main);
     ~THotKeys() override;
@@ -22,6 +23,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keys the X server hands to a grab (the boss key, a desktop-wide shortcut) never become
+    // key events of a window; seeing them here keeps Alt+<grabbed key> from counting as Alt
+    // alone.
+    bool nativeEventFilter(const QByteArray& type, void* message, long* result) override;
 
 private:
     bool Active() const;
