@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
@@ -101,4 +102,19 @@ TEST(TQtMessageTarget, MessagesArriveAsEventsOnTheReceiversThread) {
     EXPECT_FALSE(ran);
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
+}
+
+TEST(TQtTranslations, QtsOwnTextsAndTheCompatibilityEnginesFormTextsAreChinese) {
+    // Installed by the test program's main as by the browser's.
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+    const QString refused = QCoreApplication::translate("QAbstractSocket", "Connection refused");
+    EXPECT_NE(refused, QStringLiteral("Connection refused"));
+    EXPECT_EQ(QCoreApplication::translate("QWebPage", "No file selected"),
+              QStringLiteral("未选择任何文件"));
+    EXPECT_EQ(QCoreApplication::translate("QWebPage", "%n file(s)", nullptr, 3),
+              QStringLiteral("3 个文件"));
+    // Texts of other contexts that no file translates stay as they are.
+    EXPECT_EQ(QCoreApplication::translate("Elsewhere", "Choose File"), QStringLiteral("Choose File"));
 }
