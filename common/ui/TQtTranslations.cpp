@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -12,20 +13,35 @@ struct TText {
     const char* chinese;
 };
 
-// The compatibility engine asks for these under one context; the rest of its texts (page
-// menus, error pages) are the browser's own.
-const char kEngineContext[] = "QWebPage";
-const TText kEngineTexts[] = {
-    {"Choose File", "选择文件"},
-    {"Choose Files", "选择文件"},
-    {"No file selected", "未选择任何文件"},
-    {"No files selected", "未选择任何文件"},
-    {"%n file(s)", "%n 个文件"},
-    {"Submit", "提交"},
-    {"Reset", "重置"},
-    {"Search", "搜索"},
-    {"This is a searchable index. Enter search keywords: ", "这是可搜索的索引。请输入搜索关键字："},
-    {"Missing Plug-in", "缺少插件"},
+// The compatibility engine asks for its form texts under one context and its load errors under
+// another; the rest of its texts (page menus, error pages) are the browser's own.
+struct TContext {
+    const char* name;
+    std::vector<TText> texts;
+};
+const TContext kEngineTexts[] = {
+    {"QWebPage",
+     {
+         {"Choose File", "选择文件"},
+         {"Choose Files", "选择文件"},
+         {"No file selected", "未选择任何文件"},
+         {"No files selected", "未选择任何文件"},
+         {"%n file(s)", "%n 个文件"},
+         {"Submit", "提交"},
+         {"Reset", "重置"},
+         {"Search", "搜索"},
+         {"This is a searchable index. Enter search keywords: ",
+          "这是可搜索的索引。请输入搜索关键字："},
+         {"Missing Plug-in", "缺少插件"},
+     }},
+    {"QWebFrame",
+     {
+         {"Request blocked", "请求被阻止"},
+         {"Request cancelled", "请求已取消"},
+         {"File does not exist", "文件不存在"},
+         {"Cannot show URL", "无法显示此网址"},
+         {"Cannot show mimetype", "无法显示这种类型的内容"},
+     }},
 };
 
 }  // namespace
@@ -49,10 +65,12 @@ bool TQtTranslations::InstallInto(QCoreApplication& app) {
 
 QString TQtTranslations::translate(const char* context, const char* sourceText,
                                    const char* /*disambiguation*/, int /*n*/) const {
-    if (!context || !sourceText || std::strcmp(context, kEngineContext) != 0) return {};
-    for (const TText& text : kEngineTexts) {
+    if (!context || !sourceText) return {};
+    for (const TContext& table : kEngineTexts) {
+        if (std::strcmp(table.name, context) != 0) continue;
         // Qt puts the count in for "%n" after the lookup.
-        if (std::strcmp(text.source, sourceText) == 0) return QString::fromUtf8(text.chinese);
+        for (const TText& text : table.texts)
+            if (std::strcmp(text.source, sourceText) == 0) return QString::fromUtf8(text.chinese);
     }
     return {};
 }

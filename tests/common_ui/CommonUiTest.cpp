@@ -115,6 +115,8 @@ TEST(TQtTranslations, QtsOwnTextsAndTheCompatibilityEnginesFormTextsAreChinese) 
               QStringLiteral("未选择任何文件"));
     EXPECT_EQ(QCoreApplication::translate("QWebPage", "%n file(s)", nullptr, 3),
               QStringLiteral("3 个文件"));
+    EXPECT_EQ(QCoreApplication::translate("QWebFrame", "Request blocked"),
+              QStringLiteral("请求被阻止"));
     // Texts of other contexts that no file translates stay as they are.
     EXPECT_EQ(QCoreApplication::translate("Elsewhere", "Choose File"), QStringLiteral("Choose File"));
 }
