@@ -1,7 +1,8 @@
 // The built installer and uninstaller as a user runs them, in a fresh home under Xvfb: a silent
 // install into a folder with a space and Chinese characters, its entries, the installed browser
 // showing a local page in both engines, the uninstall, the window flow driven through the X
-// server, and the desktop's own tools (xdg-mime, xdg-settings, xdg-open) before and after.
+// server, and the desktop's own tools (xdg-mime, xdg-settings, gio, xdg-open) before and
+// after.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -235,6 +236,8 @@ TEST_F(InstallE2eTest, TheDesktopsOwnToolsOpenAddressesInTheBrowserUntilItIsUnin
     StopBrowsers();
     EXPECT_EQ(output("xdg-mime", queryHttp), "marlowind.desktop");
     EXPECT_EQ(output("xdg-settings", {"get", "default-web-browser"}), "marlowind.desktop");
+    const std::string gio = output("gio", {"mime", "x-scheme-handler/https"});
+    EXPECT_NE(gio.substr(0, gio.find('\n')).find("marlowind.desktop"), std::string::npos) << gio;
 
     // A link opened by another program reaches this browser.
     QProcess::startDetached(QStringLiteral("xdg-open"),
