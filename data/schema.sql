@@ -88,7 +88,7 @@ INSERT INTO wb_config (cfg_key, cfg_value) VALUES (10, '1');
 INSERT INTO wb_config (cfg_key, cfg_value) VALUES (11, '0');
 INSERT INTO wb_config (cfg_key, cfg_value) VALUES (12, '');
 INSERT INTO wb_config (cfg_key, cfg_value) VALUES (13, '0');
-INSERT INTO wb_config (cfg_key, cfg_value) VALUES (14, '1');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (14, '0');
 
 -- The instant-messaging service's contact pages and its own URL scheme open in the
 -- compatibility engine. The values are placeholders (see data/README.md).

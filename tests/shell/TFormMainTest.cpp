@@ -256,6 +256,28 @@ TEST_F(TFormMainTest, TabsOpenAtTheCloseAreReopenedByCtrlShiftTAfterTheNextStart
     EXPECT_EQ(Shown(*w)->Url(), "http://kept.test/");
 }
 
+TEST_F(TFormMainTest, AtExitTheHistoryGoesOnlyWhenTheBoxSaysSo) {
+    // A new profile keeps its history; ticked, the next exit clears it without the user
+    // clearing anything in that run; the session just saved stays for the next start.
+    for (const bool ticked : {false, true}) {
+        {
+            auto w = Start();
+            ASSERT_TRUE(Settled(*w));
+            ASSERT_TRUE(w->Config()->SetValue(TConfig::kClearOnExit, TConfig::BoolText(ticked)));
+            w->Config()->Load();
+            w->OpenInNewTab("http://visited.test/", 0);
+            ASSERT_TRUE(Settled(*w));
+            w->History()->Add({"", "去过的页", "http://visited.test/", 0, false});
+            w->close();
+        }
+        EXPECT_EQ(Rows("SELECT site_url FROM wb_history WHERE site_url = 'http://visited.test/'")
+                      .empty(),
+                  ticked)
+            << (ticked ? "ticked" : "unticked");
+        EXPECT_FALSE(Rows("SELECT url FROM wb_page_log").empty());
+    }
+}
+
 TEST_F(TFormMainTest, AServiceThatNeverAnswersDelaysNeitherTheFirstPageNorTheRestore) {
     // A service address that takes the connection and never says a word.
     QTcpServer silent;

@@ -32,7 +32,8 @@ TEST_F(TConfigTest, LoadsTheShippedValues) {
     EXPECT_TRUE(config.DownloadDeletePrompt);
     EXPECT_FALSE(config.HotKeysDisabled);
     EXPECT_FALSE(config.DefaultBrowserCheck);
-    EXPECT_TRUE(config.ClearOnExit);
+    // A new profile keeps its history at exit until the user asks otherwise.
+    EXPECT_FALSE(config.ClearOnExit);
     // Not shipped: the default until the user picks a time; "0" is never.
     EXPECT_EQ(config.TabSleepMinutes, TConfig::kDefaultTabSleepMinutes);
     ASSERT_TRUE(config.SetValue(TConfig::kTabSleepMinutes, "0"));

@@ -209,7 +209,7 @@ TEST_F(OptionsTest, ClearingRunsOnAWorkerAndCanBeStopped) {
         TFormClearCache window(nullptr, config, steps,
                                [&](const TClearChoice& c) { engines.push_back(c); });
         window.show();
-        EXPECT_TRUE(window.bsSkinCheckRadioBoxExitClearCache->isChecked());  // shipped ClearOnExit
+        EXPECT_FALSE(window.bsSkinCheckRadioBoxExitClearCache->isChecked());  // shipped unticked
         EXPECT_FALSE(window.bsSkinCheckRadioBoxCookie->isChecked());
         window.bsSkinCheckRadioBoxCookie->setChecked(true);
         window.ClearClick();
@@ -243,12 +243,12 @@ TEST_F(OptionsTest, ClearingRunsOnAWorkerAndCanBeStopped) {
     EXPECT_EQ(count("wb_fav"), 1);
     EXPECT_EQ(count("wb_config"), 14);
 
-    // The exit option is stored as it loses the focus.
+    // The exit option is stored as it is clicked, either way.
     window.show();
-    QApplication::setActiveWindow(&window);
-    window.bsSkinCheckRadioBoxExitClearCache->setChecked(false);
-    window.bsSkinCheckRadioBoxExitClearCache->setFocus();
-    window.bsSkinCheckRadioBoxCache->setFocus();
+    window.bsSkinCheckRadioBoxExitClearCache->click();
+    EXPECT_EQ(TConfig(db).GetValue(TConfig::kClearOnExit), "1");
+    EXPECT_TRUE(config.ClearOnExit);
+    window.bsSkinCheckRadioBoxExitClearCache->click();
     EXPECT_EQ(TConfig(db).GetValue(TConfig::kClearOnExit), "0");
     EXPECT_FALSE(config.ClearOnExit);
 }

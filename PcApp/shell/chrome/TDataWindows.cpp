@@ -43,8 +43,10 @@ void TDataWindows::OpenClearing() {
 }
 
 void TDataWindows::ClearAtExit() {
-    if (!cleared_ || !main_.Config() || !main_.Config()->ClearOnExit || !main_.History()) return;
-    TClearChoice choice = *cleared_;
+    if (!main_.Config() || !main_.Config()->ClearOnExit || !main_.History()) return;
+    // What the window's boxes say: the ones the user cleared with in this run, else the ticks
+    // the window opens with.
+    const TClearChoice choice = cleared_ ? *cleared_ : TClearChoice();
     TBrowsingDataCleaner::TSteps steps = Steps();
     steps.clearSession = nullptr;
     main_.Engines()->ClearBrowsingData(choice.cache, choice.cookies);

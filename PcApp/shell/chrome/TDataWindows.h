@@ -16,9 +16,9 @@ public:
     void OpenHistory();
     // "清除浏览痕迹" (Ctrl+Shift+Delete).
     void OpenClearing();
-    // At shutdown, with ClearOnExit on: what the user cleared in this run is cleared once more
-    // (the session just saved stays, so the next start can still offer it). A user who did not
-    // clear anything in this run loses nothing at exit.
+    // At shutdown, with ClearOnExit on: what the clearing window's boxes say is cleared (the
+    // boxes the user cleared with in this run, else the ones the window opens with); the session
+    // just saved stays, so the next start can still offer it.
     void ClearAtExit();
 
 private:

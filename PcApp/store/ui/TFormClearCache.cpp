@@ -40,20 +40,27 @@ TFormClearCache::TFormClearCache(QWidget* parent, TConfig& config,
         b->setChecked(checked);
         return b;
     };
+    // The ticks a clearing at exit goes by when the user cleared nothing in the run.
+    const TClearChoice ticks;
     bsSkinCheckRadioBoxBrowserPage = box(QStringLiteral("浏览全部历史（包含历史、网页回收站）"),
-                                         "bsSkinCheckRadioBoxBrowserPage", true);
+                                         "bsSkinCheckRadioBoxBrowserPage", ticks.history);
     bsSkinCheckRadioBoxDownloadLog =
-        box(QStringLiteral("下载全部记录"), "bsSkinCheckRadioBoxDownloadLog", true);
+        box(QStringLiteral("下载全部记录"), "bsSkinCheckRadioBoxDownloadLog", ticks.downloads);
     bsSkinCheckRadioBoxCache =
-        box(QStringLiteral("浏览器缓存的图片和文件"), "bsSkinCheckRadioBoxCache", true);
-    bsSkinCheckRadioBoxAddressHistory =
-        box(QStringLiteral("地址栏下拉全部列表"), "bsSkinCheckRadioBoxAddressHistory", true);
+        box(QStringLiteral("浏览器缓存的图片和文件"), "bsSkinCheckRadioBoxCache", ticks.cache);
+    bsSkinCheckRadioBoxAddressHistory = box(QStringLiteral("地址栏下拉全部列表"),
+                                            "bsSkinCheckRadioBoxAddressHistory", ticks.addressList);
     bsSkinCheckRadioBoxCookie = box(QStringLiteral("Cookies和其他网站数据（建议不清理）"),
-                                    "bsSkinCheckRadioBoxCookie", false);
+                                    "bsSkinCheckRadioBoxCookie", ticks.cookies);
     bsSkinCheckRadioBoxExitClearCache =
         box(QStringLiteral("退出浏览器时全部清理勾选痕迹"), "bsSkinCheckRadioBoxExitClearCache",
             config.ClearOnExit);
-    bsSkinCheckRadioBoxExitClearCache->installEventFilter(this);
+    // Saved as it is clicked: what the box shows is what the next exit does.
+    connect(bsSkinCheckRadioBoxExitClearCache, &QCheckBox::toggled, this, [this](bool on) {
+        config_.ClearOnExit = on;
+        if (!config_.SetValue(TConfig::kClearOnExit, TConfig::BoolText(on)))
+            ShowMessageBox(QStringLiteral("设置未能保存！"), MB_OK | MB_ICONWARNING);
+    });
     auto* controls = new QVBoxLayout(PanelControl);
     for (QCheckBox* b :
          {bsSkinCheckRadioBoxBrowserPage, bsSkinCheckRadioBoxDownloadLog, bsSkinCheckRadioBoxCache,
@@ -149,23 +156,11 @@ void TFormClearCache::Finished(bool complete) {
     accept();
 }
 
-bool TFormClearCache::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == bsSkinCheckRadioBoxExitClearCache && event->type() == QEvent::FocusOut) {
-        config_.ClearOnExit = bsSkinCheckRadioBoxExitClearCache->isChecked();
-        if (!config_.SetValue(TConfig::kClearOnExit, TConfig::BoolText(config_.ClearOnExit)))
-            ShowMessageBox(QStringLiteral("设置未能保存！"), MB_OK | MB_ICONWARNING);
-    }
-    return false;
-}
-
 void TFormClearCache::reject() {
     close();
 }
 
 void TFormClearCache::closeEvent(QCloseEvent* event) {
-    // The exit option is stored even when the window closes with it focused.
-    if (bsSkinCheckRadioBoxExitClearCache->hasFocus())
-        bsSkinCheckRadioBoxExitClearCache->clearFocus();
     if (!done_) {
         if (ShowMessageBox(QStringLiteral("清理未完成，确定要停止吗？"),
                            MB_YESNO | MB_ICONQUESTION) != IDYES) {
