@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -114,6 +115,29 @@ TEST_F(FavoritesBarTest, AnAmpersandInATitleShowsAsItselfNotAsAShortcutMark) {
     bar->Rebuild();
     EXPECT_EQ(bar->Buttons()[0]->text(), QStringLiteral("R&&D"));
     EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("R&&D"));
+}
+
+TEST_F(FavoritesBarTest, AHoveredButtonShowsTheStylesPanelInTheBarsColours) {
+    AddUser("新浪网", "http://sina.example/");
+    bar->Rebuild();
+    window.show();
+    QToolButton* button = bar->Buttons()[0];
+    ASSERT_TRUE(WaitUntil([button] { return button->isVisible(); }));
+    const auto picture = [&] {
+        const QRect place(button->mapTo(&window, QPoint()), button->size());
+        return window.grab().toImage().copy(place);
+    };
+    const QImage resting = picture();
+    button->setAttribute(Qt::WA_UnderMouse);
+    button->update();
+    const QImage hovered = picture();
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    EXPECT_NE(hovered, resting) << "no panel under the mouse";
+    // Not a dark block: most of the panel stays as light as the bar.
+    int dark = 0;
+    for (int y = 0; y < hovered.height(); ++y)
+        for (int x = 0; x < hovered.width(); ++x) dark += qGray(hovered.pixel(x, y)) < 60;
+    EXPECT_LT(dark, hovered.width() * hovered.height() / 5);
 }
 
 TEST_F(FavoritesBarTest, ShowsFixedThenUserFavoritesOnTheBarAndInTheMenu) {

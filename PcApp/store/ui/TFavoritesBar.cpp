@@ -65,7 +65,9 @@ TFavoritesBar::TFavoritesBar(QFrame* host, QMenu* menu, TFavorites& store, TDb& 
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
-    scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
+    // The bar's own background shows through. Not with a style sheet: its transparent
+    // background reached the buttons and their tool tips, which a hover painted black.
+    scroll_->viewport()->setAutoFillBackground(false);
     strip_ = new QWidget;
     strip_->setObjectName(QStringLiteral("bsSkinToolBarFavButtons"));
     stripLayout_ = new QHBoxLayout(strip_);
