@@ -53,11 +53,54 @@ bool TFavorites::Add(const std::string& title, const std::string& url, const std
 bool TFavorites::DeleteById(const std::string& id) {
     long long value;
     if (!ParseWholeNumber(id, value)) return false;
-    return db_.Execute("DELETE FROM wb_fav WHERE id = ?", {value});
+    return DeleteWhere("id = ?", value);
 }
 
 bool TFavorites::DeleteByUrl(const std::string& url) {
-    return db_.Execute("DELETE FROM wb_fav WHERE fav_url = ?", {url});
+    return DeleteWhere("fav_url = ?", url);
+}
+
+bool TFavorites::DeleteWhere(const std::string& condition, const TSqlValue& value) {
+    std::vector<TFavInfo> rows;
+    const bool done = db_.Transaction([&] {
+        auto table = db_.Query(
+            "SELECT id, fav_name, fav_url, ranking FROM wb_fav WHERE " + condition, {value});
+        if (!table) return false;
+        for (; table->RowCount() > 0 && !table->Eof(); table->Next())
+            rows.push_back({table->FieldAsString(0), table->FieldAsString(1),
+                            table->FieldAsString(2), table->FieldAsString(3)});
+        return db_.Execute("DELETE FROM wb_fav WHERE " + condition, {value});
+    });
+    if (done && !rows.empty()) deleted_.push_back(std::move(rows));
+    return done;
+}
+
+std::vector<std::string> TFavorites::UndoDelete() {
+    if (deleted_.empty()) return {};
+    const std::vector<TFavInfo>& rows = deleted_.back();
+    const bool done = db_.Transaction([&] {
+        for (const TFavInfo& row : rows) {
+            long long id = 0;
+            long long rank = 0;
+            if (!ParseWholeNumber(row.Id, id) || !ParseWholeNumber(row.Ranking, rank)) return false;
+            // The same id: it keeps its place among favorites of equal ranking.
+            if (!db_.Execute(
+                    "INSERT INTO wb_fav (id, fav_name, fav_url, ranking) VALUES (?, ?, ?, ?)",
+                    {id, row.FavName, row.FavUrl, rank}))
+                return false;
+        }
+        return true;
+    });
+    if (!done) return {};
+    std::vector<std::string> ids;
+    for (const TFavInfo& row : rows) ids.push_back(row.Id);
+    deleted_.pop_back();
+    return ids;
+}
+
+std::string TFavorites::UndoDeleteTitle() const {
+    return deleted_.empty() || deleted_.back().empty() ? std::string()
+                                                       : deleted_.back().front().FavName;
 }
 
 bool TFavorites::UpdateById(const std::string& id, const std::string& title,

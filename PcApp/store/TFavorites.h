@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "store/TSqlValue.h"
+
 class TDb;
 
 // One favorite as the bar and menus show it.
@@ -49,8 +51,15 @@ public:
     void Load();
     // Writes never touch FavList; callers reload. The new id comes from TDb::LastInsertId.
     bool Add(const std::string& title, const std::string& url, const std::string& ranking);
+    // Deleted rows are kept for the run, so that a deletion can be undone.
     bool DeleteById(const std::string& id);
     bool DeleteByUrl(const std::string& url);
+    // Puts back what the latest deletion took, with its ids and places; the ids put back, none
+    // when nothing is left to undo or the store refused.
+    std::vector<std::string> UndoDelete();
+    bool CanUndoDelete() const { return !deleted_.empty(); }
+    // The title of what UndoDelete would put back.
+    std::string UndoDeleteTitle() const;
     bool UpdateById(const std::string& id, const std::string& title, const std::string& url);
     bool UpdateByUrl(const std::string& title, const std::string& oldUrl,
                      const std::string& newUrl);
@@ -65,7 +74,10 @@ public:
 
 private:
     void EnsureUrlIndex();
+    // Deletes the rows that match, remembering them.
+    bool DeleteWhere(const std::string& condition, const TSqlValue& value);
 
     TDb& db_;
     bool urlIndexChecked_ = false;
+    std::vector<std::vector<TFavInfo>> deleted_;  // per deletion, oldest first
 };

@@ -286,3 +286,32 @@ TEST_F(TFavoritesTest, ImportRefusesScriptsAndFilesHiddenBehindSpaces) {
     EXPECT_EQ(result.added, 1);
     EXPECT_EQ(Listing(), std::vector<std::string>{"good|https://ok.example/|65535"});
 }
+
+TEST_F(TFavoritesTest, DeletionsComeBackWithTheirIdsAndPlacesNewestFirst) {
+    ASSERT_TRUE(favorites.Add("甲", "http://a.example/", "1"));
+    ASSERT_TRUE(favorites.Add("乙", "http://b.example/", "2"));
+    ASSERT_TRUE(favorites.Add("乙 again", "http://b.example/", "3"));
+    ASSERT_TRUE(favorites.Add("丙", "http://c.example/", "4"));
+    favorites.Load();
+    const std::vector<TFavInfo> before = favorites.FavList;
+    EXPECT_FALSE(favorites.CanUndoDelete());
+    EXPECT_TRUE(favorites.UndoDelete().empty());
+
+    ASSERT_TRUE(favorites.DeleteById(before[0].Id));
+    ASSERT_TRUE(favorites.DeleteByUrl("http://b.example/"));  // both rows of that address
+    EXPECT_EQ(favorites.UndoDeleteTitle(), "乙");
+    EXPECT_EQ(favorites.UndoDelete(), (std::vector<std::string>{before[1].Id, before[2].Id}));
+    EXPECT_EQ(favorites.UndoDeleteTitle(), "甲");
+    EXPECT_EQ(favorites.UndoDelete(), (std::vector<std::string>{before[0].Id}));
+    EXPECT_FALSE(favorites.CanUndoDelete());
+    favorites.Load();
+    ASSERT_EQ(favorites.FavList.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(favorites.FavList[i].Id, before[i].Id);
+        EXPECT_EQ(favorites.FavList[i].FavName, before[i].FavName);
+        EXPECT_EQ(favorites.FavList[i].Ranking, before[i].Ranking);
+    }
+    // A deletion that matched nothing leaves nothing to undo.
+    ASSERT_TRUE(favorites.DeleteByUrl("http://nowhere.example/"));
+    EXPECT_FALSE(favorites.CanUndoDelete());
+}

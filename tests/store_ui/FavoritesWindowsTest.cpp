@@ -203,6 +203,29 @@ TEST_F(FavoritesBarTest, DeletingKeepsEveryButtonOpeningWhatItShows) {
     EXPECT_EQ(opened, (std::vector<std::string>{"http://f/", "http://two.example/"}));
 }
 
+TEST_F(FavoritesBarTest, CutAndDeleteCanBeUndoneFromTheBar) {
+    AddUser("one", "http://one.example/");
+    AddUser("two", "http://two.example/");
+    bar->Rebuild();
+    ContextMenu(bar->Buttons()[0], "NDelFav");
+    // Cut puts the address on the clipboard; the favorite can come back like a deleted one.
+    ContextMenu(bar->Buttons()[0], "NCutUrl");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("http://two.example/"));
+    EXPECT_TRUE(bar->Buttons().empty());
+    bar->SetFixedFavorites(nlohmann::json::parse(R"([{"fav_name":"F","fav_url":"http://f/"}])"));
+    bar->Rebuild();
+    ContextMenu(bar->Buttons()[0], nullptr, [](QMenu* context) {
+        EXPECT_EQ(context->findChild<QAction*>("NUndoDelFav")->text(),
+                  QStringLiteral("撤销删除“two”"));
+    });
+    ContextMenu(bar->Buttons()[0], "NUndoDelFav");
+    ContextMenu(bar->Buttons()[0], "NUndoDelFav");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"2:F", "0:one", "1:two"}));
+    ContextMenu(bar->Buttons()[0], nullptr, [](QMenu* context) {
+        EXPECT_FALSE(context->findChild<QAction*>("NUndoDelFav")->isEnabled());
+    });
+}
+
 TEST_F(FavoritesBarTest, DeletingShiftsTheTagsOfTheButtonsAfterIt) {
     AddUser("a", "http://a/");
     AddUser("b", "http://b/");
@@ -402,12 +425,29 @@ TEST_F(FavoritesWindowsTest, ManagerEditsDeletesAndReorders) {
     EXPECT_EQ(Stored(),
               (std::vector<std::string>{"a|http://a/|1", "中文标题|http://c/|2", "b|http://b/|3"}));
 
+    // The Delete key deletes too; Ctrl+Z brings deletions back, newest first, in their places.
+    QApplication::setActiveWindow(&manager);
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_TRUE(manager.bsSkinSpeedButtonUndo->isEnabled());
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->currentItem()->text(0), "a");
+    manager.UndoClick();  // the "new" one deleted before
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"a|http://a/|1", "中文标题|http://c/|2",
+                                                  "b|http://b/|3", "new|http://new/|65535"}));
+    EXPECT_FALSE(manager.bsSkinSpeedButtonUndo->isEnabled());
+    manager.UndoClick();  // nothing left: nothing happens
+    EXPECT_EQ(list->topLevelItemCount(), 4);
+
     db.Close();
     QString message;
     AnswerMessage(&message);
     manager.DelClick();
     EXPECT_EQ(message, "删除失败！");
-    EXPECT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItemCount(), 4);
 }
 
 TEST_F(FavoritesWindowsTest, ImportReportsAndExportWritesTheFile) {

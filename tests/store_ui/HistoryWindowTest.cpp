@@ -108,9 +108,11 @@ TEST_F(HistoryWindowTest, WindowsOfTwoDaysReachEveryVisit) {
     EXPECT_EQ(opened, (std::vector<std::string>{"http://yesterday/"}));
     EXPECT_TRUE(window.isVisible());
 
-    // Deleting the last row selects the one before it; the store loses the row.
+    // Deleting the last row (with the Delete key) selects the one before it; the store loses
+    // the row.
     window.bsSkinListView1->setCurrentIndex(window.Model()->index(1, 0));
-    window.DeleteClick();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(window.bsSkinListView1, Qt::Key_Delete);
     EXPECT_EQ(Listed(window), (std::vector<std::string>{"http://today/"}));
     EXPECT_EQ(window.bsSkinListView1->currentIndex().row(), 0);
     EXPECT_TRUE(history.GetRange(now - 2 * kDay, now).size() == 1);

@@ -104,6 +104,11 @@ TFavoritesBar::TFavoritesBar(QFrame* host, QMenu* menu, TFavorites& store, TDb& 
     item(QStringLiteral("复制"), "NCopyUrl", copy);
     item(QStringLiteral("删除"), "NDelFav", [this](int tag) { Delete(tag); });
     item(QStringLiteral("编辑"), "NEditFav", [this](int tag) { Edit(tag); });
+    // A deletion (or cut) on the bar or in the manager comes back, for the run.
+    undo_ = buttonMenu_->addAction(QStringLiteral("撤销删除"), this, [this] {
+        if (!store_.UndoDelete().empty()) Rebuild();
+    });
+    undo_->setObjectName(QStringLiteral("NUndoDelFav"));
     buttonMenu_->addSeparator();
     item(QStringLiteral("在新标签页打开"), "NOpenFavNewTab",
          [this](int tag) { OpenFavorite(tag); });
@@ -241,6 +246,14 @@ void TFavoritesBar::ShowButtonMenu(QToolButton* button, const QPoint& at) {
     const bool user = buttonMenuTag_ < UserCount();
     for (const char* name : {"NCutUrl", "NDelFav", "NEditFav"})
         buttonMenu_->findChild<QAction*>(QString::fromLatin1(name))->setEnabled(user);
+    undo_->setEnabled(store_.CanUndoDelete());
+    const QFontMetrics metrics(buttonMenu_->font());
+    QString undone = FavoritesLogic::FitCaption(
+        QString::fromStdString(store_.UndoDeleteTitle()),
+        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, 200);
+    undone.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    undo_->setText(store_.CanUndoDelete() ? QStringLiteral("撤销删除“%1”").arg(undone)
+                                          : QStringLiteral("撤销删除"));
     buttonMenu_->exec(button->mapToGlobal(at));
 }
 

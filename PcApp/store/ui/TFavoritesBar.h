@@ -85,7 +85,8 @@ private:
 
     QMenu* menu_;
     int menuFixedItems_;
-    QMenu* buttonMenu_;  // bsSkinPopupMenuFav
+    QMenu* buttonMenu_;        // bsSkinPopupMenuFav
+    QAction* undo_ = nullptr;  // its "撤销删除"
     int buttonMenuTag_ = -1;
     QScrollArea* scroll_;
     QWidget* strip_;

@@ -1,6 +1,8 @@
 #include "store/ui/TFormManageFav.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -41,6 +43,7 @@ TFormManageFav::TFormManageFav(QWidget* parent, TFavorites& store, TDb& db,
     bsSkinSpeedButtonDown = button(QStringLiteral("下移"), "bsSkinSpeedButtonDown");
     bsSkinSpeedButtonUp = button(QStringLiteral("上移"), "bsSkinSpeedButtonUp");
     bsSkinSpeedButtonDel = button(QStringLiteral("删除"), "bsSkinSpeedButtonDel");
+    bsSkinSpeedButtonUndo = button(QStringLiteral("撤销删除"), "bsSkinSpeedButtonUndo");
     bar->addSeparator();
     bsSkinSpeedButtonImportExport =
         button(QStringLiteral("导入/导出"), "bsSkinSpeedButtonImportExport");
@@ -63,21 +66,46 @@ TFormManageFav::TFormManageFav(QWidget* parent, TFavorites& store, TDb& db,
     layout->addWidget(bar);
     layout->addWidget(bsSkinListView1, 1);
 
-    store_.Load();
-    for (const TFavInfo& favorite : store_.FavList)
-        AddRow(favorite.FavName, favorite.FavUrl, favorite.Id);
+    FillList();
     if (bsSkinListView1->topLevelItemCount() > 0)
         bsSkinListView1->setCurrentItem(bsSkinListView1->topLevelItem(0));
+    UpdateUndo();
+    const auto key = [this](QKeySequence keys, std::function<void()> act) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, std::move(act));
+        addAction(action);
+    };
+    key(QKeySequence::Delete, [this] { DelClick(); });
+    key(QKeySequence::Undo, [this] { UndoClick(); });
 
     connect(bsSkinSpeedButtonNew, &QToolButton::clicked, this, [this] { NewClick(); });
     connect(bsSkinSpeedButtonEdit, &QToolButton::clicked, this, [this] { EditClick(); });
     connect(bsSkinListView1, &QTreeWidget::itemDoubleClicked, this, [this] { EditClick(); });
     connect(bsSkinSpeedButtonDel, &QToolButton::clicked, this, [this] { DelClick(); });
+    connect(bsSkinSpeedButtonUndo, &QToolButton::clicked, this, [this] { UndoClick(); });
     connect(bsSkinSpeedButtonUp, &QToolButton::clicked, this, [this] { MoveClick(-1); });
     connect(bsSkinSpeedButtonDown, &QToolButton::clicked, this, [this] { MoveClick(1); });
     connect(bsSkinSpeedButtonImportExport, &QToolButton::clicked, this, [this] {
         if (ShowImportExport) ShowImportExport();
     });
+}
+
+void TFormManageFav::FillList() {
+    bsSkinListView1->clear();
+    store_.Load();
+    for (const TFavInfo& favorite : store_.FavList)
+        AddRow(favorite.FavName, favorite.FavUrl, favorite.Id);
+}
+
+void TFormManageFav::UpdateUndo() {
+    const bool can = store_.CanUndoDelete();
+    bsSkinSpeedButtonUndo->setEnabled(can);
+    bsSkinSpeedButtonUndo->setToolTip(
+        can ? QStringLiteral("撤销删除“%1”（Ctrl+Z）")
+                  .arg(QString::fromStdString(store_.UndoDeleteTitle()))
+            : QString());
 }
 
 QTreeWidgetItem* TFormManageFav::AddRow(const std::string& title, const std::string& url,
@@ -132,6 +160,19 @@ void TFormManageFav::DelClick() {
     const int count = bsSkinListView1->topLevelItemCount();
     if (count > 0)
         bsSkinListView1->setCurrentItem(bsSkinListView1->topLevelItem(std::min(index, count - 1)));
+    UpdateUndo();
+}
+
+void TFormManageFav::UndoClick() {
+    const std::vector<std::string> ids = store_.UndoDelete();
+    if (ids.empty()) return;
+    Changed = true;
+    FillList();
+    for (int i = 0; i < bsSkinListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = bsSkinListView1->topLevelItem(i);
+        if (Text(row, kId) == ids.front()) bsSkinListView1->setCurrentItem(row);
+    }
+    UpdateUndo();
 }
 
 void TFormManageFav::MoveClick(int step) {

@@ -10,8 +10,8 @@ class QTreeWidgetItem;
 class TDb;
 class TFavorites;
 
-// "整理收藏夹": the user's favorites as a list to add to, edit, delete and reorder. It writes
-// the store only; the opener rebuilds the bar when Changed.
+// "整理收藏夹": the user's favorites as a list to add to, edit, delete (undoably, for the run)
+// and reorder. It writes the store only; the opener rebuilds the bar when Changed.
 class TFormManageFav : public QDialog {
 public:
     // iconFor gives a favorite's small image by its address.
@@ -23,6 +23,7 @@ public:
     QToolButton* bsSkinSpeedButtonDown;
     QToolButton* bsSkinSpeedButtonUp;
     QToolButton* bsSkinSpeedButtonDel;
+    QToolButton* bsSkinSpeedButtonUndo;
     QToolButton* bsSkinSpeedButtonImportExport;
     QTreeWidget* bsSkinListView1;
     bool Changed = false;
@@ -31,13 +32,18 @@ public:
 
     void NewClick();
     void EditClick();
+    // Also the Delete key.
     void DelClick();
+    // "撤销删除" and Ctrl+Z: the latest deletion of the run (here or on the bar) comes back.
+    void UndoClick();
     void MoveClick(int step);
 
 private:
     QTreeWidgetItem* AddRow(const std::string& title, const std::string& url,
                             const std::string& id);
     void SaveOrder();
+    void FillList();
+    void UpdateUndo();
 
     TFavorites& store_;
     TDb& db_;

@@ -38,6 +38,7 @@ public:
 
     enum class TMove { Latest, Earlier, Later };
     void Navigate(TMove move);
+    // Also the Delete key.
     void DeleteClick();
     void ClearClick();
 
