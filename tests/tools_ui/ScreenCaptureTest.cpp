@@ -63,6 +63,16 @@ TEST(ScreenCapture, SelectAnnotateUndoCopyAndSave) {
     TFormScreenCapture capture(frozen, nullptr);
     capture.show();
     Pause(200);
+    // Before the first drag the screen is dimmed at once, with a word on what to do.
+    const QImage waiting = capture.grab().toImage();
+    EXPECT_LT(qGray(waiting.pixel(50, 50)), 170);
+    int light = 0;
+    for (int x = capture.width() / 2 - 100; x < capture.width() / 2 + 100; ++x)
+        light += qGray(waiting.pixel(x, capture.height() / 2)) > 200;
+    EXPECT_GT(light, 0) << "no hint in the middle of the screen";
+    const QString folder = QStringLiteral(SKR_TEST_OUTPUT);
+    QDir().mkpath(folder);
+    waiting.save(folder + "/screen_capture_waiting.png");
     // The selection is dragged from its bottom-right corner to its top-left one.
     Drag(&capture, QPoint(650, 550), QPoint(350, 250));
     const auto sel = capture.Selection();
@@ -92,8 +102,6 @@ TEST(ScreenCapture, SelectAnnotateUndoCopyAndSave) {
     // What a user sees: the selection, its handles, the size and the annotation.
     capture.Toolbar()->ToolButton1->setChecked(false);
     Pause(200);
-    const QString folder = QStringLiteral(SKR_TEST_OUTPUT);
-    QDir().mkpath(folder);
     capture.grab().save(folder + "/screen_capture.png");
 
     // Finishing copies the selection: its size, the rectangle's red outline, no arrow.

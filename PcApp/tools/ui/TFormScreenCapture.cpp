@@ -94,7 +94,21 @@ QImage TFormScreenCapture::Result() const {
 void TFormScreenCapture::paintEvent(QPaintEvent*) {
     QPainter g(this);
     g.drawImage(0, 0, image_);
-    if (!selected_ && drag_ != TDrag::Making) return;
+    if (!selected_ && drag_ != TDrag::Making) {
+        // Before the first drag the whole screen is dimmed and says what to do: the user sees
+        // that capturing has begun and how to leave it.
+        g.fillRect(rect(), QColor(0, 0, 0, 90));
+        const QString hint = QStringLiteral("按住鼠标左键拖动，选择要截取的区域；右键或 Esc 退出");
+        QFont font = g.font();
+        font.setPixelSize(16);
+        g.setFont(font);
+        QRect box = g.fontMetrics().boundingRect(hint).adjusted(-16, -10, 16, 10);
+        box.moveCenter(rect().center());
+        g.fillRect(box, QColor(0, 0, 0, 170));
+        g.setPen(Qt::white);
+        g.drawText(box, Qt::AlignCenter, hint);
+        return;
+    }
     // The screen outside the selection is dimmed, so that what will be taken stands out.
     const QRect sel = CaptureDrawing::ToQRect(Normalised(selection_));
     QRegion outside(rect());
