@@ -5,6 +5,10 @@
 #include <libpsl.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "common/TextUtils.h"
 
@@ -201,4 +205,28 @@ std::string EncodeNonAsciiUrl(std::string_view url) {
         }
     }
     return out;
+}
+
+std::string LocalFileAddress(std::string_view raw) {
+    std::string path = Trim(raw);
+    if (StartsWith(path, "~/")) {
+        const char* home = std::getenv("HOME");
+        if (!home || *home != '/') return {};
+        path = std::string(home) + path.substr(1);
+    }
+    if (path.empty() || path.front() != '/') return {};
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            address.push_back(static_cast<char>(c));
+        } else {
+            address += '%';
+            address += kHex[c >> 4];
+            address += kHex[c & 15];
+        }
+    }
+    return address;
 }

@@ -35,3 +35,7 @@ std::string EncodeNonAsciiUrl(std::string_view url);
 // localhost or an IP literal, with or without a path) rather than words to search for. Empty
 // text counts as an address: there is nothing to search.
 bool LooksLikeAddress(std::string_view text);
+// Text typed as a path of this machine ("/usr/share/doc/x.html", "~/page.html") that names an
+// existing file: its file:// address, percent-encoded; "" otherwise (words, a missing file, a
+// folder).
+std::string LocalFileAddress(std::string_view text);

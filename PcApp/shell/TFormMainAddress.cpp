@@ -62,7 +62,12 @@ void TFormMain::NavigateCurrent(const std::string& address) {
 }
 
 std::string TFormMain::TypedTarget(const std::string& text) const {
-    // What the rule for addresses refuses (a script, data) is searched for, never run.
+    // A path of this machine the user typed is that file; what the rule for addresses refuses
+    // (a script, data) is searched for, never run.
+    if (const std::string file = LocalFileAddress(text); !file.empty())
+        if (const std::string address = OpenableAddress(file, TAddressSource::Typed);
+            !address.empty())
+            return address;
     if (LooksLikeAddress(text))
         if (const std::string address = OpenableAddress(text, TAddressSource::Typed);
             !address.empty())

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "common/FileUtils.h"
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
+#include "support/TTempHome.h"
 
 TEST(UrlUtils, GetUrlHost) {
     EXPECT_EQ(GetUrlHost("  HTTPS://Example.COM:8080/a"), "Example.COM:8080");
@@ -95,6 +100,25 @@ TEST(UrlUtils, MultiByteAndIconName) {
     EXPECT_TRUE(HasMultiByteChars("é"));
     EXPECT_TRUE(HasMultiByteChars("a中"));
     EXPECT_EQ(FavIconFileName("http://e.com/"), Md5Hex("http://e.com/") + ".ico");
+}
+
+TEST(UrlUtils, ATypedPathOfAnExistingFileIsItsFileAddress) {
+    TTempHome home;
+    ForceDirectories(home.dir.File("home/文档"));
+    home.dir.WriteFile("home/文档/a page#1.html", "<p>x</p>");
+    const std::string file = home.dir.File("home/文档/a page#1.html");
+    const std::string encoded =
+        "file://" + home.dir.File("home/") + "%E6%96%87%E6%A1%A3/a%20page%231.html";
+    const std::pair<std::string, std::string> cases[] = {
+        {file, encoded},
+        {"  " + file + "  ", encoded},
+        {"~/文档/a page#1.html", encoded},
+        {home.dir.File("home/文档"), ""},        // a folder
+        {home.dir.File("home/missing.html"), ""},  // no such file
+        {"usr/share/x.html", ""},                  // not a path from the root
+        {"天气 北京", ""},
+    };
+    for (const auto& [typed, address] : cases) EXPECT_EQ(LocalFileAddress(typed), address) << typed;
 }
 
 TEST(UrlUtils, LooksLikeAddress) {

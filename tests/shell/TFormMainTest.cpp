@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "ScriptedShellFixture.h"
+#include "common/TextUtils.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TTabSheet.h"
 #include "shell/TabStripLogic.h"
@@ -371,6 +372,13 @@ TEST_F(TFormMainTest, EnterNavigatesCtrlEnterOpensANewTabAndEscRestores) {
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://typed.test/"; }));
     EXPECT_EQ(w->PageCount(), 3);
+    // A path of this machine is that file, not words to search for.
+    profileDir.WriteFile("本地 页.html", "<title>本地</title>");
+    edit->setText(QString::fromStdString(profileDir.Path() + "本地 页.html"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return StartsWith(Shown(*w)->Url(), "file:///"); }))
+        << Shown(*w)->Url();
+    EXPECT_NE(Shown(*w)->Url().find("%20%E9%A1%B5.html"), std::string::npos);
     edit->setText(QStringLiteral("http://new-tab.test/"));
     QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(Settled(*w));
