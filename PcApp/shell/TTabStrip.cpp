@@ -31,8 +31,11 @@ QRect TTabStrip::TabRect(int page) const {
 
 QRect TTabStrip::CloseRect(int page) const {
     const QRect tab = TabRect(page);
+    if (!model_ || !ShowsClose(tab.width(), page == model_->ActivePageIndex())) return {};
     const int y = tab.top() + (kTabHeight - fontMetrics().height()) / 2 + 2;
-    return QRect(tab.left() + tab.width() - 19, y + 2, 12, 12);
+    // The active narrow tab has room for its button alone, in the middle.
+    const int left = tab.width() < kNarrowTabWidth ? tab.center().x() - 6 : tab.right() - 18;
+    return QRect(left, y + 2, 12, 12);
 }
 
 int TTabStrip::PageAt(const QPoint& point) const {
@@ -54,7 +57,17 @@ void TTabStrip::paintEvent(QPaintEvent*) {
         g.fillPath(shape, page == active ? QColor("#fbfbfb") : QColor("#c9d3de"));
         if (page != active) g.setPen(QColor("#b0bccb"));
         const QPixmap icon = model_->PageIcon(page);
-        if (!icon.isNull()) g.drawPixmap(tab.left() + 5, tab.top() + 7, 16, 16, icon);
+        const QRect close = CloseRect(page);
+        // A narrow tab shows its icon in the middle, or (the active one) its close button.
+        const bool narrow = tab.width() < kNarrowTabWidth;
+        const int iconLeft = narrow ? tab.center().x() - 8 : tab.left() + 5;
+        const bool iconShown = !narrow || close.isNull();
+        if (!icon.isNull() && iconShown) g.drawPixmap(iconLeft, tab.top() + 7, 16, 16, icon);
+        if (narrow) {
+            if (!close.isNull())
+                g.drawPixmap(close.topLeft(), TShellImages::TabClose(close.contains(lastCursor_)));
+            continue;
+        }
         QString caption = model_->PageCaption(page);
         if (caption.trimmed().isEmpty()) caption = QStringLiteral("新页面");
         const QFontMetrics metrics = fontMetrics();
@@ -65,7 +78,6 @@ void TTabStrip::paintEvent(QPaintEvent*) {
         g.setPen(QColor("#263238"));
         const int y = tab.top() + (kTabHeight - metrics.height()) / 2 + 2;
         g.drawText(QPoint(tab.left() + 25, y + metrics.ascent()), cut);
-        const QRect close = CloseRect(page);
         g.drawPixmap(close.topLeft(), TShellImages::TabClose(close.contains(lastCursor_)));
     }
 }
@@ -85,9 +97,11 @@ void TTabStrip::mousePressEvent(QMouseEvent* event) {
     lastPressPage_ = page;
     if (page <= 0) return;
     // A press anywhere on a tab, its close button included, makes it the active tab, so that
-    // the release on the close button closes it.
+    // the release on the close button closes it. A narrow tab gets its button only as it
+    // becomes active: a press there was not on a button.
+    pressOnClose_ = CloseRect(page).contains(event->pos());
     model_->ActivatePage(page);
-    if (!CloseRect(page).contains(event->pos())) {
+    if (!pressOnClose_) {
         pressed_ = true;
         pressPoint_ = event->pos();
     }
@@ -120,7 +134,8 @@ void TTabStrip::mouseReleaseEvent(QMouseEvent* event) {
             return;
         }
         const int active = model_->ActivePageIndex();
-        if (active > 0 && CloseRect(active).contains(event->pos())) model_->RequestCloseTab(active);
+        if (pressOnClose_ && active > 0 && CloseRect(active).contains(event->pos()))
+            model_->RequestCloseTab(active);
     } else if (event->button() == Qt::MiddleButton) {
         const int page = PageAt(event->pos());
         if (page > 0) model_->RequestCloseTab(page);

@@ -50,6 +50,7 @@ private:
     QPoint lastCursor_{-1, -1};
     QPoint pressPoint_;
     bool pressed_ = false;
+    bool pressOnClose_ = false;  // the last press was on a close button shown then
     bool dragging_ = false;
     QElapsedTimer lastPress_;
     int lastPressPage_ = -1;

@@ -18,14 +18,22 @@ int NewTabButtonLeft(int pageCount, int tabWidth) {
 
 std::string CutCaption(const std::string& caption, int tabWidth,
                        const std::function<int(const std::string&)>& width) {
+    const auto fits = [&](const std::string& text) { return width(text) + 25 <= tabWidth - 19; };
     std::string text = Trim(caption);
-    while (!text.empty() && width(text) + 25 > tabWidth - 19) {
+    if (fits(text)) return text;
+    static const std::string kEllipsis = "\xE2\x80\xA6";  // …
+    while (!text.empty() && !fits(text + kEllipsis)) {
         // One whole character at a time, never half of a multi-byte one.
         size_t cut = text.size() - 1;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
         text.erase(cut);
     }
-    return text;
+    text = Trim(text);
+    return text.empty() ? std::string() : text + kEllipsis;
+}
+
+bool ShowsClose(int tabWidth, bool active) {
+    return active || tabWidth >= kNarrowTabWidth;
 }
 
 int VisibleTabAt(int x, int tabWidth, int visibleTabs) {

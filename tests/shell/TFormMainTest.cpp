@@ -22,12 +22,19 @@ TEST(TabStripLogic, WidthsAndCaptions) {
     EXPECT_EQ(TabStripLogic::TabWidth(5, 600 + 100 + 90, 100), 178);
     EXPECT_EQ(TabStripLogic::TabWidth(2, 10, 0), 178);
     EXPECT_EQ(TabStripLogic::NewTabButtonLeft(7, 120), 56 + 5 * 120 + 4);
+    // Ten pixels a byte: 178 - 19 - 25 leaves room for 13 bytes; "…" takes 3.
     auto width = [](const std::string& s) { return static_cast<int>(s.size()) * 10; };
-    EXPECT_EQ(TabStripLogic::CutCaption("  abcdefghijklmnop  ", 178, width), "abcdefghijklm");
+    EXPECT_EQ(TabStripLogic::CutCaption("  abcdefghijklm  ", 178, width), "abcdefghijklm");
+    EXPECT_EQ(TabStripLogic::CutCaption("  abcdefghijklmnop  ", 178, width), "abcdefghij…");
+    EXPECT_EQ(TabStripLogic::CutCaption("ab  cdefg", 110, width), "ab…");  // no blank before "…"
+    EXPECT_EQ(TabStripLogic::CutCaption("abcdef", 60, width), "");
     EXPECT_EQ(TabStripLogic::CutCaption(
                   "中文标题很长很长很长", 100,
                   [](const std::string& s) { return static_cast<int>(s.size()) * 5; }),
-              "中文标");
+              "中文…");
+    EXPECT_TRUE(TabStripLogic::ShowsClose(60, false));
+    EXPECT_FALSE(TabStripLogic::ShowsClose(59, false));
+    EXPECT_TRUE(TabStripLogic::ShowsClose(30, true));
     EXPECT_EQ(TabStripLogic::VisibleTabAt(56 + 130, 120, 3), 1);
     EXPECT_EQ(TabStripLogic::VisibleTabAt(30, 120, 3), -1);
     EXPECT_EQ(TabStripLogic::VisibleTabAt(56 + 400, 120, 3), -1);
@@ -427,6 +434,20 @@ TEST_F(TFormMainTest, TabStripMouseClosesAndReorders) {
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->CloseRect(1).center());
     ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
     EXPECT_EQ(urlOf(1), "http://two.test/");
+
+    // Forty tabs: narrow, with icons only; a click where the active tab's button would be
+    // makes a tab active and does not close it.
+    for (int i = 0; i < 39; ++i) w->OpenInNewTab("http://many.test/" + std::to_string(i), 0);
+    ASSERT_TRUE(Settled(*w));
+    ASSERT_LT(strip->TabRect(1).width(), TabStripLogic::kNarrowTabWidth);
+    EXPECT_TRUE(strip->CloseRect(5).isNull());
+    const QPoint middle = strip->TabRect(5).center();
+    QTest::qWait(350);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(w->ActivePageIndex(), 5);
+    EXPECT_EQ(w->PageCount(), 42);
+    EXPECT_TRUE(strip->CloseRect(5).contains(middle));
+    SaveShot(w->grab().toImage(), QStringLiteral("forty_tabs.png"));
 }
 
 TEST_F(TFormMainTest, IdentityBadgesFollowTheServiceLists) {
