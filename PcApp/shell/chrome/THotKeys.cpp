@@ -193,8 +193,12 @@ void THotKeys::Run(const KeyTable::TAction& action) {
             main_.ToolsBar()->OpenTranslator();
             break;
         case TCommand::BrowserMenu:
-            // After the key's own event: the menu runs a loop of its own.
-            QTimer::singleShot(0, frame->bsSkinSpeedButtonMenu, &QToolButton::click);
+            // After the key's own event (the menu runs a loop of its own), and only on a window
+            // still shown and active then: the boss key may have hidden it meanwhile.
+            QTimer::singleShot(0, frame->bsSkinSpeedButtonMenu, [this] {
+                if (main_.isVisible() && main_.isActiveWindow() && Active())
+                    main_.Frame()->bsSkinSpeedButtonMenu->click();
+            });
             break;
     }
 }
