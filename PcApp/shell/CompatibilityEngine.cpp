@@ -9,6 +9,8 @@
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
 #include <QSet>
+#include <QWebInspector>
+#include <QWebPage>
 #include <QWebSettings>
 
 #include "common/OwnPages.h"
@@ -113,6 +115,16 @@ TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir,
                                         const char* pagesFolder) {
     OwnPagesFolder() = QString::fromUtf8(pagesFolder);
     return new TWebBrowser(Network(cacheDir), parent);
+}
+
+QWidget* SkrCreateCompatibilityInspector(TEngineView* inspected, QWidget* parent) {
+    auto* view = dynamic_cast<TWebBrowser*>(inspected);
+    if (!view || !view->Page()) return nullptr;
+    // The inspector needs the page's developer extras; they stay off until the user asks.
+    view->Page()->settings()->setAttribute(QWebSettings::DeveloperExtrasEnabled, true);
+    auto* inspector = new QWebInspector(parent);
+    inspector->setPage(view->Page());
+    return inspector;
 }
 
 void SkrClearCompatibilityData(const char* cacheDir, bool cache, bool cookies) {

@@ -11,6 +11,10 @@ using TCreateCompatibilityView = TEngineView* (*)(QWidget* parent, const char* c
                                                   const char* pagesFolder);
 TEngineView* SkrCreateCompatibilityView(QWidget* parent, const char* cacheDir,
                                         const char* pagesFolder);
+// The engine's own inspector (F12) for a view of this engine, as a widget in parent; nullptr for
+// a view of the other engine.
+using TCreateCompatibilityInspector = QWidget* (*)(TEngineView* inspected, QWidget* parent);
+QWidget* SkrCreateCompatibilityInspector(TEngineView* inspected, QWidget* parent);
 // Clears the engine's disk cache and/or its cookies (in memory and in their file).
 using TClearCompatibilityData = void (*)(const char* cacheDir, bool cache, bool cookies);
 void SkrClearCompatibilityData(const char* cacheDir, bool cache, bool cookies);

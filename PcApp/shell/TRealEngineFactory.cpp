@@ -119,8 +119,12 @@ QString TRealEngineFactory::PagesFolder() const {
 }
 
 QWidget* TRealEngineFactory::CreateDevTools(TEngineView* inspected, QWidget* parent) {
-    auto* chromium = dynamic_cast<TChromium*>(inspected);
-    return chromium ? new TChromiumDevTools(chromium, parent) : nullptr;
+    if (auto* chromium = dynamic_cast<TChromium*>(inspected))
+        return new TChromiumDevTools(chromium, parent);
+    if (!inspected || inspected->Kind() != TEngineView::TKind::Ie) return nullptr;
+    if (!createInspector_) createInspector_ = CompatibilityEntry("SkrCreateCompatibilityInspector");
+    if (!createInspector_) return nullptr;
+    return reinterpret_cast<TCreateCompatibilityInspector>(createInspector_)(inspected, parent);
 }
 
 void TRealEngineFactory::CarrySiteCookies(TEngineView::TKind from, const std::string& url) {

@@ -45,6 +45,7 @@ private:
     std::string cacheDir_;
     QWebEngineProfile* profile_ = nullptr;
     void* createIe_ = nullptr;  // the compatibility engine's entry, once its module is loaded
+    void* createInspector_ = nullptr;
     void* clearIe_ = nullptr;
     void* ieSiteCookies_ = nullptr;
     void* setIeSiteCookies_ = nullptr;

@@ -98,6 +98,16 @@ TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
     EXPECT_TRUE(WaitUntil([&] { return Hits("/words") == before + 1; })) << Hits("/words") - before;
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：words")));
 
+    // F12 docks the engine's developer tools below the page, and closes them again.
+    FocusPage(*w);
+    Type("F12");
+    ASSERT_TRUE(WaitUntil([&] { return w->CurrentTab()->DevTools != nullptr; }));
+    WaitUntil([] { return false; }, 800);
+    if (GetParam() == 1) SaveShot(w->grab().toImage(), "devtools_compatibility.png");
+    FocusPage(*w);
+    Type("F12");
+    EXPECT_TRUE(WaitUntil([&] { return w->CurrentTab()->DevTools == nullptr; }));
+
     // Ctrl+F opens the find window; what is typed there is found, F3 goes on from the page.
     FocusPage(*w);
     Type("ctrl+f");

@@ -319,13 +319,13 @@ TEST_F(PageInteractionTest, PageMenuCommandsActOnThePage) {
     WhenMenu(*w, QStringLiteral("审查元素"));
     view->OnContextMenu(data);
     EXPECT_FALSE(tab->DevTools);
-    // They close with a switch to the compatibility engine, which has none.
+    // They close with a switch of engine; the compatibility engine has its own.
     w->ToggleDevTools();
     ASSERT_TRUE(tab->DevTools);
     w->SwitchEngine();
     EXPECT_FALSE(tab->DevTools);
     w->ToggleDevTools();
-    EXPECT_FALSE(tab->DevTools);
+    EXPECT_TRUE(tab->DevTools);
 }
 
 TEST_F(PageInteractionTest, AFinishedDownloadPlaysTheSoundWhenTheOptionSaysSo) {

@@ -69,8 +69,7 @@ TEngineView* TScriptedEngineFactory::CreateIeView(QWidget* parent) {
     return new TScriptedEngine(TEngineView::TKind::Ie, parent, &titles);
 }
 
-QWidget* TScriptedEngineFactory::CreateDevTools(TEngineView* inspected, QWidget* parent) {
-    if (inspected->Kind() != TEngineView::TKind::Chromium) return nullptr;
+QWidget* TScriptedEngineFactory::CreateDevTools(TEngineView*, QWidget* parent) {
     return new QLabel(QStringLiteral("developer tools"), parent);
 }
 

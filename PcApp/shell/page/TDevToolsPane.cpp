@@ -14,8 +14,9 @@ void Toggle(TBrowserTab& tab, TEngineFactory& engines) {
         Close(tab);
         return;
     }
-    if (tab.Kernel != TBrowserTab::kChromium || !tab.Browser || !tab.Sheet) return;
-    QWidget* pane = engines.CreateDevTools(tab.Browser.get(), tab.Sheet);
+    TEngineView* shown = tab.Shown();
+    if (!shown || !tab.Sheet) return;
+    QWidget* pane = engines.CreateDevTools(shown, tab.Sheet);
     if (!pane) return;
     pane->setObjectName(QStringLiteral("DevTools"));
     tab.DevTools = pane;
