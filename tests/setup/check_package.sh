@@ -15,7 +15,7 @@ echo "package: $deb"
 fail() { echo "$*"; exit 1; }
 lib=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/skerrow1
 
-lintian --no-tag-display-limit --display-info "$deb" >packages/lintian.txt 2>&1 || true
+lintian --tag-display-limit 0 --display-info "$deb" >packages/lintian.txt 2>&1 || true
 cat packages/lintian.txt
 if grep -E '^(E|W):' packages/lintian.txt; then fail "lintian reports errors or warnings"; fi
 
