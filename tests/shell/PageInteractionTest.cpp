@@ -184,8 +184,17 @@ TEST_F(PageInteractionTest, CredentialsDialogAsksWithTheServersWords) {
               QStringLiteral("位于 Staff 的服务器 intranet.test:8080 要求用户和密码。"));
     TEngineView* view = w->CurrentTab()->Shown();
     QString prompt;
-    for (bool ok : {true, false}) {
-        WhenModal([&, ok](QWidget* dialog) {
+    // Asked again at once after an answer, the server refused it: the box says so and keeps
+    // the user name; after a cancel it asks afresh.
+    const std::vector<std::pair<bool, bool>> rounds = {{true, false}, {true, true}, {false, true},
+                                                       {true, false}};
+    for (const auto& [ok, refused] : rounds) {
+        WhenModal([&, ok = ok, refused = refused](QWidget* dialog) {
+            auto* form = static_cast<TFormIdentityAuth*>(dialog);
+            EXPECT_EQ(form->LabelRefused->isVisibleTo(form), refused);
+            EXPECT_EQ(form->bsSkinEditUserName->text(), refused ? "admin" : "");
+            EXPECT_TRUE(form->bsSkinPasswordEdit->text().isEmpty());
+            if (refused) SaveShot(form->grab().toImage(), "sign_in_refused.png");
             prompt = dialog->findChild<QLabel*>("LabelPrompt")->text();
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("身份认证"));
             dialog->findChild<QLineEdit*>("bsSkinEditUserName")->setText("admin");

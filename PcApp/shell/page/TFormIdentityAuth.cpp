@@ -22,6 +22,10 @@ TFormIdentityAuth::TFormIdentityAuth(QWidget* parent) : QDialog(parent) {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Label1->setStyleSheet(QStringLiteral("color: #b26a00;"));
+    LabelRefused = new QLabel(QStringLiteral("用户名或密码不正确，请重新输入。"), this);
+    LabelRefused->setObjectName(QStringLiteral("LabelRefused"));
+    LabelRefused->setStyleSheet(QStringLiteral("color: #c62828; font-weight: bold;"));
+    LabelRefused->hide();
     bsSkinEditUserName = new QLineEdit(this);
     bsSkinEditUserName->setObjectName(QStringLiteral("bsSkinEditUserName"));
     bsSkinPasswordEdit = new QLineEdit(this);
@@ -46,6 +50,7 @@ TFormIdentityAuth::TFormIdentityAuth(QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(18, 14, 18, 14);
     layout->addWidget(LabelPrompt);
     layout->addWidget(Label1);
+    layout->addWidget(LabelRefused);
     layout->addLayout(fields);
     layout->addStretch(1);
     layout->addLayout(buttons);
@@ -57,4 +62,10 @@ TFormIdentityAuth::TFormIdentityAuth(QWidget* parent) : QDialog(parent) {
 
 QString TFormIdentityAuth::PromptText(const QString& realm, const QString& host, int port) {
     return QStringLiteral("位于 %1 的服务器 %2:%3 要求用户和密码。").arg(realm, host).arg(port);
+}
+
+void TFormIdentityAuth::SayRefused(const QString& user) {
+    LabelRefused->show();
+    bsSkinEditUserName->setText(user);
+    bsSkinPasswordEdit->setFocus();
 }

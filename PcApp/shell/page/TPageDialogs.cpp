@@ -1,6 +1,7 @@
 #include "shell/page/TPageDialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,9 +50,19 @@ bool TPageDialogs::Credentials(const TAuthRequest& request, std::string& user,
     TFormIdentityAuth form(&main_);
     form.LabelPrompt->setText(TFormIdentityAuth::PromptText(
         QString::fromStdString(request.realm), QString::fromStdString(request.host), request.port));
-    if (form.exec() != QDialog::Accepted) return false;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    constexpr qint64 kRefusalMs = 60 * 1000;
+    if (lastSignIn_.host == request.host && lastSignIn_.port == request.port &&
+        lastSignIn_.realm == request.realm && now - lastSignIn_.at < kRefusalMs)
+        form.SayRefused(QString::fromStdString(lastSignIn_.user));
+    if (form.exec() != QDialog::Accepted) {
+        lastSignIn_ = {};
+        return false;
+    }
     user = form.bsSkinEditUserName->text().toStdString();
     password = form.bsSkinPasswordEdit->text().toStdString();
+    lastSignIn_ = {request.host, request.port, request.realm, user,
+                   QDateTime::currentMSecsSinceEpoch()};
     return true;
 }
 

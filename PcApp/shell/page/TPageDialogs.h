@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <string>
 
 class TEngineView;
@@ -21,4 +22,13 @@ public:
 
 private:
     TFormMain& main_;
+    // The last answer given to a server: asked again at once for the same place, the server
+    // refused it. The password is not kept.
+    struct TLastSignIn {
+        std::string host;
+        int port = 0;
+        std::string realm;
+        std::string user;
+        qint64 at = 0;  // ms since the epoch
+    } lastSignIn_;
 };
