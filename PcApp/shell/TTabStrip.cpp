@@ -50,24 +50,35 @@ void TTabStrip::paintEvent(QPaintEvent*) {
     QPainter g(this);
     g.setRenderHint(QPainter::Antialiasing);
     const int active = model_->ActivePageIndex();
-    for (int page = 1; page <= model_->PageCount() - 2; ++page) {
-        const QRect tab = TabRect(page);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(tab.adjusted(1, 2, -1, 3)), 5, 5);
-        g.fillPath(shape, page == active ? QColor("#fbfbfb") : QColor("#c9d3de"));
-        if (page != active) g.setPen(QColor("#b0bccb"));
-        const QPixmap icon = model_->PageIcon(page);
-        const QRect close = CloseRect(page);
-        // A narrow tab shows its icon in the middle, or (the active one) its close button.
-        const bool narrow = tab.width() < kNarrowTabWidth;
-        const int iconLeft = narrow ? tab.center().x() - 8 : tab.left() + 5;
-        const bool iconShown = !narrow || close.isNull();
-        if (!icon.isNull() && iconShown) g.drawPixmap(iconLeft, tab.top() + 7, 16, 16, icon);
-        if (narrow) {
-            if (!close.isNull())
-                g.drawPixmap(close.topLeft(), TShellImages::TabClose(close.contains(lastCursor_)));
-            continue;
-        }
+    for (int page = 1; page <= model_->PageCount() - 2; ++page)
+        PaintTab(g, page, TabRect(page), page == active);
+    if (!dragging_ || active <= 0) return;
+    // The dragged tab follows the pointer; a line shows where it would land.
+    const int target = PageAt(lastCursor_);
+    if (target > 0 && target != active) {
+        const QRect place = TabRect(target);
+        const int x = target < active ? place.left() : place.right();
+        g.fillRect(QRect(x - 1, place.top() + 3, 3, place.height() - 3), QColor("#2f80ed"));
+    }
+    QRect moving = TabRect(active);
+    moving.moveLeft(moving.left() + lastCursor_.x() - pressPoint_.x());
+    g.setOpacity(0.85);
+    PaintTab(g, active, moving, true);
+}
+
+void TTabStrip::PaintTab(QPainter& g, int page, const QRect& tab, bool active) {
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(tab.adjusted(1, 2, -1, 3)), 5, 5);
+    g.fillPath(shape, active ? QColor("#fbfbfb") : QColor("#c9d3de"));
+    const QPixmap icon = model_->PageIcon(page);
+    QRect close = CloseRect(page);
+    close.translate(tab.left() - TabRect(page).left(), 0);
+    // A narrow tab shows its icon in the middle, or (the active one) its close button.
+    const bool narrow = tab.width() < kNarrowTabWidth;
+    const int iconLeft = narrow ? tab.center().x() - 8 : tab.left() + 5;
+    const bool iconShown = !narrow || close.isNull();
+    if (!icon.isNull() && iconShown) g.drawPixmap(iconLeft, tab.top() + 7, 16, 16, icon);
+    if (!narrow) {
         QString caption = model_->PageCaption(page);
         if (caption.trimmed().isEmpty()) caption = QStringLiteral("新页面");
         const QFontMetrics metrics = fontMetrics();
@@ -78,8 +89,9 @@ void TTabStrip::paintEvent(QPaintEvent*) {
         g.setPen(QColor("#263238"));
         const int y = tab.top() + (kTabHeight - metrics.height()) / 2 + 2;
         g.drawText(QPoint(tab.left() + 25, y + metrics.ascent()), cut);
-        g.drawPixmap(close.topLeft(), TShellImages::TabClose(close.contains(lastCursor_)));
     }
+    if (!close.isNull())
+        g.drawPixmap(close.topLeft(), TShellImages::TabClose(close.contains(lastCursor_)));
 }
 
 void TTabStrip::mousePressEvent(QMouseEvent* event) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 // What the tab strip shows and what its mouse actions ask for.
+class QPainter;
+
 class TTabStripModel {
 public:
     virtual ~TTabStripModel() = default;
@@ -45,6 +47,8 @@ protected:
 
 private:
     int PageAt(const QPoint& point) const;
+    // One tab in the place given (its own, or under the pointer while it is dragged).
+    void PaintTab(QPainter& g, int page, const QRect& tab, bool active);
 
     TTabStripModel* model_ = nullptr;
     QPoint lastCursor_{-1, -1};

@@ -417,6 +417,11 @@ TEST_F(TFormMainTest, TabStripMouseClosesAndReorders) {
     QMouseEvent move(QEvent::MouseMove, strip->TabRect(1).center(), Qt::LeftButton, Qt::LeftButton,
                      Qt::NoModifier);
     QApplication::sendEvent(strip, &move);
+    // While dragged, the tab is drawn under the pointer, over the inactive tab there.
+    const QImage dragged = strip->grab().toImage();
+    const QPoint under(strip->TabRect(1).center().x(), strip->TabRect(1).top() + 6);
+    EXPECT_GT(qGray(dragged.pixel(under)), 235) << qGray(dragged.pixel(under));
+    SaveShot(dragged, QStringLiteral("tab_dragged.png"));
     QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(1).center());
     EXPECT_EQ(w->ActivePageIndex(), 1);
     EXPECT_EQ(urlOf(1), "http://three.test/");
