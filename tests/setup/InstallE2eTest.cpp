@@ -175,34 +175,30 @@ TEST_F(InstallE2eTest, TheWindowAsksForTheLicenceThenInstalls) {
         xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y), "click",
                  "1"});
     };
+    // A message box of the installer is answered with Enter, which keys reach once the box
+    // is mapped and has the focus; false when none came.
+    const auto answerBox = [&] {
+        QString box;
+        if (!WaitUntil(
+                [&] {
+                    box = xdotool({"search", "--name", "^Quillmere$"});
+                    return !box.isEmpty();
+                },
+                10000))
+            return false;
+        return WaitUntil([&] {
+            xdotool({"key", "--window", box, "Return"});
+            return xdotool({"search", "--name", "^Quillmere$"}).isEmpty();
+        });
+    };
     click(32, 362);   // untick "阅读并接受"
     click(250, 234);  // "一键安装"
-    QString box;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            box = xdotool({"search", "--name", "^Quillmere$"});
-            return !box.isEmpty();
-        },
-        10000))
-        << "no message about the licence";
-    xdotool({"key", "--window", box, "Return"});
+    ASSERT_TRUE(answerBox()) << "no message about the licence";
     EXPECT_FALSE(DirectoryExists(folder));
-    ASSERT_TRUE(WaitUntil([&] { return xdotool({"search", "--name", "^Quillmere$"}).isEmpty(); }));
     click(32, 362);   // tick it again
     click(250, 234);  // "一键安装"
     // Before the desktop's default browser changes, the user is asked; Enter says yes.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            box = xdotool({"search", "--name", "^Quillmere$"});
-            return !box.isEmpty();
-        },
-        10000))
-        << "no question about the default browser";
-    // Keys reach the box once it is mapped and has the focus.
-    EXPECT_TRUE(WaitUntil([&] {
-        xdotool({"key", "--window", box, "Return"});
-        return xdotool({"search", "--name", "^Quillmere$"}).isEmpty();
-    }));
+    ASSERT_TRUE(answerBox()) << "no question about the default browser";
     ASSERT_TRUE(installer.waitForFinished(120000));
     EXPECT_EQ(installer.exitCode(), 0);
     EXPECT_TRUE(FileExists(folder + "Skerrow1"));
