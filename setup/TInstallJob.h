@@ -17,7 +17,8 @@ struct TInstallPlaces {
 
 // The install: the payload unpacked into the folder, the desktop and start-menu entries
 // ("Quillmere", "卸载Quillmere"), the icon, the browser made the default for web addresses when
-// agreed (the defaults it replaces remembered), and the record of all of it for the uninstaller. Runs on a worker; talks only through OnProgress.
+// agreed (the defaults it replaces remembered), and the record of all of it for the
+// uninstaller. Runs on a worker; talks only through OnProgress.
 class TInstallJob {
 public:
     static constexpr const char* kBrowser = "Skerrow1";
