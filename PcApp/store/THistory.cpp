@@ -1,6 +1,7 @@
 #include "store/THistory.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 #include "common/TimeUtils.h"
@@ -50,6 +51,10 @@ constexpr size_t kMaxSearchChars = 512;
 // without it.
 constexpr long long kRecentRows = 2000;
 constexpr long long kUnindexedRows = 50000;
+// The latest rows are looked at in slices of this many, and no further slice is begun once
+// this much time went by.
+constexpr long long kScanSlice = 5000;
+constexpr std::chrono::milliseconds kScanBudget{4};
 
 bool IsWholeNumber(const std::string& text) {
     if (text.empty() || text.size() > 18) return false;
@@ -195,34 +200,57 @@ bool THistory::DeleteById(const std::string& id) {
 std::vector<THistoryInfo> THistory::Search(const std::string& text) {
     if (CharacterCount(text) > kMaxSearchChars) return {};
     const std::string pattern = "%" + text + "%";
-    // The newest rows first: a common text finds its six among them at once.
-    const std::string recent =
-        "SELECT * FROM wb_history WHERE id > (SELECT COALESCE(MAX(id), 0) - ?2 FROM wb_history) "
-        "AND (site_url LIKE ?1 OR site_name LIKE ?1) ORDER BY id DESC LIMIT 0, 6";
     const bool indexed = searchIndex_ && LongestLiteralRun(text) >= 3;
     // Without the index (texts of fewer than three characters, or while it is being built) a
     // look at the whole table can take a long time on a large history: the suggestions then
-    // come from the latest visits only.
-    auto found = Rows(recent, {pattern, indexed ? kRecentRows : kUnindexedRows});
-    if (found.size() >= kSearchLimit || !indexed) return found;
+    // come from the latest visits only, as many as the time allows.
+    if (!indexed) return LatestMatches(pattern, kUnindexedRows);
+    // The newest rows first: a common text finds its six among them at once.
+    auto found = LatestMatches(pattern, kRecentRows);
+    if (found.size() >= kSearchLimit) return found;
     // Every row holding the whole text holds its beginning: the index looks for that, the
-    // exact test below for the rest.
+    // exact test below for the rest. Each column's LIKE is answered by the index on its own;
+    // a UNION keeps both on it. Asked once: its answer also says whether it was cut short.
     const std::string head = "%" + FirstCharacters(text, kIndexedChars) + "%";
-    // Each column's LIKE is answered by the index on its own; a UNION keeps both on it.
-    const std::string candidates =
+    auto candidates = db_.Query(
         "SELECT rowid FROM wb_history_text WHERE site_url LIKE ?1 UNION "
-        "SELECT rowid FROM wb_history_text WHERE site_name LIKE ?1 ORDER BY 1 DESC LIMIT ?2";
-    found = Rows("SELECT * FROM wb_history WHERE id IN (" + candidates +
-                     ") AND (site_url LIKE ?3 OR site_name LIKE ?3) ORDER BY id DESC "
-                     "LIMIT 0, 6",
-                 {head, kCandidates, pattern});
-    if (found.size() < kSearchLimit) {
-        // Fewer than asked for may mean candidates were dropped by the exact test; only a
-        // full answer from the index is final without a look at more of the table.
-        auto count =
-            db_.Query("SELECT COUNT(*) AS n FROM (" + candidates + ")", {head, kCandidates});
-        if (count && count->RowCount() > 0 && count->AsInteger("n") >= kCandidates)
-            return Rows(recent, {pattern, kUnindexedRows});
+        "SELECT rowid FROM wb_history_text WHERE site_name LIKE ?1 ORDER BY 1 DESC LIMIT ?2",
+        {head, kCandidates});
+    if (!candidates || candidates->RowCount() == 0) return found;
+    TSqlParams params = {pattern};
+    std::string marks;
+    for (; !candidates->Eof(); candidates->Next()) {
+        params.emplace_back(candidates->FieldAsInteger(0));
+        marks += (marks.empty() ? "?" : ",?") + std::to_string(params.size());
+    }
+    const bool cutShort = static_cast<int>(params.size()) - 1 >= kCandidates;
+    found = Rows("SELECT * FROM wb_history WHERE id IN (" + marks +
+                     ") AND (site_url LIKE ?1 OR site_name LIKE ?1) ORDER BY id DESC LIMIT 0, 6",
+                 params);
+    // Fewer than asked for from a cut-short answer may mean candidates were dropped by the
+    // exact test; only a full answer from the index is final without a look at more rows.
+    if (found.size() < kSearchLimit && cutShort) return LatestMatches(pattern, kUnindexedRows);
+    return found;
+}
+
+std::vector<THistoryInfo> THistory::LatestMatches(const std::string& pattern, long long rows) {
+    auto newest = db_.Query("SELECT COALESCE(MAX(id), 0) AS id FROM wb_history");
+    if (!newest || newest->RowCount() == 0) return {};
+    const long long top = newest->AsInteger("id");
+    // In slices, newest first, until six are found, the rows are looked at or the time is up:
+    // a text that matches nothing recent costs the same bounded moment on any history.
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<THistoryInfo> found;
+    for (long long upper = top; upper > top - rows && upper > 0; upper -= kScanSlice) {
+        const long long lower = std::max(upper - kScanSlice, top - rows);
+        auto slice = Rows(
+            "SELECT * FROM wb_history WHERE id > ?2 AND id <= ?3 "
+            "AND (site_url LIKE ?1 OR site_name LIKE ?1) ORDER BY id DESC LIMIT ?4",
+            {pattern, lower, upper, static_cast<long long>(kSearchLimit - found.size())});
+        for (auto& row : slice) found.push_back(std::move(row));
+        if (found.size() >= kSearchLimit ||
+            std::chrono::steady_clock::now() - start >= kScanBudget)
+            break;
     }
     return found;
 }

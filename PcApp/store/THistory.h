@@ -40,7 +40,8 @@ public:
     // At most 6 entries whose address or title contains the text (ASCII case ignored; "%" and "_"
     // act as wildcards), newest row first. Texts of more than 512 characters find nothing;
     // texts the index cannot help with (fewer than three characters, or before the index
-    // exists) are looked for among the latest 50,000 visits only, so that no search takes long.
+    // exists) are looked for among the latest visits only, at most 50,000 of them and for a
+    // few milliseconds, so that no search takes long.
     std::vector<THistoryInfo> Search(const std::string& text);
     // Entries whose latest visit lies in [from, to], latest first.
     std::vector<THistoryInfo> GetRange(int64_t from, int64_t to);
@@ -60,6 +61,8 @@ public:
 
 private:
     std::vector<THistoryInfo> Rows(const std::string& sql, const TSqlParams& params);
+    // At most 6 of the latest `rows` rows matching the LIKE pattern, newest first.
+    std::vector<THistoryInfo> LatestMatches(const std::string& pattern, long long rows);
 
     TDb& db_;
     std::atomic<bool> searchIndex_{false};
