@@ -1,5 +1,6 @@
 #include "common/ui/DialogParts.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolBar>
@@ -25,4 +26,12 @@ QToolButton* AddToolButton(QToolBar* bar, const QString& caption, const char* na
     button->setAutoRaise(true);
     bar->addWidget(button);
     return button;
+}
+
+void AddWindowKey(QWidget* window, const QKeySequence& keys, std::function<void()> act) {
+    auto* action = new QAction(window);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, window, std::move(act));
+    window->addAction(action);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
+#include <functional>
 
 class QHBoxLayout;
 class QPushButton;
@@ -22,3 +24,6 @@ TDialogButtons MakeDialogButtons(QWidget* parent, const QString& okCaption, cons
 
 // A flat button with a caption on a tool bar.
 QToolButton* AddToolButton(QToolBar* bar, const QString& caption, const char* name);
+
+// A key of a window (Delete, Ctrl+Z, …) that runs act wherever the focus is inside it.
+void AddWindowKey(QWidget* window, const QKeySequence& keys, std::function<void()> act);

@@ -36,6 +36,11 @@ QString FitCaption(const QString& title, const std::function<int(const QString&)
     return caption + ellipsis;
 }
 
+QString AsCaption(const QString& title) {
+    QString caption = title;
+    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 bool DropsAfter(int pointerX, int targetLeft, int targetWidth) {
     return pointerX - targetLeft > targetWidth / 2;
 }

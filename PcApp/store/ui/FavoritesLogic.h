@@ -30,6 +30,10 @@ std::vector<TEntry> BarEntries(const std::vector<TFavInfo>& favList, const nlohm
 QString FitCaption(const QString& title, const std::function<int(const QString&)>& widthOf,
                    int maxWidth = 120);
 
+// A title as a button or menu caption: an "&" is a character there, not the mark of a
+// shortcut letter.
+QString AsCaption(const QString& title);
+
 // Whether a drop at pointerX goes after the target whose left edge and width are given.
 bool DropsAfter(int pointerX, int targetLeft, int targetWidth);
 

@@ -151,9 +151,7 @@ void TFavoritesBar::ShowTitle(const TItem& item, const std::string& title, const
     const QFontMetrics metrics(item.button->font());
     const QString caption = FavoritesLogic::FitCaption(
         full, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
-    // An "&" in a title is a character, not the mark of a shortcut letter.
-    QString shown = caption;
-    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const QString shown = FavoritesLogic::AsCaption(caption);
     item.button->setText(shown);
     item.button->setFixedWidth(metrics.horizontalAdvance(caption) + 30 + kIconSize);
     item.button->setToolTip(full + QLatin1Char('\n') + QString::fromStdString(url));
@@ -248,10 +246,9 @@ void TFavoritesBar::ShowButtonMenu(QToolButton* button, const QPoint& at) {
         buttonMenu_->findChild<QAction*>(QString::fromLatin1(name))->setEnabled(user);
     undo_->setEnabled(store_.CanUndoDelete());
     const QFontMetrics metrics(buttonMenu_->font());
-    QString undone = FavoritesLogic::FitCaption(
+    const QString undone = FavoritesLogic::AsCaption(FavoritesLogic::FitCaption(
         QString::fromStdString(store_.UndoDeleteTitle()),
-        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, 200);
-    undone.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, 200));
     undo_->setText(store_.CanUndoDelete() ? QStringLiteral("撤销删除“%1”").arg(undone)
                                           : QStringLiteral("撤销删除"));
     buttonMenu_->exec(button->mapToGlobal(at));

@@ -1,8 +1,6 @@
 #include "store/ui/TFormManageFav.h"
 
-#include <QAction>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -70,15 +68,8 @@ TFormManageFav::TFormManageFav(QWidget* parent, TFavorites& store, TDb& db,
     if (bsSkinListView1->topLevelItemCount() > 0)
         bsSkinListView1->setCurrentItem(bsSkinListView1->topLevelItem(0));
     UpdateUndo();
-    const auto key = [this](QKeySequence keys, std::function<void()> act) {
-        auto* action = new QAction(this);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, std::move(act));
-        addAction(action);
-    };
-    key(QKeySequence::Delete, [this] { DelClick(); });
-    key(QKeySequence::Undo, [this] { UndoClick(); });
+    AddWindowKey(this, QKeySequence::Delete, [this] { DelClick(); });
+    AddWindowKey(this, QKeySequence::Undo, [this] { UndoClick(); });
 
     connect(bsSkinSpeedButtonNew, &QToolButton::clicked, this, [this] { NewClick(); });
     connect(bsSkinSpeedButtonEdit, &QToolButton::clicked, this, [this] { EditClick(); });

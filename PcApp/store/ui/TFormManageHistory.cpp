@@ -1,9 +1,7 @@
 #include "store/ui/TFormManageHistory.h"
 
-#include <QAction>
 #include <QFutureWatcher>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
@@ -82,10 +80,7 @@ TFormManageHistory::TFormManageHistory(QWidget* parent, THistory& history, std::
     connect(bsSkinSpeedButtonForward, &QToolButton::clicked, this,
             [this] { Navigate(TMove::Earlier); });
     connect(bsSkinSpeedButtonDel, &QToolButton::clicked, this, [this] { DeleteClick(); });
-    auto* deleteKey = new QAction(this);
-    deleteKey->setShortcut(QKeySequence::Delete);
-    connect(deleteKey, &QAction::triggered, this, [this] { DeleteClick(); });
-    addAction(deleteKey);
+    AddWindowKey(this, QKeySequence::Delete, [this] { DeleteClick(); });
     connect(bsSkinSpeedClear, &QToolButton::clicked, this, [this] { ClearClick(); });
     connect(bsSkinListView1, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         if (OpenInNewTab && index.isValid()) OpenInNewTab(model_->Row(index.row()).SiteUrl);
