@@ -217,13 +217,18 @@ std::vector<THistoryInfo> THistory::Search(const std::string& text) {
         "SELECT rowid FROM wb_history_text WHERE site_name LIKE ?1 ORDER BY 1 DESC LIMIT ?2",
         {head, kCandidates});
     if (!candidates || candidates->RowCount() == 0) return found;
+    // One statement text whatever the number of candidates (the unused places are NULL, which
+    // no id equals), so that the prepared statement is kept and used again on every key.
+    static const std::string marks = [] {
+        std::string text;
+        for (int i = 0; i < kCandidates; ++i) text += (i ? ",?" : "?") + std::to_string(i + 2);
+        return text;
+    }();
     TSqlParams params = {pattern};
-    std::string marks;
-    for (; !candidates->Eof(); candidates->Next()) {
+    for (; !candidates->Eof(); candidates->Next())
         params.emplace_back(candidates->FieldAsInteger(0));
-        marks += (marks.empty() ? "?" : ",?") + std::to_string(params.size());
-    }
     const bool cutShort = static_cast<int>(params.size()) - 1 >= kCandidates;
+    params.resize(kCandidates + 1);
     found = Rows("SELECT * FROM wb_history WHERE id IN (" + marks +
                      ") AND (site_url LIKE ?1 OR site_name LIKE ?1) ORDER BY id DESC LIMIT 0, 6",
                  params);
