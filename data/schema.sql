@@ -16,7 +16,10 @@ CREATE TABLE wb_fav (
   id integer PRIMARY KEY autoincrement,
   fav_name varchar(50) not null,
   fav_url varchar(255) not null,
-  ranking int not null
+  ranking int not null,
+  -- The folder a favorite is in (0: the favorites bar); a folder is a row without an address.
+  parent_id INTEGER NOT NULL DEFAULT 0,
+  is_folder INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX Index_1 ON wb_fav (ranking);
 -- Whether an address is a favorite is asked on every page shown and per imported anchor.

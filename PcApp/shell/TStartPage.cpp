@@ -49,9 +49,13 @@ std::string TStartPage::Html(const std::vector<THistoryInfo>& mostVisited,
         html += Tile(entry.SiteName, entry.SiteUrl, TAddressSource::History);
     if (mostVisited.empty()) html += "<p class=\"note\">您访问过的网页会显示在这里。</p>";
     html += "</div><h2>收藏夹</h2><div class=\"grid\">";
-    for (const TFavInfo& favorite : favorites)
+    bool anyFavorite = false;
+    for (const TFavInfo& favorite : favorites) {
+        if (favorite.IsFolder) continue;  // folders are opened on the bar, not here
         html += Tile(favorite.FavName, favorite.FavUrl, TAddressSource::Favorite);
-    if (favorites.empty()) html += "<p class=\"note\">还没有收藏的网页。</p>";
+        anyFavorite = true;
+    }
+    if (!anyFavorite) html += "<p class=\"note\">还没有收藏的网页。</p>";
     html += "</div></body></html>";
     return html;
 }

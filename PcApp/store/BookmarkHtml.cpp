@@ -264,30 +264,55 @@ std::string DeclaredMetaCharset(const std::string& bytes) {
     return charset;
 }
 
-std::vector<TBookmarkAnchor> ParseBookmarkHtml(const std::string& bytes) {
+std::vector<TBookmarkItem> ParseBookmarkHtml(const std::string& bytes) {
     const std::string text = DecodeFile(bytes);
-    std::vector<TBookmarkAnchor> anchors;
-    bool inAnchor = false;
+    std::vector<TBookmarkItem> items;
+    // The item whose text is being read: an anchor up to its end tag or the next anchor, a
+    // heading up to its end tag or the next element that cannot be in it.
+    bool inText = false;
+    int heading = -1;          // a folder heading that has no list yet
+    std::vector<int> folders;  // per open list, the folder it is the list of
+    auto current = [&folders] { return folders.empty() ? -1 : folders.back(); };
     ScanHtml(
         text,
         [&](const std::string& name, bool endTag, const TAttributes& attributes) {
-            if (name != "a") return;
-            // An anchor ends at its end tag or where the next one begins.
-            inAnchor = false;
+            if (name == "dl") {
+                inText = false;
+                if (!endTag) {
+                    folders.push_back(heading >= 0 ? heading : current());
+                } else if (!folders.empty()) {
+                    folders.pop_back();
+                }
+                heading = -1;
+                return;
+            }
+            if (name != "a" && name != "h3") {
+                if (name == "dt" && !endTag) inText = false;
+                return;
+            }
+            inText = false;
             if (endTag) return;
-            const std::string* href = Attribute(attributes, "href");
-            if (!href) return;
-            TBookmarkAnchor anchor;
-            anchor.href = Trim(*href);
-            if (const std::string* favPos = Attribute(attributes, "fav_pos"))
-                anchor.favPos = *favPos;
-            anchors.push_back(std::move(anchor));
-            inAnchor = true;
+            TBookmarkItem item;
+            item.parent = current();
+            if (name == "h3") {
+                item.folder = true;
+                const std::string* toolbar = Attribute(attributes, "personal_toolbar_folder");
+                item.toolbar = toolbar && LowerAscii(Trim(*toolbar)) == "true";
+                heading = static_cast<int>(items.size());
+            } else {
+                const std::string* href = Attribute(attributes, "href");
+                if (!href) return;
+                item.href = Trim(*href);
+                heading = -1;
+            }
+            if (const std::string* favPos = Attribute(attributes, "fav_pos")) item.favPos = *favPos;
+            items.push_back(std::move(item));
+            inText = true;
         },
         [&](size_t begin, size_t end) {
-            if (inAnchor) AppendDecoded(text, begin, end, anchors.back().text);
+            if (inText) AppendDecoded(text, begin, end, items.back().text);
         });
-    return anchors;
+    return items;
 }
 
 std::string EscapeHtml(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "store/TFavorites.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -24,30 +25,117 @@ bool ParseWholeNumber(const std::string& text, long long& value) {
     return true;
 }
 
+TFavInfo RowOf(TSQLiteTable& table) {
+    TFavInfo info;
+    info.Id = table.FieldAsString(0);
+    info.FavName = table.FieldAsString(1);
+    info.FavUrl = table.FieldAsString(2);
+    info.Ranking = table.FieldAsString(3);
+    info.ParentId = table.FieldAsString(4);
+    info.IsFolder = table.FieldAsInteger(5) != 0;
+    return info;
+}
+
 }  // namespace
 
 void TFavorites::Load() {
-    EnsureUrlIndex();
-    auto table =
-        db_.Query("SELECT id, fav_name, fav_url, ranking FROM wb_fav ORDER BY ranking, id ASC");
+    EnsureSchema();
+    auto table = db_.Query(
+        "SELECT id, fav_name, fav_url, ranking, parent_id, is_folder FROM wb_fav "
+        "ORDER BY ranking, id ASC");
     if (!table) return;
     FavList.clear();
     if (table->RowCount() == 0) return;
-    for (; !table->Eof(); table->Next()) {
-        TFavInfo info;
-        info.Id = table->FieldAsString(0);
-        info.FavName = table->FieldAsString(1);
-        info.FavUrl = table->FieldAsString(2);
-        info.Ranking = table->FieldAsString(3);
-        FavList.push_back(std::move(info));
-    }
+    for (; !table->Eof(); table->Next()) FavList.push_back(RowOf(*table));
 }
 
-bool TFavorites::Add(const std::string& title, const std::string& url, const std::string& ranking) {
+std::unordered_map<std::string, std::vector<size_t>> TFavorites::Children(
+    const std::vector<TFavInfo>& list) {
+    std::unordered_map<std::string, bool> folders;
+    for (const TFavInfo& row : list)
+        if (row.IsFolder) folders[row.Id] = true;
+    std::unordered_map<std::string, std::vector<size_t>> children;
+    children[kTopLevel];
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string& parent = list[i].ParentId;
+        children[folders.count(parent) > 0 ? parent : std::string(kTopLevel)].push_back(i);
+    }
+    return children;
+}
+
+std::vector<std::pair<TFavInfo, int>> TFavorites::Folders() const {
+    const auto children = Children(FavList);
+    std::vector<std::pair<TFavInfo, int>> folders;
+    // Tree order without recursion: a folder's subfolders follow it before its next sibling.
+    std::vector<std::pair<size_t, int>> pending;
+    auto push = [&](const std::string& parent, int depth) {
+        const auto it = children.find(parent);
+        if (it == children.end()) return;
+        for (auto k = it->second.rbegin(); k != it->second.rend(); ++k)
+            if (FavList[*k].IsFolder) pending.emplace_back(*k, depth);
+    };
+    push(kTopLevel, 1);
+    while (!pending.empty()) {
+        const auto [index, depth] = pending.back();
+        pending.pop_back();
+        folders.emplace_back(FavList[index], depth);
+        // A folder that is its own ancestor in a damaged store is shown once.
+        if (folders.size() <= FavList.size()) push(FavList[index].Id, depth + 1);
+    }
+    return folders;
+}
+
+bool TFavorites::Add(const std::string& title, const std::string& url, const std::string& ranking,
+                     const std::string& parentId) {
     long long rank;
-    if (!ParseWholeNumber(ranking, rank)) return false;
-    return db_.Execute("INSERT INTO wb_fav (fav_name, fav_url, ranking) VALUES (?, ?, ?)",
-                       {title, url, rank});
+    long long parent;
+    if (!ParseWholeNumber(ranking, rank) || !ParseWholeNumber(parentId, parent)) return false;
+    EnsureSchema();
+    return db_.Execute(
+        "INSERT INTO wb_fav (fav_name, fav_url, ranking, parent_id) VALUES (?, ?, ?, ?)",
+        {title, url, rank, parent});
+}
+
+bool TFavorites::AddFolder(const std::string& name, const std::string& parentId,
+                           const std::string& ranking) {
+    long long rank;
+    long long parent;
+    if (!ParseWholeNumber(ranking, rank) || !ParseWholeNumber(parentId, parent)) return false;
+    EnsureSchema();
+    return db_.Execute(
+        "INSERT INTO wb_fav (fav_name, fav_url, ranking, parent_id, is_folder) "
+        "VALUES (?, '', ?, ?, 1)",
+        {name, rank, parent});
+}
+
+bool TFavorites::Rename(const std::string& id, const std::string& title) {
+    long long value;
+    if (!ParseWholeNumber(id, value)) return false;
+    return db_.Execute("UPDATE wb_fav SET fav_name = ? WHERE id = ?", {title, value});
+}
+
+bool TFavorites::Arrange(const std::vector<TFavPlace>& places) {
+    std::unordered_map<std::string, long long> placedFolders;  // id -> rankings given so far
+    placedFolders[kTopLevel] = 0;
+    std::vector<std::array<long long, 3>> rows;  // id, parent, ranking
+    for (const TFavPlace& place : places) {
+        long long id;
+        long long parent;
+        const auto folder = placedFolders.find(place.parentId);
+        if (!ParseWholeNumber(place.id, id) || !ParseWholeNumber(place.parentId, parent) ||
+            folder == placedFolders.end())
+            return false;
+        rows.push_back({id, parent, ++folder->second});
+        if (!placedFolders.emplace(place.id, 0).second) return false;
+    }
+    EnsureSchema();
+    return db_.Transaction([&] {
+        for (const auto& row : rows)
+            if (!db_.Execute("UPDATE wb_fav SET parent_id = ?, ranking = ? WHERE id = ?",
+                             {row[1], row[2], row[0]}))
+                return false;
+        return true;
+    });
 }
 
 bool TFavorites::DeleteById(const std::string& id) {
@@ -57,19 +145,26 @@ bool TFavorites::DeleteById(const std::string& id) {
 }
 
 bool TFavorites::DeleteByUrl(const std::string& url) {
-    return DeleteWhere("fav_url = ?", url);
+    return DeleteWhere("fav_url = ? AND is_folder = 0", url);
 }
 
 bool TFavorites::DeleteWhere(const std::string& condition, const TSqlValue& value) {
+    EnsureSchema();
+    // The rows and, below folders among them, all their content; UNION stops at a row met
+    // twice, so even a damaged store with a circle of folders ends.
+    const std::string rowsAndContent =
+        "WITH RECURSIVE gone(id) AS (SELECT id FROM wb_fav WHERE " + condition +
+        " UNION SELECT wb_fav.id FROM wb_fav JOIN gone ON wb_fav.parent_id = gone.id) ";
     std::vector<TFavInfo> rows;
     const bool done = db_.Transaction([&] {
-        auto table = db_.Query(
-            "SELECT id, fav_name, fav_url, ranking FROM wb_fav WHERE " + condition, {value});
+        auto table = db_.Query(rowsAndContent +
+                                   "SELECT id, fav_name, fav_url, ranking, parent_id, is_folder "
+                                   "FROM wb_fav WHERE id IN gone ORDER BY ranking, id",
+                               {value});
         if (!table) return false;
         for (; table->RowCount() > 0 && !table->Eof(); table->Next())
-            rows.push_back({table->FieldAsString(0), table->FieldAsString(1),
-                            table->FieldAsString(2), table->FieldAsString(3)});
-        return db_.Execute("DELETE FROM wb_fav WHERE " + condition, {value});
+            rows.push_back(RowOf(*table));
+        return db_.Execute(rowsAndContent + "DELETE FROM wb_fav WHERE id IN gone", {value});
     });
     if (done && !rows.empty()) deleted_.push_back(std::move(rows));
     return done;
@@ -82,11 +177,15 @@ std::vector<std::string> TFavorites::UndoDelete() {
         for (const TFavInfo& row : rows) {
             long long id = 0;
             long long rank = 0;
-            if (!ParseWholeNumber(row.Id, id) || !ParseWholeNumber(row.Ranking, rank)) return false;
-            // The same id: it keeps its place among favorites of equal ranking.
-            if (!db_.Execute(
-                    "INSERT INTO wb_fav (id, fav_name, fav_url, ranking) VALUES (?, ?, ?, ?)",
-                    {id, row.FavName, row.FavUrl, rank}))
+            long long parent = 0;
+            if (!ParseWholeNumber(row.Id, id) || !ParseWholeNumber(row.Ranking, rank) ||
+                !ParseWholeNumber(row.ParentId, parent))
+                return false;
+            // The same id: it keeps its place among favorites of equal ranking, and its
+            // content finds it again.
+            if (!db_.Execute("INSERT INTO wb_fav (id, fav_name, fav_url, ranking, parent_id, "
+                             "is_folder) VALUES (?, ?, ?, ?, ?, ?)",
+                             {id, row.FavName, row.FavUrl, rank, parent, row.IsFolder ? 1 : 0}))
                 return false;
         }
         return true;
@@ -99,8 +198,15 @@ std::vector<std::string> TFavorites::UndoDelete() {
 }
 
 std::string TFavorites::UndoDeleteTitle() const {
-    return deleted_.empty() || deleted_.back().empty() ? std::string()
-                                                       : deleted_.back().front().FavName;
+    if (deleted_.empty() || deleted_.back().empty()) return {};
+    // A folder deleted with its content is named by the folder.
+    const std::vector<TFavInfo>& rows = deleted_.back();
+    for (const TFavInfo& row : rows) {
+        bool inside = false;
+        for (const TFavInfo& other : rows) inside = inside || other.Id == row.ParentId;
+        if (!inside) return row.FavName;
+    }
+    return rows.front().FavName;
 }
 
 bool TFavorites::UpdateById(const std::string& id, const std::string& title,
@@ -118,8 +224,26 @@ bool TFavorites::UpdateByUrl(const std::string& title, const std::string& oldUrl
 }
 
 bool TFavorites::UrlExists(const std::string& url) {
-    auto table = db_.Query("SELECT id FROM wb_fav WHERE fav_url = ?", {url});
+    auto table = db_.Query("SELECT id FROM wb_fav WHERE fav_url = ? LIMIT 1", {url});
     return table && table->RowCount() > 0;
+}
+
+bool TFavorites::UrlExistsIn(const std::string& url, const std::string& parentId) {
+    long long parent;
+    if (!ParseWholeNumber(parentId, parent)) return false;
+    auto table = db_.Query(
+        "SELECT id FROM wb_fav WHERE fav_url = ? AND parent_id = ? AND is_folder = 0 LIMIT 1",
+        {url, parent});
+    return table && table->RowCount() > 0;
+}
+
+std::string TFavorites::FolderNamed(const std::string& name, const std::string& parentId) {
+    long long parent;
+    if (!ParseWholeNumber(parentId, parent)) return {};
+    auto table = db_.Query(
+        "SELECT id FROM wb_fav WHERE is_folder = 1 AND parent_id = ? AND fav_name = ? LIMIT 1",
+        {parent, name});
+    return table && table->RowCount() > 0 ? table->FieldAsString(0) : std::string();
 }
 
 bool TFavorites::ExportToFile(const std::string& path) {
@@ -137,9 +261,37 @@ bool TFavorites::ExportToFile(const std::string& path) {
         "<p>",
     };
     for (const char* line : kHead) out << line << "\r\n";
-    for (const auto& fav : FavList) {
-        out << "<DT><A HREF=\"" << EscapeHtml(fav.FavUrl) << "\" FAV_POS=\""
-            << EscapeHtml(fav.Ranking) << "\" >" << EscapeHtml(fav.FavName) << "</A>\r\n";
+    const auto children = Children(FavList);
+    // Tree order without recursion: per open level, its content and how much of it is written.
+    struct TLevel {
+        const std::vector<size_t>* content;
+        size_t next;
+    };
+    std::vector<TLevel> levels{{&children.at(kTopLevel), 0}};
+    size_t written = 0;
+    while (!levels.empty()) {
+        TLevel& level = levels.back();
+        // The bar's favorites stand unindented, as in files without folders.
+        const std::string indent(4 * (levels.size() - 1), ' ');
+        if (level.next == level.content->size()) {
+            levels.pop_back();
+            if (!levels.empty()) out << std::string(4 * (levels.size() - 1), ' ') << "</DL><p>\r\n";
+            continue;
+        }
+        const TFavInfo& fav = FavList[(*level.content)[level.next++]];
+        if (!fav.IsFolder) {
+            out << indent << "<DT><A HREF=\"" << EscapeHtml(fav.FavUrl) << "\" FAV_POS=\""
+                << EscapeHtml(fav.Ranking) << "\" >" << EscapeHtml(fav.FavName) << "</A>\r\n";
+            continue;
+        }
+        out << indent << "<DT><H3 FAV_POS=\"" << EscapeHtml(fav.Ranking) << "\">"
+            << EscapeHtml(fav.FavName) << "</H3>\r\n"
+            << indent << "<DL><p>\r\n";
+        const auto content = children.find(fav.Id);
+        static const std::vector<size_t> kEmpty;
+        // A damaged store's circle of folders is written once round.
+        const bool again = ++written > FavList.size();
+        levels.push_back({content == children.end() || again ? &kEmpty : &content->second, 0});
     }
     out << "</DL>\r\n</p>\r\n";
 
@@ -167,27 +319,55 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
     in.read(bytes.data(), size);
     if (in.gcount() != size) return result;
     result.ok = true;
-    const std::vector<TBookmarkAnchor> anchors = ParseBookmarkHtml(bytes);
+    const std::vector<TBookmarkItem> items = ParseBookmarkHtml(bytes);
     bytes.clear();
     bytes.shrink_to_fit();
-    EnsureUrlIndex();
+    EnsureSchema();
     const bool stored = db_.Transaction([&] {
-        for (const TBookmarkAnchor& anchor : anchors) {
+        // Per folder of the file, the folder of the store its content goes into, and its depth.
+        std::vector<std::string> storedFolder(items.size());
+        std::vector<int> depth(items.size(), 0);
+        bool toolbarSeen = false;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const TBookmarkItem& item = items[i];
+            const size_t parent = static_cast<size_t>(item.parent);
+            const std::string place = item.parent < 0 ? kTopLevel : storedFolder[parent];
+            long long rank;
+            const std::string ranking =
+                ParseWholeNumber(Trim(item.favPos), rank) ? std::to_string(rank) : kUserRanking;
+            if (item.folder) {
+                depth[i] = item.parent < 0 ? 0 : depth[parent];
+                storedFolder[i] = place;
+                // Another browser's bookmarks bar is this one's.
+                if (item.toolbar && item.parent < 0 && !toolbarSeen) {
+                    toolbarSeen = true;
+                    continue;
+                }
+                if (depth[i] >= kMaxFolderDepth) continue;
+                ++depth[i];
+                const std::string name = Trim(item.text).empty() ? "未命名文件夹" : item.text;
+                storedFolder[i] = FolderNamed(name, place);
+                if (!storedFolder[i].empty()) continue;
+                if (!AddFolder(name, place, ranking)) {
+                    storedFolder[i] = place;  // its content is kept one level up
+                    continue;
+                }
+                storedFolder[i] = std::to_string(db_.LastInsertId());
+                ++result.folders;
+                continue;
+            }
             // Stored as the engines read it: a space they trim cannot hide a scheme.
-            const std::string href = TrimmedAddress(anchor.href);
+            const std::string href = TrimmedAddress(item.href);
             if (!IsWebAddress(href)) {
                 ++result.notWeb;
                 continue;
             }
-            if (UrlExists(href)) {
+            if (UrlExistsIn(href, place)) {
                 ++result.skipped;
                 continue;
             }
-            long long rank;
-            const std::string ranking =
-                ParseWholeNumber(Trim(anchor.favPos), rank) ? std::to_string(rank) : kUserRanking;
-            const std::string title = Trim(anchor.text).empty() ? href : anchor.text;
-            if (Add(title, href, ranking)) {
+            const std::string title = Trim(item.text).empty() ? href : item.text;
+            if (Add(title, href, ranking, place)) {
                 ++result.added;
             } else {
                 ++result.failed;
@@ -199,14 +379,19 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
         // Rolled back: nothing of the file is stored.
         result = TFavImportResult{};
         result.ok = true;
-        result.failed = static_cast<int>(anchors.size());
+        for (const TBookmarkItem& item : items) result.failed += item.folder ? 0 : 1;
     }
     return result;
 }
 
-void TFavorites::EnsureUrlIndex() {
-    // Profiles made before the index was shipped get it here, once.
-    if (!urlIndexChecked_)
-        urlIndexChecked_ =
-            db_.Execute("CREATE INDEX IF NOT EXISTS idx_wb_fav_url ON wb_fav (fav_url)");
+void TFavorites::EnsureSchema() {
+    if (schemaChecked_ || !db_.IsOpen()) return;
+    // Rows from before folders stay where they were: on the bar.
+    if (!db_.HasColumn("wb_fav", "parent_id") &&
+        !db_.Execute("ALTER TABLE wb_fav ADD COLUMN parent_id INTEGER NOT NULL DEFAULT 0"))
+        return;
+    if (!db_.HasColumn("wb_fav", "is_folder") &&
+        !db_.Execute("ALTER TABLE wb_fav ADD COLUMN is_folder INTEGER NOT NULL DEFAULT 0"))
+        return;
+    schemaChecked_ = db_.Execute("CREATE INDEX IF NOT EXISTS idx_wb_fav_url ON wb_fav (fav_url)");
 }

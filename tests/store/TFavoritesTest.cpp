@@ -21,8 +21,6 @@ protected:
     TFavorites favorites{db};
 };
 
-const std::string kFixture = std::string(SKR_TEST_FIXTURES) + "other_browser_bookmarks.html";
-
 }  // namespace
 
 TEST_F(TFavoritesTest, DisplayOrderIsRankingThenId) {
@@ -116,7 +114,7 @@ TEST_F(TFavoritesTest, ExportThenImportRoundTripsExactly) {
     EXPECT_EQ(after, before);
 }
 
-TEST_F(TFavoritesTest, ImportsOtherBrowsersFilesFlatInDocumentOrder) {
+TEST_F(TFavoritesTest, ImportsOtherBrowsersFilesInTheirFoldersInDocumentOrder) {
     struct TCase {
         const char* file;
         int added, skipped, notWeb;
@@ -127,9 +125,10 @@ TEST_F(TFavoritesTest, ImportsOtherBrowsersFilesFlatInDocumentOrder) {
          5,
          1,
          2,
-         {"News & Weather|https://news.example.com/|65535",
-          "Wiki <internal>|https://wiki.example.org/page?a=1&b=2|65535",
-          "邮箱|https://mail.example.net/|65535", "Shop \"quoted\"|http://shop.example.cn/|65535",
+         {"News & Weather|https://news.example.com/|65535", "Work/||65535",
+          "Work/Wiki <internal>|https://wiki.example.org/page?a=1&b=2|65535",
+          "Work/邮箱|https://mail.example.net/|65535",
+          "Shop \"quoted\"|http://shop.example.cn/|65535",
           "Local file|docs/local.html|65535"}},
         {"firefox_bookmarks.html",
          4,
@@ -314,4 +313,152 @@ TEST_F(TFavoritesTest, DeletionsComeBackWithTheirIdsAndPlacesNewestFirst) {
     // A deletion that matched nothing leaves nothing to undo.
     ASSERT_TRUE(favorites.DeleteByUrl("http://nowhere.example/"));
     EXPECT_FALSE(favorites.CanUndoDelete());
+}
+
+TEST_F(TFavoritesTest, ExportsOfOtherBrowsersKeepTheirFoldersAndRoundTripExactly) {
+    struct TCase {
+        const char* file;
+        int added, folders, notWeb;
+        std::vector<std::string> rows;
+    };
+    const std::vector<TCase> cases = {
+        // The menu's own folders and favorites stay; the toolbar folder's content is the bar's.
+        {"firefox_folders.html",
+         10,
+         4,
+         1,
+         {"火狐/||65535", "火狐/获取帮助|https://support.example.org/zh-CN/|65535",
+          "菜单里的书签|https://menu.example.cn/|65535", "新闻首页|https://news.example.cn/|65535",
+          "新闻网站/||65535", "新闻网站/新浪|https://sina.example.cn/|65535",
+          "新闻网站/体育/||65535", "新闻网站/体育/NBA 直播|https://sports.example.cn/nba|65535",
+          "新闻网站/体育/中超 & 亚冠|https://sports.example.cn/csl?a=1&b=2|65535",
+          "新闻网站/网易|https://163.example.cn/|65535", "邮箱|https://mail.example.cn/|65535",
+          "其他书签/||65535", "其他书签/文档 & 手册|https://docs.example.org/|65535",
+          // The same address in another folder is another favorite.
+          "其他书签/新浪（其他）|https://sina.example.cn/|65535"}},
+        {"chrome_folders.html",
+         5,
+         4,
+         0,
+         {"首页|https://www.example.cn/|65535", "工作/||65535",
+          "工作/内部维基 <测试>|https://wiki.example.org/page?a=1&b=2|65535",
+          "工作/项目 “甲”/||65535", "工作/项目 “甲”/问题列表|https://tracker.example.org/a|65535",
+          "工作/空文件夹/||65535", "视频|https://video.example.cn/|65535", "其他书签/||65535",
+          "其他书签/购物|https://shop.example.cn/|65535"}},
+    };
+    for (const TCase& c : cases) {
+        TFreshFavorites imported;
+        const TFavImportResult result =
+            imported.favorites.ImportFromFile(std::string(SKR_TEST_FIXTURES) + c.file);
+        EXPECT_EQ(result.added, c.added) << c.file;
+        EXPECT_EQ(result.folders, c.folders) << c.file;
+        EXPECT_EQ(result.notWeb, c.notWeb) << c.file;
+        EXPECT_EQ(result.skipped, 0) << c.file;
+        EXPECT_EQ(FavoriteRows(imported.favorites), c.rows) << c.file;
+
+        // Importing the file again fills the same folders and adds nothing.
+        const TFavImportResult again =
+            imported.favorites.ImportFromFile(std::string(SKR_TEST_FIXTURES) + c.file);
+        EXPECT_EQ(again.added + again.folders, 0) << c.file;
+        EXPECT_EQ(again.skipped, c.added) << c.file;
+
+        // Exported and imported into a new profile: the same tree, names, order and rankings.
+        const std::string exported = imported.dir.File("export.html");
+        ASSERT_TRUE(imported.favorites.ExportToFile(exported)) << c.file;
+        TFreshFavorites other;
+        const TFavImportResult back = other.favorites.ImportFromFile(exported);
+        EXPECT_EQ(back.added, c.added) << c.file;
+        EXPECT_EQ(back.folders, c.folders) << c.file;
+        EXPECT_EQ(FavoriteRows(other.favorites), c.rows) << c.file;
+    }
+}
+
+TEST_F(TFavoritesTest, ExportWritesEachFolderAsAHeadingOverItsList) {
+    ASSERT_TRUE(favorites.Add("top", "http://top/", "1"));
+    ASSERT_TRUE(favorites.AddFolder("新闻 & 体育", TFavorites::kTopLevel, "2"));
+    const std::string folder = std::to_string(db.LastInsertId());
+    ASSERT_TRUE(favorites.Add("inner", "http://inner/", "1", folder));
+    ASSERT_TRUE(favorites.AddFolder("empty", folder, "2"));
+    ASSERT_TRUE(favorites.ExportToFile(dir.File("tree.html")));
+    const std::string file = dir.ReadFile("tree.html");
+    EXPECT_NE(file.find("<p>\r\n<DT><A HREF=\"http://top/\" FAV_POS=\"1\" >top</A>\r\n"
+                        "<DT><H3 FAV_POS=\"2\">新闻 &amp; 体育</H3>\r\n<DL><p>\r\n"
+                        "    <DT><A HREF=\"http://inner/\" FAV_POS=\"1\" >inner</A>\r\n"
+                        "    <DT><H3 FAV_POS=\"2\">empty</H3>\r\n    <DL><p>\r\n    </DL><p>\r\n"
+                        "</DL><p>\r\n</DL>\r\n</p>\r\n"),
+              std::string::npos)
+        << file;
+}
+
+TEST_F(TFavoritesTest, DeletingAFolderTakesItsContentAndUndoBringsItAllBack) {
+    ASSERT_TRUE(favorites.AddFolder("甲"));
+    const std::string a = std::to_string(db.LastInsertId());
+    ASSERT_TRUE(favorites.Add("one", "http://one/", "65535", a));
+    ASSERT_TRUE(favorites.AddFolder("乙", a));
+    const std::string b = std::to_string(db.LastInsertId());
+    ASSERT_TRUE(favorites.Add("two", "http://two/", "65535", b));
+    ASSERT_TRUE(favorites.Add("outside", "http://outside/", "65535"));
+    const auto before = Listing();
+
+    ASSERT_TRUE(favorites.DeleteById(a));
+    EXPECT_EQ(Listing(), std::vector<std::string>{"outside|http://outside/|65535"});
+    EXPECT_FALSE(favorites.UrlExists("http://two/"));
+    EXPECT_EQ(favorites.UndoDeleteTitle(), "甲");
+    EXPECT_EQ(favorites.UndoDelete().size(), 4u);
+    EXPECT_EQ(Listing(), before);
+
+    // Deleting by address takes favorites only, never a folder that shares the empty address.
+    ASSERT_TRUE(favorites.DeleteByUrl(""));
+    EXPECT_EQ(Listing(), before);
+}
+
+TEST_F(TFavoritesTest, ArrangingMovesIntoFoldersAndNeverAFolderIntoItself) {
+    ASSERT_TRUE(favorites.Add("x", "http://x/", "65535"));
+    ASSERT_TRUE(favorites.AddFolder("f"));
+    ASSERT_TRUE(favorites.AddFolder("g"));
+    favorites.Load();
+    const std::string x = favorites.FavList[0].Id;
+    const std::string f = favorites.FavList[1].Id;
+    const std::string g = favorites.FavList[2].Id;
+    ASSERT_TRUE(favorites.Arrange({{f, "0"}, {g, f}, {x, g}}));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"f/||1", "f/g/||1", "f/g/x|http://x/|1"}));
+    EXPECT_EQ(favorites.Folders().size(), 2u);
+    EXPECT_EQ(favorites.Folders()[1].second, 2);  // g is two levels below the bar
+
+    // f into g while g is in f: a row listed twice, or content before its folder, is refused
+    // whole.
+    EXPECT_FALSE(favorites.Arrange({{g, "0"}, {f, g}, {x, "0"}, {g, f}}));
+    EXPECT_FALSE(favorites.Arrange({{x, "1 OR 1=1"}}));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"f/||1", "f/g/||1", "f/g/x|http://x/|1"}));
+}
+
+TEST(TFavoritesUpgrade, FavoritesOfAProfileFromBeforeFoldersStayOnTheBar) {
+    TTempDir dir;
+    TDb db;
+    ASSERT_TRUE(db.Open(dir.CopyShippedDatabase()));
+    ASSERT_TRUE(db.ExecuteBatch(
+        "DROP TABLE wb_fav;\r\nCREATE TABLE wb_fav (id integer PRIMARY KEY autoincrement, fav_name varchar(50) not "
+        "null, fav_url varchar(255) not null, ranking int not null);\r\n"
+        "INSERT INTO wb_fav (fav_name, fav_url, ranking) VALUES ('old', 'http://old/', 2);\r\n"
+        "INSERT INTO wb_fav (fav_name, fav_url, ranking) VALUES ('older', 'http://older/', 1);\r\n"));
+    TFavorites favorites(db);
+    EXPECT_EQ(FavoriteRows(favorites),
+              (std::vector<std::string>{"older|http://older/|1", "old|http://old/|2"}));
+    ASSERT_TRUE(favorites.AddFolder("new"));
+    EXPECT_TRUE(db.HasColumn("wb_fav", "parent_id"));
+    EXPECT_EQ(FavoriteRows(favorites).size(), 3u);
+}
+
+TEST_F(TFavoritesTest, FoldersNestedTooDeepGiveTheirContentToTheDeepestKeptOne) {
+    std::string html = "<DL><p>";
+    for (int i = 0; i < 40; ++i) html += "<DT><H3>L" + std::to_string(i) + "</H3><DL><p>";
+    html += "<DT><A HREF=\"http://deep/\">deep</A>";
+    TFreshFavorites fresh;
+    const TFavImportResult result = fresh.Import(html);
+    EXPECT_EQ(result.added, 1);
+    EXPECT_EQ(result.folders, TFavorites::kMaxFolderDepth);
+    const auto rows = FavoriteRows(fresh.favorites);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back().substr(0, 3), "L0/");
+    EXPECT_NE(rows.back().find("L15/deep|http://deep/"), std::string::npos) << rows.back();
 }

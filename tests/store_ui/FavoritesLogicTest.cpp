@@ -71,6 +71,7 @@ TEST(FavoritesLogicTest, ImportReportSaysWhatHappened) {
     mixed.ok = true;
     mixed.added = 3;
     mixed.skipped = 2;
+    mixed.folders = 2;
     mixed.notWeb = 1;
     mixed.failed = 1;
     TFavImportResult nothing;
@@ -83,7 +84,7 @@ TEST(FavoritesLogicTest, ImportReportSaysWhatHappened) {
     const std::vector<TCase> cases = {
         {mixed,
          true,
-         {"收藏夹导入成功！", "新增 3 个", "2 个已在收藏夹中", "1 个非网页地址", "1 个未能保存"}},
+         {"收藏夹导入成功！", "新增 3 个收藏和 2 个文件夹", "2 个已在同一文件夹中", "1 个非网页地址", "1 个未能保存"}},
         {nothing, false, {"收藏夹导入失败！", "没有找到任何收藏"}},
         {tooLarge, false, {"收藏夹导入失败！", "128 MB"}},
         {TFavImportResult{}, false, {"收藏夹导入失败！", "无法读取"}},

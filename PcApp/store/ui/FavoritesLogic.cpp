@@ -76,7 +76,9 @@ QString ImportReport(const TFavImportResult& result) {
     QString text = ImportSucceeded(result) ? QStringLiteral("收藏夹导入成功！\n")
                                            : QStringLiteral("收藏夹导入失败！\n");
     text += QStringLiteral("新增 %1 个收藏").arg(result.added);
-    if (result.skipped > 0) text += QStringLiteral("，%1 个已在收藏夹中").arg(result.skipped);
+    if (result.folders > 0) text += QStringLiteral("和 %1 个文件夹").arg(result.folders);
+    if (result.skipped > 0)
+        text += QStringLiteral("，%1 个已在同一文件夹中").arg(result.skipped);
     if (result.notWeb > 0)
         text +=
             QStringLiteral("，跳过 %1 个非网页地址（脚本、浏览器内部页面等）").arg(result.notWeb);
