@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -275,6 +276,106 @@ TEST_F(FavoritesBarTest, DraggingReordersAndStoresTheRankings) {
     Mouse(buttons[2], QEvent::MouseMove, onFixed, Qt::LeftButton);
     Mouse(buttons[2], QEvent::MouseButtonRelease, onFixed, Qt::NoButton);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"3:F", "0:c", "1:a", "2:b"}));
+}
+
+// Answers the next message box with the button of that caption and hands back its text.
+void AnswerMessageWith(const QString& caption, QString* text) {
+    WhenModal([caption, text](QWidget* modal) {
+        if (text) *text = qobject_cast<QMessageBox*>(modal) ? qobject_cast<QMessageBox*>(modal)->text()
+                                                             : QString();
+        EXPECT_TRUE(ClickButton(modal, caption));
+    });
+}
+
+TEST_F(FavoritesBarTest, AFolderDropsDownItsContentOnTheBarAndInTheMenu) {
+    AddUser("a", "http://a/");
+    ASSERT_TRUE(favorites.AddFolder("新闻网站"));
+    const std::string news = std::to_string(db.LastInsertId());
+    ASSERT_TRUE(favorites.Add("新浪", "http://sina.example/", "65535", news));
+    ASSERT_TRUE(favorites.AddFolder("体育", news));
+    ASSERT_TRUE(favorites.Add("NBA", "http://nba.example/", "65535",
+                              std::to_string(db.LastInsertId())));
+    ASSERT_TRUE(favorites.AddFolder("空的"));
+    bar->Rebuild();
+    window.show();
+    QApplication::processEvents();
+    // Only the bar's own favorites and folders are buttons; tags are list positions.
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0:a", "1:新闻网站", "5:空的"}));
+    QToolButton* folder = bar->Buttons()[1];
+    ASSERT_NE(folder->menu(), nullptr);
+    EXPECT_EQ(menu->actions()[8]->menu(), folder->menu());  // the "收藏" menu's submenu
+    EXPECT_TRUE(folder->toolTip() == "新闻网站");
+
+    // A click drops the folder down; a favorite in it opens, a subfolder is a submenu.
+    QTimer::singleShot(0, [this, folder] {
+        QMenu* content = folder->menu();
+        ASSERT_EQ(content->actions().size(), 2);
+        EXPECT_EQ(content->actions()[0]->text(), "新浪");
+        EXPECT_EQ(content->actions()[1]->text(), "体育");
+        ASSERT_NE(content->actions()[1]->menu(), nullptr);
+#ifdef SKR_TEST_OUTPUT
+        QImage shot(window.width(), std::max(window.height(), 200), QImage::Format_ARGB32);
+        shot.fill(window.palette().color(QPalette::Window));
+        {
+            QPainter painter(&shot);
+            painter.drawPixmap(0, 0, window.grab());
+            painter.drawPixmap(window.mapFromGlobal(content->pos()), content->grab());
+        }
+        SaveShot(shot, QStringLiteral("favorites_bar_folder_open.png"));
+#endif
+        content->actions()[0]->trigger();
+        content->close();
+    });
+    folder->click();
+    EXPECT_EQ(opened, std::vector<std::string>{"http://sina.example/"});
+    QMenu* sport = folder->menu()->actions()[1]->menu();
+    emit sport->aboutToShow();
+    ASSERT_EQ(sport->actions().size(), 1);
+    sport->actions()[0]->trigger();
+    EXPECT_EQ(opened.back(), "http://nba.example/");
+    QMenu* empty = bar->Buttons()[2]->menu();
+    emit empty->aboutToShow();
+    ASSERT_EQ(empty->actions().size(), 1);
+    EXPECT_FALSE(empty->actions()[0]->isEnabled());
+
+    // Deleting "a" moves every list position: the folder's entries still open what they show.
+    ContextMenu(bar->Buttons()[0], "NDelFav");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0:新闻网站", "4:空的"}));
+    emit folder->menu()->aboutToShow();
+    folder->menu()->actions()[0]->trigger();
+    EXPECT_EQ(opened.back(), "http://sina.example/");
+
+    // A folder's context menu: no cut or open; deleting asks, says what goes, and comes back.
+    ContextMenu(folder, nullptr, [](QMenu* context) {
+        EXPECT_FALSE(context->findChild<QAction*>("NCutUrl")->isEnabled());
+        EXPECT_FALSE(context->findChild<QAction*>("NOpenFavNewTab")->isEnabled());
+        EXPECT_TRUE(context->findChild<QAction*>("NDelFav")->isEnabled());
+    });
+    QString question;
+    AnswerMessageWith(QStringLiteral("否"), &question);
+    ContextMenu(folder, "NDelFav");
+    EXPECT_TRUE(question.contains(QStringLiteral("“新闻网站”和其中的 2 个收藏"))) << question.toStdString();
+    EXPECT_EQ(Shown().size(), 2u);
+    AnswerMessageWith(QStringLiteral("是"), nullptr);
+    ContextMenu(folder, "NDelFav");
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0:空的"}));
+    EXPECT_EQ(Stored(), std::vector<std::string>{"空的/||65535"});
+    ContextMenu(bar->Buttons()[0], "NUndoDelFav");
+    EXPECT_EQ(Stored().size(), 5u);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0:新闻网站", "4:空的"}));
+
+    // Renaming a folder.
+    WhenModal([](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QStringLiteral("  新闻  "));
+        EXPECT_TRUE(ClickButton(modal, QStringLiteral("OK")) ||
+                    ClickButton(modal, QStringLiteral("确定")));
+    });
+    ContextMenu(bar->Buttons()[0], "NEditFav");
+    EXPECT_EQ(Shown().front(), "0:新闻");
+    EXPECT_EQ(Stored().front(), "新闻/||65535");
 }
 
 TEST_F(FavoritesBarTest, IconsArrivingTogetherCauseOneRebuild) {

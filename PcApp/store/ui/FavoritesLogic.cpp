@@ -1,5 +1,7 @@
 #include "store/ui/FavoritesLogic.h"
 
+#include <unordered_map>
+
 namespace FavoritesLogic {
 
 std::vector<TEntry> BarEntries(const std::vector<TFavInfo>& favList, const nlohmann::json& fixed) {
@@ -16,11 +18,36 @@ std::vector<TEntry> BarEntries(const std::vector<TFavInfo>& favList, const nlohm
             entries.push_back({n + i++, name->get<std::string>(), url->get<std::string>(), true});
         }
     }
-    for (int t = 0; t < n; ++t) {
-        const TFavInfo& favorite = favList[static_cast<size_t>(t)];
-        entries.push_back({t, favorite.FavName, favorite.FavUrl, false});
+    const auto children = TFavorites::Children(favList);
+    for (size_t t : children.at(TFavorites::kTopLevel)) {
+        const TFavInfo& favorite = favList[t];
+        entries.push_back(
+            {static_cast<int>(t), favorite.FavName, favorite.FavUrl, false, favorite.IsFolder});
     }
     return entries;
+}
+
+int FavoritesInFolder(const std::vector<TFavInfo>& favList, const std::string& folderId) {
+    const auto children = TFavorites::Children(favList);
+    int count = 0;
+    std::vector<std::string> pending{folderId};
+    // Each folder is looked into once, so a damaged store's circle of folders ends.
+    std::unordered_map<std::string, bool> seen;
+    while (!pending.empty()) {
+        const std::string id = pending.back();
+        pending.pop_back();
+        const auto content = children.find(id);
+        if (seen[id] || content == children.end()) continue;
+        seen[id] = true;
+        for (size_t i : content->second) {
+            if (favList[i].IsFolder) {
+                pending.push_back(favList[i].Id);
+            } else {
+                ++count;
+            }
+        }
+    }
+    return count;
 }
 
 QString FitCaption(const QString& title, const std::function<int(const QString&)>& widthOf,

@@ -19,11 +19,16 @@ struct TEntry {
     std::string title;
     std::string url;
     bool fixed = false;
+    bool folder = false;  // a folder of the user's: a drop-down menu of its content
 };
 
 // The entries in the order the bar shows them: the service's fixed favorites (objects with
-// "fav_name" and "fav_url"; anything else in the array is passed over), then the user's.
+// "fav_name" and "fav_url"; anything else in the array is passed over), then the user's
+// favorites and folders that are on the bar itself.
 std::vector<TEntry> BarEntries(const std::vector<TFavInfo>& favList, const nlohmann::json& fixed);
+
+// How many favorites (not folders) a folder holds, its subfolders' included.
+int FavoritesInFolder(const std::vector<TFavInfo>& favList, const std::string& folderId);
 
 // The title, or when it is wider than maxWidth its beginning with "…" after it, that wide
 // at most.

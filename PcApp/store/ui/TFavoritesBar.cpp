@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,12 +14,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <unordered_map>
 
 #include "common/MessageBoxRules.h"
 #include "common/UrlUtils.h"
 #include "common/ui/MessageBox.h"
 #include "store/TDb.h"
 #include "store/TFavorites.h"
+#include "store/ui/TFolderMenus.h"
 #include "store/ui/TFormNewFav.h"
 
 using FavoritesLogic::TEntry;
@@ -26,6 +29,7 @@ using FavoritesLogic::TEntry;
 namespace {
 
 const char* const kTag = "tag";
+const char* const kFavId = "favId";  // a user's favorite's id, which a move does not change
 constexpr int kIconSize = 18;
 
 int TagOf(const QObject* object) {
@@ -44,7 +48,11 @@ TFavoritesBar::TFavoritesBar(QFrame* host, QMenu* menu, TFavorites& store, TDb& 
       hooks_(std::move(hooks)),
       menu_(menu),
       menuFixedItems_(menu->actions().size()),
-      buttonMenu_(new QMenu(host)) {
+      buttonMenu_(new QMenu(host)),
+      folderMenus_(new TFolderMenus(this, store, {[this](int tag) { OpenFavorite(tag); },
+                                                  [this](const std::string& url) {
+                                                      return IconOf(url);
+                                                  }})) {
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -118,7 +126,14 @@ TFavoritesBar::TFavoritesBar(QFrame* host, QMenu* menu, TFavorites& store, TDb& 
 
     timerRefreshFav_.setSingleShot(true);
     timerRefreshFav_.setInterval(3000);
-    connect(&timerRefreshFav_, &QTimer::timeout, this, [this] { Rebuild(); });
+    connect(&timerRefreshFav_, &QTimer::timeout, this, [this] {
+        // Not under an open folder menu: it would go from under the pointer.
+        if (QApplication::activePopupWidget()) {
+            timerRefreshFav_.start();
+            return;
+        }
+        Rebuild();
+    });
 }
 
 TFavoritesBar::~TFavoritesBar() = default;
@@ -135,7 +150,7 @@ TEntry TFavoritesBar::EntryOf(int tag) const {
     const int n = UserCount();
     if (tag >= 0 && tag < n) {
         const TFavInfo& favorite = store_.FavList[static_cast<size_t>(tag)];
-        return {tag, favorite.FavName, favorite.FavUrl, false};
+        return {tag, favorite.FavName, favorite.FavUrl, false, favorite.IsFolder};
     }
     // The fixed favorites' own tags count from 0; shown, they follow the user's.
     const auto fixed = FavoritesLogic::BarEntries({}, fixed_);
@@ -153,8 +168,11 @@ void TFavoritesBar::ShowTitle(const TItem& item, const std::string& title, const
         full, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
     const QString shown = FavoritesLogic::AsCaption(caption);
     item.button->setText(shown);
-    item.button->setFixedWidth(metrics.horizontalAdvance(caption) + 30 + kIconSize);
-    item.button->setToolTip(full + QLatin1Char('\n') + QString::fromStdString(url));
+    // A folder's button has room for its drop-down arrow.
+    const int arrow = item.button->menu() ? 12 : 0;
+    item.button->setFixedWidth(metrics.horizontalAdvance(caption) + 30 + kIconSize + arrow);
+    item.button->setToolTip(url.empty() ? full
+                                        : full + QLatin1Char('\n') + QString::fromStdString(url));
     item.entry->setText(shown);
 }
 
@@ -179,10 +197,14 @@ void TFavoritesBar::Rebuild() {
     timerRefreshFav_.stop();
     strip_->setUpdatesEnabled(false);
     for (const TItem& item : items_) {
-        delete item.button;
+        // Later: a rebuild may come from the button's own context menu.
+        item.button->hide();
+        stripLayout_->removeWidget(item.button);
+        item.button->deleteLater();
         delete item.entry;
     }
     items_.clear();
+    folderMenus_->Forget();
     store_.Load();
     for (const TEntry& entry : FavoritesLogic::BarEntries(store_.FavList, fixed_))
         AddFavoriteButton(entry);
@@ -199,17 +221,20 @@ void TFavoritesBar::AddFavoriteButton(const TEntry& entry) {
     button->setIconSize(QSize(kIconSize, kIconSize));
     button->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    const std::string iconPath = iconFolder_ + FavIconFileName(entry.url);
-    QPixmap icon = FavoritesLogic::LoadFavIcon(iconPath);
-    if (icon.isNull()) {
-        if (!QFileInfo::exists(QString::fromStdString(iconPath)) && hooks_.requestIcon)
-            hooks_.requestIcon(entry.url, iconPath);
-        icon = defaultIcon_;
-    }
-    button->setIcon(QIcon(icon));
-
-    auto* action = new QAction(QIcon(icon), QString(), menu_);
+    const QIcon icon = entry.folder ? folderMenus_->FolderIcon() : IconOf(entry.url);
+    button->setIcon(icon);
+    auto* action = new QAction(icon, QString(), menu_);
     action->setObjectName(QStringLiteral("NFavMenu%1").arg(number));
+    if (!entry.fixed) {
+        const QString id = QString::fromStdString(store_.FavList[static_cast<size_t>(entry.tag)].Id);
+        button->setProperty(kFavId, id);
+        if (entry.folder) {
+            QMenu* content = folderMenus_->MenuFor(id.toStdString(), button);
+            button->setMenu(content);
+            button->setPopupMode(QToolButton::InstantPopup);
+            action->setMenu(content);
+        }
+    }
     menu_->addAction(action);
     const TItem item{button, action};
     ShowTitle(item, entry.title, entry.url);
@@ -222,6 +247,15 @@ void TFavoritesBar::AddFavoriteButton(const TEntry& entry) {
     connect(action, &QAction::triggered, this, [this, action] { OpenFavorite(TagOf(action)); });
     connect(button, &QWidget::customContextMenuRequested, this,
             [this, button](const QPoint& at) { ShowButtonMenu(button, at); });
+}
+
+QIcon TFavoritesBar::IconOf(const std::string& url) {
+    const std::string iconPath = iconFolder_ + FavIconFileName(url);
+    const QPixmap icon = FavoritesLogic::LoadFavIcon(iconPath);
+    if (!icon.isNull()) return QIcon(icon);
+    if (!QFileInfo::exists(QString::fromStdString(iconPath)) && hooks_.requestIcon)
+        hooks_.requestIcon(url, iconPath);
+    return QIcon(defaultIcon_);
 }
 
 void TFavoritesBar::SetTag(const TItem& item, int tag) {
@@ -242,8 +276,14 @@ void TFavoritesBar::OpenFavorite(int tag) {
 void TFavoritesBar::ShowButtonMenu(QToolButton* button, const QPoint& at) {
     buttonMenuTag_ = TagOf(button);
     const bool user = buttonMenuTag_ < UserCount();
-    for (const char* name : {"NCutUrl", "NDelFav", "NEditFav"})
-        buttonMenu_->findChild<QAction*>(QString::fromLatin1(name))->setEnabled(user);
+    const bool folder = EntryOf(buttonMenuTag_).folder;
+    auto enable = [this](const char* name, bool on) {
+        buttonMenu_->findChild<QAction*>(QString::fromLatin1(name))->setEnabled(on);
+    };
+    enable("NCutUrl", user && !folder);
+    enable("NDelFav", user);
+    enable("NEditFav", user);
+    for (const char* name : {"NCopyUrl", "NOpenFavNewTab", "NOpenFavNewWin"}) enable(name, !folder);
     undo_->setEnabled(store_.CanUndoDelete());
     const QFontMetrics metrics(buttonMenu_->font());
     const QString undone = FavoritesLogic::AsCaption(FavoritesLogic::FitCaption(
@@ -256,7 +296,25 @@ void TFavoritesBar::ShowButtonMenu(QToolButton* button, const QPoint& at) {
 
 void TFavoritesBar::Delete(int tag) {
     if (tag < 0 || tag >= UserCount()) return;
-    const std::string url = store_.FavList[static_cast<size_t>(tag)].FavUrl;
+    const TFavInfo& row = store_.FavList[static_cast<size_t>(tag)];
+    if (row.IsFolder) {
+        const int content = FavoritesLogic::FavoritesInFolder(store_.FavList, row.Id);
+        const QString name = QString::fromStdString(row.FavName);
+        const QString question =
+            content == 0 ? QStringLiteral("确定要删除文件夹“%1”吗？").arg(name)
+                         : QStringLiteral("确定要删除文件夹“%1”和其中的 %2 个收藏吗？\n"
+                                          "删除后可以用“撤销删除”找回。")
+                               .arg(name)
+                               .arg(content);
+        if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+        if (!store_.DeleteById(row.Id)) {
+            ShowMessageBox(QStringLiteral("删除失败！"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        Rebuild();
+        return;
+    }
+    const std::string url = row.FavUrl;
     if (!store_.DeleteByUrl(url)) {
         ShowMessageBox(QStringLiteral("删除失败！"), MB_OK | MB_ICONWARNING);
         return;
@@ -274,12 +332,17 @@ void TFavoritesBar::Delete(int tag) {
     store_.FavList.erase(store_.FavList.begin() + tag);
     for (const TItem& item : items_)
         if (TagOf(item.button) > tag) SetTag(item, TagOf(item.button) - 1);
+    folderMenus_->Refill();
     UpdateArrows();
 }
 
 void TFavoritesBar::Edit(int tag) {
     if (tag < 0 || tag >= UserCount()) return;
     TFavInfo& favorite = store_.FavList[static_cast<size_t>(tag)];
+    if (favorite.IsFolder) {
+        RenameFolder(tag);
+        return;
+    }
     TFormNewFav dialog(strip_->window(), store_, db_);
     dialog.ForEditing(QString::fromStdString(favorite.FavName),
                       QString::fromStdString(favorite.FavUrl));
@@ -289,6 +352,24 @@ void TFavoritesBar::Edit(int tag) {
     favorite.FavUrl = dialog.bsSkinEditWebsiteUrl->text().toStdString();
     for (const TItem& item : items_)
         if (TagOf(item.button) == tag) ShowTitle(item, favorite.FavName, favorite.FavUrl);
+}
+
+void TFavoritesBar::RenameFolder(int tag) {
+    TFavInfo& folder = store_.FavList[static_cast<size_t>(tag)];
+    bool ok = false;
+    const QString name =
+        QInputDialog::getText(strip_->window(), QStringLiteral("重命名文件夹"),
+                              QStringLiteral("文件夹名称："), QLineEdit::Normal,
+                              QString::fromStdString(folder.FavName), &ok)
+            .trimmed();
+    if (!ok || name.isEmpty()) return;
+    if (!store_.Rename(folder.Id, name.toStdString())) {
+        ShowMessageBox(QStringLiteral("修改收藏失败！"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    folder.FavName = name.toStdString();
+    for (const TItem& item : items_)
+        if (TagOf(item.button) == tag) ShowTitle(item, folder.FavName, std::string());
 }
 
 bool TFavoritesBar::eventFilter(QObject* watched, QEvent* event) {
@@ -338,31 +419,38 @@ bool TFavoritesBar::eventFilter(QObject* watched, QEvent* event) {
 void TFavoritesBar::Drop(QToolButton* dragged, const QPoint& globalPos) {
     const int n = UserCount();
     QToolButton* target = nullptr;
-    for (const TItem& item : items_) {
-        const int tag = TagOf(item.button);
-        if (tag >= n) continue;
-        const QRect rect(item.button->mapToGlobal(QPoint(0, 0)), item.button->size());
-        if (rect.contains(globalPos)) target = item.button;
+    size_t from = 0;
+    size_t to = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        QToolButton* button = items_[i].button;
+        if (button == dragged) from = i;
+        if (TagOf(button) >= n) continue;
+        const QRect rect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (rect.contains(globalPos)) {
+            target = button;
+            to = i;
+        }
     }
     dropTarget_ = target;
     if (!target) return;
-    const int from = TagOf(dragged);
-    const int to = TagOf(target);
     const bool after = FavoritesLogic::DropsAfter(
         globalPos.x(), target->mapToGlobal(QPoint(0, 0)).x(), target->width());
 
-    // The user favorites' items follow the fixed ones in tag order.
-    const size_t firstUser = items_.size() - static_cast<size_t>(n);
-    std::vector<TItem> user(items_.begin() + static_cast<long>(firstUser), items_.end());
-    user = FavoritesLogic::Moved(user, from, to, after);
-    items_.resize(firstUser);
-    items_.insert(items_.end(), user.begin(), user.end());
-    store_.FavList = FavoritesLogic::Moved(store_.FavList, from, to, after);
+    items_ = FavoritesLogic::Moved(items_, static_cast<int>(from), static_cast<int>(to), after);
+    // The whole list moves the same way: each folder's content keeps its order, and every tag
+    // follows its favorite to the new place.
+    store_.FavList = FavoritesLogic::Moved(store_.FavList, TagOf(dragged), TagOf(target), after);
+    std::unordered_map<std::string, int> tagOfId;
     std::vector<std::string> ids;
     for (int k = 0; k < n; ++k) {
-        SetTag(items_[firstUser + static_cast<size_t>(k)], k);
         ids.push_back(store_.FavList[static_cast<size_t>(k)].Id);
+        tagOfId[ids.back()] = k;
     }
+    for (const TItem& item : items_) {
+        const std::string id = item.button->property(kFavId).toString().toStdString();
+        if (!id.empty()) SetTag(item, tagOfId[id]);
+    }
+    folderMenus_->Refill();
     Relayout();
     // A failed save shows the new order until the next rebuild brings back the stored one.
     db_.ExecuteBatch(FavoritesLogic::RankingScript(ids));

@@ -20,11 +20,13 @@ class QScrollArea;
 class QToolButton;
 class TDb;
 class TFavorites;
+class TFolderMenus;
 
 // The favorites on the favorites bar and as entries of the "收藏" menu: the service's fixed
-// favorites first, then the user's. Every button and its menu entry carry the same tag
-// (FavoritesLogic::TEntry). Deleting, editing and dragging a button update both in place; a
-// rebuild makes them anew from the store.
+// favorites first, then the user's favorites and folders that are on the bar. Every button and
+// its menu entry carry the same tag (FavoritesLogic::TEntry); a folder's button and entry drop
+// down one menu of its content. Deleting, editing and dragging a favorite update both in
+// place; a rebuild makes them anew from the store.
 class TFavoritesBar : public QObject {
 public:
     struct THooks {
@@ -63,6 +65,8 @@ private:
         QAction* entry;
     };
     void AddFavoriteButton(const FavoritesLogic::TEntry& entry);
+    // A favorite's icon, fetched when its file is missing; the default until it comes.
+    QIcon IconOf(const std::string& url);
     // Caption fitted to 50 pixels on the button and its menu entry, width, hint title + address.
     static void ShowTitle(const TItem& item, const std::string& title, const std::string& url);
     FavoritesLogic::TEntry EntryOf(int tag) const;
@@ -71,6 +75,7 @@ private:
     void ShowButtonMenu(QToolButton* button, const QPoint& at);
     void Delete(int tag);
     void Edit(int tag);
+    void RenameFolder(int tag);
     void Drop(QToolButton* dragged, const QPoint& globalPos);
     void SetTag(const TItem& item, int tag);
     void Relayout();
@@ -94,6 +99,7 @@ private:
     QToolButton* left_;
     QToolButton* right_;
     std::vector<TItem> items_;  // in the order shown: fixed favorites, then the user's
+    TFolderMenus* folderMenus_;
     QTimer timerRefreshFav_;
 
     // Dragging a button: FavDragging, FavDragStart, FavDropTarget.
