@@ -21,6 +21,7 @@
 #include "store/ui/TFavoritesBar.h"
 #include "store/ui/TFormAddToFav.h"
 #include "store/ui/TFormImportExportFav.h"
+#include "store/ui/TFavoritesTree.h"
 #include "store/ui/TFormManageFav.h"
 #include "store/ui/TFormNewFav.h"
 #include "tools/TSearchEngines.h"

@@ -21,7 +21,9 @@
 #include "store/TDb.h"
 #include "store/TFavorites.h"
 #include "store/ui/TFavoritesBar.h"
+#include "store/ui/TFavoritesTree.h"
 #include "store/ui/TFormAddToFav.h"
+#include "store/ui/TFormFolderName.h"
 #include "store/ui/TFormImportExportFav.h"
 #include "store/ui/TFormManageFav.h"
 #include "store/ui/TFormNewFav.h"
@@ -370,8 +372,8 @@ TEST_F(FavoritesBarTest, AFolderDropsDownItsContentOnTheBarAndInTheMenu) {
         auto* edit = modal->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
         edit->setText(QStringLiteral("  新闻  "));
-        EXPECT_TRUE(ClickButton(modal, QStringLiteral("OK")) ||
-                    ClickButton(modal, QStringLiteral("确定")));
+        EXPECT_EQ(modal->windowTitle(), "重命名文件夹");
+        EXPECT_TRUE(ClickButton(modal, QStringLiteral("确定")));
     });
     ContextMenu(bar->Buttons()[0], "NEditFav");
     EXPECT_EQ(Shown().front(), "0:新闻");
@@ -593,4 +595,93 @@ TEST_F(FavoritesWindowsTest, ImportReportsAndExportWritesTheFile) {
     AnswerMessage(&message);
     window.ExportClick();
     EXPECT_EQ(message, "收藏夹导出失败！");
+}
+
+TEST_F(FavoritesWindowsTest, ManagerTreeMovesFavoritesIntoFoldersAndMakesFolders) {
+    ASSERT_TRUE(favorites.Add("甲", "http://a.example/", TFavorites::kUserRanking));
+    ASSERT_TRUE(favorites.AddFolder("工作"));
+    const std::string work = std::to_string(db.LastInsertId());
+    ASSERT_TRUE(favorites.Add("乙", "http://b.example/", TFavorites::kUserRanking, work));
+    TFormManageFav manager(nullptr, favorites, db, [](const std::string&) { return QIcon(); });
+    manager.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
+    TFavoritesTree* tree = manager.bsSkinListView1;
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* folder = tree->topLevelItem(1);
+    EXPECT_TRUE(TFavoritesTree::IsFolder(folder));
+    ASSERT_EQ(folder->childCount(), 1);
+
+    // "移动到" lists the bar and every folder; "甲" goes into "工作".
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QMenu* moveTo = manager.bsSkinSpeedButtonMoveTo->menu();
+    emit moveTo->aboutToShow();
+    ASSERT_EQ(moveTo->actions().size(), 2);
+    EXPECT_EQ(moveTo->actions()[1]->text().trimmed(), "工作");
+    moveTo->actions()[1]->trigger();
+    EXPECT_EQ(folder->childCount(), 2);
+    EXPECT_TRUE(manager.Changed);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"工作/||1", "工作/乙|http://b.example/|1",
+                                                  "工作/甲|http://a.example/|2"}));
+    // A folder is never offered as a place inside itself.
+    tree->setCurrentItem(folder);
+    emit moveTo->aboutToShow();
+    EXPECT_EQ(moveTo->actions().size(), 1);
+    EXPECT_FALSE(tree->MoveInto(folder, folder->child(0)));
+    // Favorites take no drops; folders and the top do.
+    EXPECT_FALSE(folder->child(0)->flags() & Qt::ItemIsDropEnabled);
+    EXPECT_TRUE(folder->flags() & Qt::ItemIsDropEnabled);
+
+    // A new folder goes into the current folder; a new favorite into the current favorite's.
+    tree->setCurrentItem(folder->child(0));
+    WhenModal([](QWidget* modal) {
+        auto* dialog = dynamic_cast<TFormFolderName*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->EditFolderName->setText(QStringLiteral("项目"));
+        dialog->bsSkinButtonOK->click();
+    });
+    manager.NewFolderClick();
+    ASSERT_EQ(folder->childCount(), 3);
+    QTreeWidgetItem* project = tree->currentItem();
+    EXPECT_EQ(project->text(0), "项目");
+    WhenModal([](QWidget* modal) {
+        auto* dialog = dynamic_cast<TFormNewFav*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->bsSkinEditWebsiteName->setText(QStringLiteral("丙"));
+        dialog->bsSkinEditWebsiteUrl->setText(QStringLiteral("http://c.example/"));
+        dialog->bsSkinButtonOK->click();
+    });
+    manager.NewClick();
+    EXPECT_EQ(project->childCount(), 1);
+    tree->expandAll();
+    SaveShot(&manager, "favorites_manager_tree.png");
+
+    // Moving stays among the folder's rows.
+    tree->setCurrentItem(project);
+    manager.MoveClick(-1);
+    manager.MoveClick(-1);
+    manager.MoveClick(-1);
+    EXPECT_EQ(folder->indexOfChild(project), 0);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"工作/||1", "工作/项目/||1",
+                                                  "工作/项目/丙|http://c.example/|1",
+                                                  "工作/乙|http://b.example/|2",
+                                                  "工作/甲|http://a.example/|3"}));
+
+    // Deleting a folder with content asks first, then takes it all; Ctrl+Z brings it back.
+    tree->setCurrentItem(folder);
+    QString question;
+    WhenModal([&question](QWidget* modal) {
+        question = qobject_cast<QMessageBox*>(modal)->text();
+        EXPECT_TRUE(ClickButton(modal, QStringLiteral("是")));
+    });
+    manager.DelClick();
+    EXPECT_TRUE(question.contains(QStringLiteral("“工作”"))) << question.toStdString();
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_TRUE(Stored().empty());
+    manager.UndoClick();
+    EXPECT_EQ(Stored().size(), 5u);
+    EXPECT_EQ(tree->currentItem()->text(0), "工作");
+
+    // What the manager stored is what the next start shows.
+    TFavorites reopened(db);
+    EXPECT_EQ(FavoriteRows(reopened).size(), 5u);
 }

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -22,6 +21,7 @@
 #include "store/TDb.h"
 #include "store/TFavorites.h"
 #include "store/ui/TFolderMenus.h"
+#include "store/ui/TFormFolderName.h"
 #include "store/ui/TFormNewFav.h"
 
 using FavoritesLogic::TEntry;
@@ -356,18 +356,10 @@ void TFavoritesBar::Edit(int tag) {
 
 void TFavoritesBar::RenameFolder(int tag) {
     TFavInfo& folder = store_.FavList[static_cast<size_t>(tag)];
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(strip_->window(), QStringLiteral("重命名文件夹"),
-                              QStringLiteral("文件夹名称："), QLineEdit::Normal,
-                              QString::fromStdString(folder.FavName), &ok)
-            .trimmed();
-    if (!ok || name.isEmpty()) return;
-    if (!store_.Rename(folder.Id, name.toStdString())) {
-        ShowMessageBox(QStringLiteral("修改收藏失败！"), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    folder.FavName = name.toStdString();
+    TFormFolderName dialog(strip_->window(), store_, db_);
+    dialog.ForRenaming(folder.Id, QString::fromStdString(folder.FavName));
+    if (dialog.exec() != QDialog::Accepted) return;
+    folder.FavName = dialog.EditFolderName->text().toStdString();
     for (const TItem& item : items_)
         if (TagOf(item.button) == tag) ShowTitle(item, folder.FavName, std::string());
 }

@@ -1,8 +1,7 @@
 #include "store/ui/TFormManageFav.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -13,22 +12,13 @@
 #include "common/ui/MessageBox.h"
 #include "store/TDb.h"
 #include "store/TFavorites.h"
-#include "store/ui/FavoritesLogic.h"
+#include "store/ui/TFavoritesTree.h"
+#include "store/ui/TFormFolderName.h"
 #include "store/ui/TFormNewFav.h"
-
-namespace {
-
-enum TColumn { kTitle = 0, kUrl = 1, kId = 2 };
-
-std::string Text(const QTreeWidgetItem* row, int column) {
-    return row->text(column).toStdString();
-}
-
-}  // namespace
 
 TFormManageFav::TFormManageFav(QWidget* parent, TFavorites& store, TDb& db,
                                std::function<QIcon(const std::string&)> iconFor)
-    : QDialog(parent), store_(store), db_(db), iconFor_(std::move(iconFor)) {
+    : QDialog(parent), store_(store), db_(db) {
     setObjectName(QStringLiteral("TFormManageFav"));
     setWindowTitle(QStringLiteral("整理收藏夹"));
     resize(820, 480);
@@ -37,26 +27,23 @@ TFormManageFav::TFormManageFav(QWidget* parent, TFavorites& store, TDb& db,
         return AddToolButton(bar, caption, name);
     };
     bsSkinSpeedButtonNew = button(QStringLiteral("新建"), "bsSkinSpeedButtonNew");
+    bsSkinSpeedButtonNewFolder = button(QStringLiteral("新建文件夹"), "bsSkinSpeedButtonNewFolder");
     bsSkinSpeedButtonEdit = button(QStringLiteral("编辑"), "bsSkinSpeedButtonEdit");
     bsSkinSpeedButtonDown = button(QStringLiteral("下移"), "bsSkinSpeedButtonDown");
     bsSkinSpeedButtonUp = button(QStringLiteral("上移"), "bsSkinSpeedButtonUp");
+    bsSkinSpeedButtonMoveTo = button(QStringLiteral("移动到"), "bsSkinSpeedButtonMoveTo");
+    auto* moveTo = new QMenu(bsSkinSpeedButtonMoveTo);
+    bsSkinSpeedButtonMoveTo->setMenu(moveTo);
+    bsSkinSpeedButtonMoveTo->setPopupMode(QToolButton::InstantPopup);
+    connect(moveTo, &QMenu::aboutToShow, this, [this, moveTo] { FillMoveToMenu(moveTo); });
     bsSkinSpeedButtonDel = button(QStringLiteral("删除"), "bsSkinSpeedButtonDel");
     bsSkinSpeedButtonUndo = button(QStringLiteral("撤销删除"), "bsSkinSpeedButtonUndo");
     bar->addSeparator();
     bsSkinSpeedButtonImportExport =
         button(QStringLiteral("导入/导出"), "bsSkinSpeedButtonImportExport");
 
-    bsSkinListView1 = new QTreeWidget(this);
-    bsSkinListView1->setObjectName(QStringLiteral("bsSkinListView1"));
-    bsSkinListView1->setRootIsDecorated(false);
-    bsSkinListView1->setUniformRowHeights(true);
-    bsSkinListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    bsSkinListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    bsSkinListView1->setHeaderLabels(
-        {QStringLiteral("标题"), QStringLiteral("网址"), QStringLiteral("ID")});
-    bsSkinListView1->setColumnWidth(kTitle, 335);
-    bsSkinListView1->setColumnWidth(kUrl, 450);
-    bsSkinListView1->setColumnHidden(kId, true);
+    bsSkinListView1 = new TFavoritesTree(this, std::move(iconFor));
+    bsSkinListView1->setToolTip(QStringLiteral("把收藏拖到文件夹上即可移入文件夹"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,8 +59,12 @@ TFormManageFav::TFormManageFav(QWidget* parent, TFavorites& store, TDb& db,
     AddWindowKey(this, QKeySequence::Undo, [this] { UndoClick(); });
 
     connect(bsSkinSpeedButtonNew, &QToolButton::clicked, this, [this] { NewClick(); });
+    connect(bsSkinSpeedButtonNewFolder, &QToolButton::clicked, this, [this] { NewFolderClick(); });
     connect(bsSkinSpeedButtonEdit, &QToolButton::clicked, this, [this] { EditClick(); });
-    connect(bsSkinListView1, &QTreeWidget::itemDoubleClicked, this, [this] { EditClick(); });
+    connect(bsSkinListView1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
+        // A folder's double click opens or closes it.
+        if (!TFavoritesTree::IsFolder(row)) EditClick();
+    });
     connect(bsSkinSpeedButtonDel, &QToolButton::clicked, this, [this] { DelClick(); });
     connect(bsSkinSpeedButtonUndo, &QToolButton::clicked, this, [this] { UndoClick(); });
     connect(bsSkinSpeedButtonUp, &QToolButton::clicked, this, [this] { MoveClick(-1); });
@@ -81,13 +72,15 @@ TFormManageFav::TFormManageFav(QWidget* parent, TFavorites& store, TDb& db,
     connect(bsSkinSpeedButtonImportExport, &QToolButton::clicked, this, [this] {
         if (ShowImportExport) ShowImportExport();
     });
+    bsSkinListView1->Dropped = [this] {
+        Changed = true;
+        SaveOrder();
+    };
 }
 
 void TFormManageFav::FillList() {
-    bsSkinListView1->clear();
     store_.Load();
-    for (const TFavInfo& favorite : store_.FavList)
-        AddRow(favorite.FavName, favorite.FavUrl, favorite.Id);
+    bsSkinListView1->Fill(store_.FavList);
 }
 
 void TFormManageFav::UpdateUndo() {
@@ -99,58 +92,83 @@ void TFormManageFav::UpdateUndo() {
             : QString());
 }
 
-QTreeWidgetItem* TFormManageFav::AddRow(const std::string& title, const std::string& url,
-                                        const std::string& id) {
-    auto* row = new QTreeWidgetItem(
-        bsSkinListView1,
-        {QString::fromStdString(title), QString::fromStdString(url), QString::fromStdString(id)});
-    if (iconFor_) row->setIcon(kTitle, iconFor_(url));
-    // A favorite that the rule for addresses refuses (a script, a local file) stays, unopened;
-    // the user sees why and may delete or edit it.
-    if (!TFavorites::IsWebAddress(url)) {
-        const QString why = QStringLiteral("出于安全考虑，这个收藏不会被打开：它不是网页地址。");
-        for (int column : {kTitle, kUrl}) {
-            row->setForeground(column, QColor(0xB7, 0x1C, 0x1C));
-            row->setToolTip(column, why);
-        }
-    }
-    return row;
+void TFormManageFav::Select(QTreeWidgetItem* row) {
+    if (!row) return;
+    bsSkinListView1->setCurrentItem(row);
+    // Opens the folders it is in.
+    bsSkinListView1->scrollToItem(row);
 }
 
 void TFormManageFav::NewClick() {
+    QTreeWidgetItem* folder = bsSkinListView1->TargetFolder();
     TFormNewFav dialog(this, store_, db_);
+    dialog.ParentId = TFavoritesTree::FolderIdOf(folder);
     if (dialog.exec() != QDialog::Accepted) return;
     Changed = true;
-    bsSkinListView1->setCurrentItem(AddRow(dialog.bsSkinEditWebsiteName->text().toStdString(),
-                                           dialog.bsSkinEditWebsiteUrl->text().toStdString(),
-                                           dialog.FavId));
+    TFavInfo row;
+    row.Id = dialog.FavId;
+    row.FavName = dialog.bsSkinEditWebsiteName->text().toStdString();
+    row.FavUrl = dialog.bsSkinEditWebsiteUrl->text().toStdString();
+    Select(bsSkinListView1->AddRow(folder, row));
+}
+
+void TFormManageFav::NewFolderClick() {
+    QTreeWidgetItem* folder = bsSkinListView1->TargetFolder();
+    TFormFolderName dialog(this, store_, db_);
+    dialog.ParentId = TFavoritesTree::FolderIdOf(folder);
+    if (dialog.exec() != QDialog::Accepted) return;
+    Changed = true;
+    TFavInfo row;
+    row.Id = dialog.FolderId;
+    row.FavName = dialog.EditFolderName->text().toStdString();
+    row.IsFolder = true;
+    Select(bsSkinListView1->AddRow(folder, row));
 }
 
 void TFormManageFav::EditClick() {
     QTreeWidgetItem* row = bsSkinListView1->currentItem();
     if (!row) return;
+    if (TFavoritesTree::IsFolder(row)) {
+        TFormFolderName dialog(this, store_, db_);
+        dialog.ForRenaming(TFavoritesTree::IdOf(row), row->text(TFavoritesTree::kTitle));
+        if (dialog.exec() != QDialog::Accepted) return;
+        Changed = true;
+        row->setText(TFavoritesTree::kTitle, dialog.EditFolderName->text());
+        return;
+    }
     TFormNewFav dialog(this, store_, db_);
-    dialog.ForEditing(row->text(kTitle), row->text(kUrl));
-    dialog.FavId = Text(row, kId);
+    dialog.ForEditing(row->text(TFavoritesTree::kTitle), row->text(TFavoritesTree::kUrl));
+    dialog.FavId = TFavoritesTree::IdOf(row);
     if (dialog.exec() != QDialog::Accepted) return;
     Changed = true;
-    row->setText(kTitle, dialog.bsSkinEditWebsiteName->text());
-    row->setText(kUrl, dialog.bsSkinEditWebsiteUrl->text());
+    row->setText(TFavoritesTree::kTitle, dialog.bsSkinEditWebsiteName->text());
+    row->setText(TFavoritesTree::kUrl, dialog.bsSkinEditWebsiteUrl->text());
 }
 
 void TFormManageFav::DelClick() {
     QTreeWidgetItem* row = bsSkinListView1->currentItem();
     if (!row) return;
-    if (!store_.DeleteById(Text(row, kId))) {
+    if (TFavoritesTree::IsFolder(row) && row->childCount() > 0) {
+        const QString question =
+            QStringLiteral("确定要删除文件夹“%1”和其中的全部内容吗？\n删除后可以用“撤销删除”找回。")
+                .arg(row->text(TFavoritesTree::kTitle));
+        if (ShowMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    }
+    if (!store_.DeleteById(TFavoritesTree::IdOf(row))) {
         ShowMessageBox(QStringLiteral("删除失败！"), MB_OK | MB_ICONWARNING);
         return;
     }
     Changed = true;
-    const int index = bsSkinListView1->indexOfTopLevelItem(row);
+    QTreeWidgetItem* folder = row->parent();
+    const int index = folder ? folder->indexOfChild(row) : bsSkinListView1->indexOfTopLevelItem(row);
     delete row;
-    const int count = bsSkinListView1->topLevelItemCount();
-    if (count > 0)
-        bsSkinListView1->setCurrentItem(bsSkinListView1->topLevelItem(std::min(index, count - 1)));
+    const int count = folder ? folder->childCount() : bsSkinListView1->topLevelItemCount();
+    if (count > 0) {
+        const int next = std::min(index, count - 1);
+        Select(folder ? folder->child(next) : bsSkinListView1->topLevelItem(next));
+    } else {
+        Select(folder);
+    }
     UpdateUndo();
 }
 
@@ -159,30 +177,50 @@ void TFormManageFav::UndoClick() {
     if (ids.empty()) return;
     Changed = true;
     FillList();
-    for (int i = 0; i < bsSkinListView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = bsSkinListView1->topLevelItem(i);
-        if (Text(row, kId) == ids.front()) bsSkinListView1->setCurrentItem(row);
-    }
+    Select(bsSkinListView1->Find(ids.front()));
     UpdateUndo();
 }
 
 void TFormManageFav::MoveClick(int step) {
     QTreeWidgetItem* row = bsSkinListView1->currentItem();
     if (!row) return;
-    const int index = bsSkinListView1->indexOfTopLevelItem(row);
+    QTreeWidgetItem* folder = row->parent();
+    const int index = folder ? folder->indexOfChild(row) : bsSkinListView1->indexOfTopLevelItem(row);
+    const int count = folder ? folder->childCount() : bsSkinListView1->topLevelItemCount();
     const int to = index + step;
-    if (to < 0 || to >= bsSkinListView1->topLevelItemCount()) return;
+    if (to < 0 || to >= count) return;
     Changed = true;
-    bsSkinListView1->takeTopLevelItem(index);
-    bsSkinListView1->insertTopLevelItem(to, row);
+    const bool expanded = row->isExpanded();
+    if (folder) {
+        folder->insertChild(to, folder->takeChild(index));
+    } else {
+        bsSkinListView1->insertTopLevelItem(to, bsSkinListView1->takeTopLevelItem(index));
+    }
+    row->setExpanded(expanded);
     bsSkinListView1->setCurrentItem(row);
     SaveOrder();
 }
 
+void TFormManageFav::FillMoveToMenu(QMenu* menu) {
+    menu->clear();
+    QTreeWidgetItem* row = bsSkinListView1->currentItem();
+    if (!row) return;
+    menu->addAction(QStringLiteral("收藏栏"), this, [this] { MoveToClick(nullptr); });
+    for (const auto& [folder, depth] : bsSkinListView1->FoldersFor(row)) {
+        QTreeWidgetItem* target = folder;
+        menu->addAction(QIcon(folder->icon(TFavoritesTree::kTitle)),
+                        QString(depth * 4, QLatin1Char(' ')) + folder->text(TFavoritesTree::kTitle),
+                        this, [this, target] { MoveToClick(target); });
+    }
+}
+
+void TFormManageFav::MoveToClick(QTreeWidgetItem* folder) {
+    if (!bsSkinListView1->MoveInto(bsSkinListView1->currentItem(), folder)) return;
+    Changed = true;
+    SaveOrder();
+}
+
 void TFormManageFav::SaveOrder() {
-    std::vector<std::string> ids;
-    for (int i = 0; i < bsSkinListView1->topLevelItemCount(); ++i)
-        ids.push_back(Text(bsSkinListView1->topLevelItem(i), kId));
-    if (!db_.ExecuteBatch(FavoritesLogic::RankingScript(ids)))
+    if (!store_.Arrange(bsSkinListView1->Places()))
         ShowMessageBox(QStringLiteral("信息保存失败！"), MB_OK | MB_ICONWARNING);
 }

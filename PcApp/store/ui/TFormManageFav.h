@@ -2,16 +2,19 @@
 
 #include <QDialog>
 #include <functional>
+#include <QIcon>
 #include <string>
 
+class QMenu;
 class QToolButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 class TDb;
 class TFavorites;
+class TFavoritesTree;
 
-// "整理收藏夹": the user's favorites as a list to add to, edit, delete (undoably, for the run)
-// and reorder. It writes the store only; the opener rebuilds the bar when Changed.
+// "整理收藏夹": the user's favorites and folders as a tree to add to, edit, delete (undoably,
+// for the run), reorder and drag into folders. It writes the store only; the opener rebuilds
+// the bar when Changed.
 class TFormManageFav : public QDialog {
 public:
     // iconFor gives a favorite's small image by its address.
@@ -19,33 +22,39 @@ public:
                    std::function<QIcon(const std::string&)> iconFor);
 
     QToolButton* bsSkinSpeedButtonNew;
+    QToolButton* bsSkinSpeedButtonNewFolder;
     QToolButton* bsSkinSpeedButtonEdit;
     QToolButton* bsSkinSpeedButtonDown;
     QToolButton* bsSkinSpeedButtonUp;
+    QToolButton* bsSkinSpeedButtonMoveTo;  // "移动到": a menu of the folders
     QToolButton* bsSkinSpeedButtonDel;
     QToolButton* bsSkinSpeedButtonUndo;
     QToolButton* bsSkinSpeedButtonImportExport;
-    QTreeWidget* bsSkinListView1;
+    TFavoritesTree* bsSkinListView1;
     bool Changed = false;
     // "导入/导出": shows the import and export window.
     std::function<void()> ShowImportExport;
 
+    // New rows go into the current folder, or beside the current favorite.
     void NewClick();
+    void NewFolderClick();
     void EditClick();
-    // Also the Delete key.
+    // Also the Delete key. A folder with content goes after a question.
     void DelClick();
     // "撤销删除" and Ctrl+Z: the latest deletion of the run (here or on the bar) comes back.
     void UndoClick();
+    // Among the rows of the same folder.
     void MoveClick(int step);
+    // The current row into folder (the bar when null), at its end.
+    void MoveToClick(QTreeWidgetItem* folder);
 
 private:
-    QTreeWidgetItem* AddRow(const std::string& title, const std::string& url,
-                            const std::string& id);
+    void Select(QTreeWidgetItem* row);
+    void FillMoveToMenu(QMenu* menu);
     void SaveOrder();
     void FillList();
     void UpdateUndo();
 
     TFavorites& store_;
     TDb& db_;
-    std::function<QIcon(const std::string&)> iconFor_;
 };

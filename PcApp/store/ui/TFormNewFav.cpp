@@ -34,7 +34,7 @@ void TFormNewFav::OkClick() {
     } else if (!OldUrl.empty()) {
         stored = store_.UpdateByUrl(title, OldUrl, url);
     } else {
-        stored = store_.Add(title, url, TFavorites::kUserRanking);
+        stored = store_.Add(title, url, TFavorites::kUserRanking, ParentId);
         if (stored) FavId = std::to_string(db_.LastInsertId());
     }
     if (stored) {

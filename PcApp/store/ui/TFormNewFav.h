@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "store/TFavorites.h"
 #include "store/ui/TFavFormDialog.h"
 
 class TDb;
@@ -18,6 +19,7 @@ public:
     QLineEdit* bsSkinEditWebsiteUrl;
     std::string FavId;   // edit this row; after adding, the new row's id
     std::string OldUrl;  // edit every row with this address
+    std::string ParentId = TFavorites::kTopLevel;  // the folder a new favorite goes into
 
 private:
     void OkClick() override;
