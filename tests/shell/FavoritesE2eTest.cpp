@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -24,6 +25,7 @@
 #include "store/ui/TFavoritesTree.h"
 #include "store/ui/TFormManageFav.h"
 #include "store/ui/TFormNewFav.h"
+#include "support/FavoriteRows.h"
 #include "tools/TSearchEngines.h"
 
 namespace {
@@ -222,4 +224,75 @@ TEST_F(FavoritesE2eTest, AddOpenReorderAndManage) {
     w = Start();
     EXPECT_FALSE(w->Frame()->bsSkinPanelFav->isVisible());
     EXPECT_EQ(w->Frame()->ImageSearch->toolTip(), chosen);
+}
+
+TEST_F(FavoritesE2eTest, AFolderOnTheBarOpensItsFavoritesAndTheManagerFilesThemForGood) {
+    auto w = Start({base + "/site2"});
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Mail")));
+    {
+        TDb db;
+        ASSERT_TRUE(db.Open(DatabasePath()));
+        TFavorites favorites(db);
+        ASSERT_TRUE(favorites.Add("Mail", base + "/site2", TFavorites::kUserRanking));
+        ASSERT_TRUE(favorites.AddFolder("新闻网站"));
+        const std::string folder = std::to_string(db.LastInsertId());
+        ASSERT_TRUE(favorites.Add("新浪新闻", base + "/site0", TFavorites::kUserRanking, folder));
+        ASSERT_TRUE(favorites.Add("Weather", base + "/site1", TFavorites::kUserRanking, folder));
+    }
+    w->Favorites()->Bar().Rebuild();
+    ASSERT_EQ(Buttons(*w).size(), 2u);
+    QToolButton* folder = Buttons(*w)[1];
+    ASSERT_NE(folder->menu(), nullptr);
+
+    // The folder drops down; its second favorite opens in a new tab.
+    const int pages = w->PageCount();
+    QTimer::singleShot(300, [&] {
+        QMenu* content = folder->menu();
+        ASSERT_TRUE(content->isVisible());
+        ASSERT_EQ(content->actions().size(), 2);
+        QImage shot = w->grab(QRect(0, 0, w->width(), 260)).toImage();
+        {
+            QPainter painter(&shot);
+            painter.drawPixmap(w->mapFromGlobal(content->pos()), content->grab());
+        }
+        SaveShot(shot, "favorites_bar_folder_e2e.png");
+        content->actions()[1]->trigger();
+        content->close();
+    });
+    QTest::mouseClick(folder, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 1; }));
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Weather")));
+
+    // The manager files "Mail" into the folder; the bar follows, and so does the next start.
+    bool managed = false;
+    WhenModal([&](QWidget* modal) {
+        auto* manager = dynamic_cast<TFormManageFav*>(modal);
+        ASSERT_NE(manager, nullptr);
+        TFavoritesTree* tree = manager->bsSkinListView1;
+        ASSERT_EQ(tree->topLevelItemCount(), 2);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        manager->MoveToClick(tree->topLevelItem(1));
+        managed = true;
+        manager->reject();
+    });
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w.get(), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(managed);
+    ASSERT_TRUE(WaitUntil([&] { return Buttons(*w).size() == 1; }));
+    w.reset();
+    w = Start();
+    ASSERT_EQ(Buttons(*w).size(), 1u);
+    QMenu* content = Buttons(*w)[0]->menu();
+    ASSERT_NE(content, nullptr);
+    emit content->aboutToShow();
+    ASSERT_EQ(content->actions().size(), 3);
+    EXPECT_EQ(content->actions()[2]->text(), "Mail");
+    TDb db;
+    ASSERT_TRUE(db.Open(DatabasePath()));
+    TFavorites stored(db);
+    EXPECT_EQ(FavoriteRows(stored),
+              (std::vector<std::string>{"新闻网站/||1", "新闻网站/新浪新闻|" + base + "/site0|1",
+                                        "新闻网站/Weather|" + base + "/site1|2",
+                                        "新闻网站/Mail|" + base + "/site2|3"}));
 }
