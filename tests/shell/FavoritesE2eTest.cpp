@@ -242,12 +242,12 @@ TEST_F(FavoritesE2eTest, AFolderOnTheBarOpensItsFavoritesAndTheManagerFilesThemF
     w->Favorites()->Bar().Rebuild();
     ASSERT_EQ(Buttons(*w).size(), 2u);
     QToolButton* folder = Buttons(*w)[1];
-    ASSERT_NE(folder->menu(), nullptr);
+    ASSERT_NE(TFavoritesBar::FolderMenu(folder), nullptr);
 
     // The folder drops down; its second favorite opens in a new tab.
     const int pages = w->PageCount();
     QTimer::singleShot(300, [&] {
-        QMenu* content = folder->menu();
+        QMenu* content = TFavoritesBar::FolderMenu(folder);
         ASSERT_TRUE(content->isVisible());
         ASSERT_EQ(content->actions().size(), 2);
         QImage shot = w->grab(QRect(0, 0, w->width(), 260)).toImage();
@@ -283,7 +283,7 @@ TEST_F(FavoritesE2eTest, AFolderOnTheBarOpensItsFavoritesAndTheManagerFilesThemF
     w.reset();
     w = Start();
     ASSERT_EQ(Buttons(*w).size(), 1u);
-    QMenu* content = Buttons(*w)[0]->menu();
+    QMenu* content = TFavoritesBar::FolderMenu(Buttons(*w)[0]);
     ASSERT_NE(content, nullptr);
     emit content->aboutToShow();
     ASSERT_EQ(content->actions().size(), 3);

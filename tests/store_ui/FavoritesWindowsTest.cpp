@@ -304,13 +304,15 @@ TEST_F(FavoritesBarTest, AFolderDropsDownItsContentOnTheBarAndInTheMenu) {
     // Only the bar's own favorites and folders are buttons; tags are list positions.
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0:a", "1:新闻网站", "5:空的"}));
     QToolButton* folder = bar->Buttons()[1];
-    ASSERT_NE(folder->menu(), nullptr);
-    EXPECT_EQ(menu->actions()[8]->menu(), folder->menu());  // the "收藏" menu's submenu
+    ASSERT_NE(TFavoritesBar::FolderMenu(folder), nullptr);
+    // The "收藏" menu's entry is a submenu of the same content.
+    EXPECT_EQ(menu->actions()[8]->menu(), TFavoritesBar::FolderMenu(folder));
     EXPECT_TRUE(folder->toolTip() == "新闻网站");
 
     // A click drops the folder down; a favorite in it opens, a subfolder is a submenu.
     QTimer::singleShot(0, [this, folder] {
-        QMenu* content = folder->menu();
+        QMenu* content = TFavoritesBar::FolderMenu(folder);
+        EXPECT_TRUE(content->isVisible());
         ASSERT_EQ(content->actions().size(), 2);
         EXPECT_EQ(content->actions()[0]->text(), "新浪");
         EXPECT_EQ(content->actions()[1]->text(), "体育");
@@ -329,13 +331,14 @@ TEST_F(FavoritesBarTest, AFolderDropsDownItsContentOnTheBarAndInTheMenu) {
         content->close();
     });
     folder->click();
+    ASSERT_TRUE(WaitUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<std::string>{"http://sina.example/"});
-    QMenu* sport = folder->menu()->actions()[1]->menu();
+    QMenu* sport = TFavoritesBar::FolderMenu(folder)->actions()[1]->menu();
     emit sport->aboutToShow();
     ASSERT_EQ(sport->actions().size(), 1);
     sport->actions()[0]->trigger();
     EXPECT_EQ(opened.back(), "http://nba.example/");
-    QMenu* empty = bar->Buttons()[2]->menu();
+    QMenu* empty = TFavoritesBar::FolderMenu(bar->Buttons()[2]);
     emit empty->aboutToShow();
     ASSERT_EQ(empty->actions().size(), 1);
     EXPECT_FALSE(empty->actions()[0]->isEnabled());
@@ -343,8 +346,8 @@ TEST_F(FavoritesBarTest, AFolderDropsDownItsContentOnTheBarAndInTheMenu) {
     // Deleting "a" moves every list position: the folder's entries still open what they show.
     ContextMenu(bar->Buttons()[0], "NDelFav");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"0:新闻网站", "4:空的"}));
-    emit folder->menu()->aboutToShow();
-    folder->menu()->actions()[0]->trigger();
+    emit TFavoritesBar::FolderMenu(folder)->aboutToShow();
+    TFavoritesBar::FolderMenu(folder)->actions()[0]->trigger();
     EXPECT_EQ(opened.back(), "http://sina.example/");
 
     // A folder's context menu: no cut or open; deleting asks, says what goes, and comes back.

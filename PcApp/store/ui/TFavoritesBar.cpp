@@ -86,7 +86,9 @@ TFavoritesBar::TFavoritesBar(QFrame* host, QMenu* menu, TFavorites& store, TDb& 
     row->addWidget(left_);
     row->addWidget(scroll_, 1);
     row->addWidget(right_);
-    host->installEventFilter(this);
+    // The buttons' room, once the bar's layout has sized it: the bar's own resize comes
+    // before that and would compare the buttons with the old width.
+    scroll_->viewport()->installEventFilter(this);
     connect(left_, &QToolButton::clicked, this, [this] {
         scroll_->horizontalScrollBar()->setValue(scroll_->horizontalScrollBar()->value() - 40);
     });
@@ -168,9 +170,7 @@ void TFavoritesBar::ShowTitle(const TItem& item, const std::string& title, const
         full, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
     const QString shown = FavoritesLogic::AsCaption(caption);
     item.button->setText(shown);
-    // A folder's button has room for its drop-down arrow.
-    const int arrow = item.button->menu() ? 12 : 0;
-    item.button->setFixedWidth(metrics.horizontalAdvance(caption) + 30 + kIconSize + arrow);
+    item.button->setFixedWidth(metrics.horizontalAdvance(caption) + 30 + kIconSize);
     item.button->setToolTip(url.empty() ? full
                                         : full + QLatin1Char('\n') + QString::fromStdString(url));
     item.entry->setText(shown);
@@ -230,8 +230,7 @@ void TFavoritesBar::AddFavoriteButton(const TEntry& entry) {
         button->setProperty(kFavId, id);
         if (entry.folder) {
             QMenu* content = folderMenus_->MenuFor(id.toStdString(), button);
-            button->setMenu(content);
-            button->setPopupMode(QToolButton::InstantPopup);
+            content->setObjectName(QStringLiteral("FolderMenu"));
             action->setMenu(content);
         }
     }
@@ -243,10 +242,21 @@ void TFavoritesBar::AddFavoriteButton(const TEntry& entry) {
     stripLayout_->insertWidget(static_cast<int>(items_.size()) - 1, button);
 
     button->installEventFilter(this);
-    connect(button, &QToolButton::clicked, this, [this, button] { OpenFavorite(TagOf(button)); });
+    connect(button, &QToolButton::clicked, this, [this, button] {
+        // A folder drops down under its button, as a menu does.
+        if (QMenu* content = FolderMenu(button)) {
+            content->popup(button->mapToGlobal(QPoint(0, button->height())));
+            return;
+        }
+        OpenFavorite(TagOf(button));
+    });
     connect(action, &QAction::triggered, this, [this, action] { OpenFavorite(TagOf(action)); });
     connect(button, &QWidget::customContextMenuRequested, this,
             [this, button](const QPoint& at) { ShowButtonMenu(button, at); });
+}
+
+QMenu* TFavoritesBar::FolderMenu(const QToolButton* button) {
+    return button->findChild<QMenu*>(QStringLiteral("FolderMenu"), Qt::FindDirectChildrenOnly);
 }
 
 QIcon TFavoritesBar::IconOf(const std::string& url) {
@@ -365,7 +375,7 @@ void TFavoritesBar::RenameFolder(int tag) {
 }
 
 bool TFavoritesBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scroll_->parentWidget()) {  // the bar itself
+    if (watched == scroll_->viewport()) {
         if (event->type() == QEvent::Resize) UpdateArrows();
         return false;
     }

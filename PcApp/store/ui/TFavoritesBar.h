@@ -52,6 +52,8 @@ public:
     std::vector<QToolButton*> Buttons() const;
     std::vector<QAction*> Entries() const;
     QMenu* ButtonMenu() const { return buttonMenu_; }
+    // What a folder's button drops down; null for a favorite's.
+    static QMenu* FolderMenu(const QToolButton* button);
     QTimer& TimerRefreshFav() { return timerRefreshFav_; }
     // The icon of a favorite's address for other lists (the manager), the default when none.
     QIcon IconFor(const std::string& url) const;

@@ -70,7 +70,10 @@ TFormManageFav::TFormManageFav(QWidget* parent, TFavorites& store, TDb& db,
     connect(bsSkinSpeedButtonUp, &QToolButton::clicked, this, [this] { MoveClick(-1); });
     connect(bsSkinSpeedButtonDown, &QToolButton::clicked, this, [this] { MoveClick(1); });
     connect(bsSkinSpeedButtonImportExport, &QToolButton::clicked, this, [this] {
-        if (ShowImportExport) ShowImportExport();
+        if (!ShowImportExport) return;
+        ShowImportExport();
+        // The window is modal and waits for its import: what it added is shown here now.
+        FillList();
     });
     bsSkinListView1->Dropped = [this] {
         Changed = true;
