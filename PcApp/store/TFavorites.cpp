@@ -39,14 +39,18 @@ TFavInfo RowOf(TSQLiteTable& table) {
 }  // namespace
 
 void TFavorites::Load() {
+    Rows(FavList, false);
+}
+
+void TFavorites::Rows(std::vector<TFavInfo>& rows, bool foldersOnly) {
     EnsureSchema();
-    auto table = db_.Query(
-        "SELECT id, fav_name, fav_url, ranking, parent_id, is_folder FROM wb_fav "
-        "ORDER BY ranking, id ASC");
+    auto table = db_.Query(std::string("SELECT id, fav_name, fav_url, ranking, parent_id, "
+                                       "is_folder FROM wb_fav ") +
+                           (foldersOnly ? "WHERE is_folder = 1 " : "") + "ORDER BY ranking, id ASC");
     if (!table) return;
-    FavList.clear();
+    rows.clear();
     if (table->RowCount() == 0) return;
-    for (; !table->Eof(); table->Next()) FavList.push_back(RowOf(*table));
+    for (; !table->Eof(); table->Next()) rows.push_back(RowOf(*table));
 }
 
 std::unordered_map<std::string, std::vector<size_t>> TFavorites::Children(
@@ -63,8 +67,10 @@ std::unordered_map<std::string, std::vector<size_t>> TFavorites::Children(
     return children;
 }
 
-std::vector<std::pair<TFavInfo, int>> TFavorites::Folders() const {
-    const auto children = Children(FavList);
+std::vector<std::pair<TFavInfo, int>> TFavorites::Folders() {
+    std::vector<TFavInfo> list;
+    Rows(list, true);
+    const auto children = Children(list);
     std::vector<std::pair<TFavInfo, int>> folders;
     // Tree order without recursion: a folder's subfolders follow it before its next sibling.
     std::vector<std::pair<size_t, int>> pending;
@@ -72,15 +78,15 @@ std::vector<std::pair<TFavInfo, int>> TFavorites::Folders() const {
         const auto it = children.find(parent);
         if (it == children.end()) return;
         for (auto k = it->second.rbegin(); k != it->second.rend(); ++k)
-            if (FavList[*k].IsFolder) pending.emplace_back(*k, depth);
+            if (list[*k].IsFolder) pending.emplace_back(*k, depth);
     };
     push(kTopLevel, 1);
     while (!pending.empty()) {
         const auto [index, depth] = pending.back();
         pending.pop_back();
-        folders.emplace_back(FavList[index], depth);
+        folders.emplace_back(list[index], depth);
         // A folder that is its own ancestor in a damaged store is shown once.
-        if (folders.size() <= FavList.size()) push(FavList[index].Id, depth + 1);
+        if (folders.size() <= list.size()) push(list[index].Id, depth + 1);
     }
     return folders;
 }

@@ -93,8 +93,9 @@ public:
     bool UpdateByUrl(const std::string& title, const std::string& oldUrl,
                      const std::string& newUrl);
     bool UrlExists(const std::string& url);
-    // The folders, in tree order, with their depth below the bar (1 for the bar's own).
-    std::vector<std::pair<TFavInfo, int>> Folders() const;
+    // The stored folders, in tree order, with their depth below the bar (1 for the bar's
+    // own). FavList stays as it is: the bar's tags are its positions.
+    std::vector<std::pair<TFavInfo, int>> Folders();
 
     // Writes the favorites as a Netscape bookmark file (UTF-8, CR LF): the bar's favorites at
     // the top, each folder as a heading over its own list. The file is replaced only once it
@@ -107,6 +108,9 @@ public:
     TFavImportResult ImportFromFile(const std::string& path);
 
 private:
+    // The stored rows in display order, all or the folders; rows stay as they are when the
+    // query fails.
+    void Rows(std::vector<TFavInfo>& rows, bool foldersOnly);
     // Profiles made before folders and the address index get them here, once.
     void EnsureSchema();
     // Deletes the rows that match and the content of folders among them, remembering them.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -453,7 +454,7 @@ TEST_F(FavoritesWindowsTest, AddDialogSaysWhenThePageIsAFavoriteAlready) {
     TFormAddToFav fresh(nullptr, favorites, "标题", "http://page/");
     fresh.show();
     EXPECT_FALSE(fresh.LabelAlready->isVisible());
-    EXPECT_EQ(fresh.bsSkinEditFavPath->text(), "本地收藏夹");
+    EXPECT_EQ(fresh.bsSkinEditFavPath->currentText(), "本地收藏夹");
     fresh.bsSkinButtonOK->click();
     EXPECT_EQ(Stored(), (std::vector<std::string>{"标题|http://page/|65535"}));
 
@@ -463,6 +464,16 @@ TEST_F(FavoritesWindowsTest, AddDialogSaysWhenThePageIsAFavoriteAlready) {
     SaveShot(&again, "favorites_add_dialog.png");
     again.bsSkinButtonOK->click();
     EXPECT_EQ(Stored().size(), 2u);
+
+    // The place can be a folder.
+    ASSERT_TRUE(favorites.AddFolder("工作"));
+    ASSERT_TRUE(favorites.AddFolder("项目", std::to_string(db.LastInsertId())));
+    TFormAddToFav intoFolder(nullptr, favorites, "第三", "http://third/");
+    ASSERT_EQ(intoFolder.bsSkinEditFavPath->count(), 3);
+    EXPECT_EQ(intoFolder.bsSkinEditFavPath->itemText(2).trimmed(), "项目");
+    intoFolder.bsSkinEditFavPath->setCurrentIndex(2);
+    intoFolder.bsSkinButtonOK->click();
+    EXPECT_EQ(Stored().back(), "工作/项目/第三|http://third/|65535");
 }
 
 // A stored favorite that will never be opened (a script behind a no-break space, a local file)

@@ -1,5 +1,6 @@
 #include "store/ui/TFavFormDialog.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -32,6 +33,13 @@ QLineEdit* TFavFormDialog::AddRow(const QString& label, const char* name) {
     edit->setObjectName(QString::fromLatin1(name));
     form_->addRow(label, edit);
     return edit;
+}
+
+QComboBox* TFavFormDialog::AddChoice(const QString& label, const char* name) {
+    auto* choice = new QComboBox(this);
+    choice->setObjectName(QString::fromLatin1(name));
+    form_->addRow(label, choice);
+    return choice;
 }
 
 bool TFavFormDialog::Filled(QLineEdit* edit, const QString& emptyMessage) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +19,7 @@ public:
 protected:
     TFavFormDialog(QWidget* parent, TFavorites& store, const char* name, const QString& caption);
     QLineEdit* AddRow(const QString& label, const char* name);
+    QComboBox* AddChoice(const QString& label, const char* name);
     virtual void OkClick() = 0;
     // Trims the edit's text in place; when nothing is left, tells the user and focuses it.
     bool Filled(QLineEdit* edit, const QString& emptyMessage);

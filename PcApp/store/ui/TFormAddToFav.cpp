@@ -1,6 +1,9 @@
 #include "store/ui/TFormAddToFav.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -14,9 +17,14 @@ TFormAddToFav::TFormAddToFav(QWidget* parent, TFavorites& store, const std::stri
       PageUrl(pageUrl) {
     bsSkinEditWebsiteName = AddRow(QStringLiteral("网页标题："), "bsSkinEditWebsiteName");
     bsSkinEditWebsiteName->setText(QString::fromStdString(title));
-    bsSkinEditFavPath = AddRow(QStringLiteral("创建位置："), "bsSkinEditFavPath");
-    bsSkinEditFavPath->setText(QStringLiteral("本地收藏夹"));
-    bsSkinEditFavPath->setReadOnly(true);
+    bsSkinEditFavPath = AddChoice(QStringLiteral("创建位置："), "bsSkinEditFavPath");
+    bsSkinEditFavPath->addItem(QStringLiteral("本地收藏夹"),
+                               QString::fromLatin1(TFavorites::kTopLevel));
+    const QIcon folderIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    for (const auto& [folder, depth] : store.Folders())
+        bsSkinEditFavPath->addItem(
+            folderIcon, QString(depth * 3, QLatin1Char(' ')) + QString::fromStdString(folder.FavName),
+            QString::fromStdString(folder.Id));
     LabelAlready = new QLabel(QStringLiteral("★ 此网页已在收藏夹中，再次添加会多一个收藏。"), this);
     LabelAlready->setObjectName(QStringLiteral("LabelAlready"));
     LabelAlready->setStyleSheet(QStringLiteral("color: #b06000;"));
@@ -30,7 +38,8 @@ TFormAddToFav::TFormAddToFav(QWidget* parent, TFavorites& store, const std::stri
 void TFormAddToFav::OkClick() {
     if (!Filled(bsSkinEditWebsiteName, QStringLiteral("请输入网页标题！"))) return;
     if (store_.Add(bsSkinEditWebsiteName->text().toStdString(), PageUrl,
-                   TFavorites::kUserRanking)) {
+                   TFavorites::kUserRanking,
+                   bsSkinEditFavPath->currentData().toString().toStdString())) {
         accept();
         return;
     }
