@@ -51,16 +51,16 @@ void TFormMain::StartupPhase2() {
         // The first page does not wait for the service: until it answers, the start page is
         // the browser's own.
         if (answers_.startPageUrl.empty()) WriteOwnStartPage();
-        OpenHomeTab();
-        // The last session: reopened at once when asked to, else offered; after a crash it is
-        // offered whatever the start-up mode says.
-        if (PageLog()->CountUrls() > 0) {
-            if (context_.restoreSession) {
-                RestoreSession();
-            } else if (Config()->StartupMode == 0 || context_.lastRunCrashed) {
-                OfferSession();
-            }
-        }
+        // The last session: reopened at once when asked to or when the user chose to start
+        // with it, without a start page before it; after a crash, when a page of it may be
+        // the cause, only offered.
+        const bool session = PageLog()->CountUrls() > 0;
+        const int pages = PageCount();
+        if (session && (context_.restoreSession ||
+                        (Config()->StartupMode == 0 && !context_.lastRunCrashed)))
+            RestoreSession();
+        if (PageCount() == pages) OpenHomeTab();
+        if (session && !context_.restoreSession && context_.lastRunCrashed) OfferSession();
     }
     sleeper_ = new TTabSleeper(*this);
     sleeper_->SleepAfterMs = [this] {

@@ -88,8 +88,12 @@ TEST_F(DataE2eTest, OptionsTabStoresTheStartUpModeForTheNextStart) {
     w.reset();
 
     w = Start();
-    EXPECT_TRUE(w->PanelConfirm()->isVisible());  // the last session is offered
     EXPECT_EQ(w->Config()->StartupMode, 0);
+    // The last session is back at once, with no start page and no question before it.
+    EXPECT_FALSE(w->PanelConfirm()->isVisible());
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    for (int i = 0; i < w->PageCount(); ++i)
+        EXPECT_NE(w->PageCaption(i), QStringLiteral("新标签页")) << i;
 }
 
 TEST_F(DataE2eTest, ClearingRemovesCookiesCachesAndHistoryInBothEnginesAndKeepsTheRest) {

@@ -186,9 +186,9 @@ TEST_F(ShellE2eTest, ARestoredSessionLoadsOnlyTheTabShownUntilOthersAreShown) {
         TPageLog(db).ReplaceUrls(pages);
         db.Execute("UPDATE wb_config SET cfg_value = '0' WHERE cfg_key = 2");
     }
+    // Chosen in the options: the session opens at start.
     auto w = Start();
-    ASSERT_TRUE(w->PanelConfirm()->isVisible());
-    w->RestoreSession();
+    EXPECT_FALSE(w->PanelConfirm()->isVisible());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：session0")));
     ASSERT_EQ(w->PageCount(), 12);
     WaitUntil([] { return false; }, 1000);

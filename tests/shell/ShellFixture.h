@@ -38,6 +38,8 @@ protected:
                                       [](const auto& s) { return s->WindowCount() == 0; }),
                        services.end());
         services.push_back(std::make_unique<TBrowserServices>(std::move(context)));
+        // As the program does: a restored session may open more windows at start.
+        TFormMain::OpenWindowsWith(*services.back());
         return std::make_unique<TFormMain>(*services.back(), std::move(addresses));
     }
     std::string DatabasePath() const { return profileDir.Path() + "profile/dat/data.dat"; }

@@ -313,7 +313,7 @@ TEST_F(TFormMainTest, AServiceThatNeverAnswersDelaysNeitherTheFirstPageNorTheRes
     }
 }
 
-TEST_F(TFormMainTest, ThreeSavedAddressesRestoreIntoTheCurrentTabAndTwoNewOnes) {
+TEST_F(TFormMainTest, ThreeSavedAddressesOpenAtStartWhenChosenAndOnlyTheShownOneLoads) {
     {
         TTempDir unused;
         auto w = Start();
@@ -325,16 +325,15 @@ TEST_F(TFormMainTest, ThreeSavedAddressesRestoreIntoTheCurrentTabAndTwoNewOnes) 
         ASSERT_TRUE(db.Open(DatabasePath()));
         TPageLog(db).ReplaceUrls(
             {{"http://one.test/"}, {"http://two.test/?q='x'"}, {"http://three.test/"}});
+        // "上次退出时未关闭的页面".
         db.Execute("UPDATE wb_config SET cfg_value = '0' WHERE cfg_key = 2");
+        THistory(db).Add({"", "第三页", "http://three.test/", 0, false});
     }
     auto w = Start();
-    ASSERT_TRUE(w->PanelConfirm()->isVisible());
+    EXPECT_FALSE(w->PanelConfirm()->isVisible());
     ASSERT_TRUE(Settled(*w));
     const int views = engines.chromiumViews;
-    w->History()->Add({"", "第三页", "http://three.test/", 0, false});
-    w->AnswerSessionOffer(true);
-    ASSERT_TRUE(Settled(*w));
-    ASSERT_EQ(w->PageCount(), 5);
+    ASSERT_EQ(w->PageCount(), 5);  // the three addresses, no start page before them
     // Only the shown tab loads; the others wait, with their address, until first shown.
     EXPECT_EQ(engines.chromiumViews, views);
     ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://one.test/"; }));

@@ -84,9 +84,7 @@ TEST_F(WindowsE2eTest, TheLastSessionReopensEveryWindow) {
         db.Execute("UPDATE wb_config SET cfg_value = '0' WHERE cfg_key = 2");
     }
     auto w = Start();
-    TFormMain::OpenWindowsWith(*services.back());
-    ASSERT_TRUE(w->PanelConfirm()->isVisible());
-    w->AnswerSessionOffer(true);
+    EXPECT_FALSE(w->PanelConfirm()->isVisible());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     TFormMain* second = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (second = OtherWindow(*w)) != nullptr; }));
