@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -382,6 +383,21 @@ TEST_F(FavoritesBarTest, AFolderDropsDownItsContentOnTheBarAndInTheMenu) {
     ContextMenu(bar->Buttons()[0], "NEditFav");
     EXPECT_EQ(Shown().front(), "0:新闻");
     EXPECT_EQ(Stored().front(), "新闻/||65535");
+}
+
+TEST_F(FavoritesBarTest, AMenuOfThousandsOfFavoritesIsOneScrollingColumn) {
+    db.Transaction([&] {
+        for (int i = 0; i < 1500; ++i)
+            favorites.Add("收藏 " + std::to_string(i), "http://f" + std::to_string(i) + "/", "65535");
+        return true;
+    });
+    bar->Rebuild();
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    menu->popup(screen.topLeft());
+    ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
+    EXPECT_LE(menu->height(), screen.height());
+    EXPECT_LT(menu->width(), 400);  // not a grid across the screen
+    menu->close();
 }
 
 TEST_F(FavoritesBarTest, IconsArrivingTogetherCauseOneRebuild) {

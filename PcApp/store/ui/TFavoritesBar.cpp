@@ -18,6 +18,7 @@
 #include "common/MessageBoxRules.h"
 #include "common/UrlUtils.h"
 #include "common/ui/MessageBox.h"
+#include "common/ui/ScrollingMenu.h"
 #include "store/TDb.h"
 #include "store/TFavorites.h"
 #include "store/ui/TFolderMenus.h"
@@ -96,6 +97,8 @@ TFavoritesBar::TFavoritesBar(QFrame* host, QMenu* menu, TFavorites& store, TDb& 
         scroll_->horizontalScrollBar()->setValue(scroll_->horizontalScrollBar()->value() + 40);
     });
 
+    // However many favorites the bar holds, the menu stays one column.
+    MakeScrolling(menu_);
     buttonMenu_->setObjectName(QStringLiteral("bsSkinPopupMenuFav"));
     auto item = [this](const QString& caption, const char* name, std::function<void(int)> act) {
         QAction* a = buttonMenu_->addAction(caption, this, [this, act] {

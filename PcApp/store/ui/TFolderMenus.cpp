@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QStyle>
 
+#include "common/ui/ScrollingMenu.h"
 #include "store/TFavorites.h"
 #include "store/ui/FavoritesLogic.h"
 
@@ -32,6 +33,7 @@ QMenu* TFolderMenus::NewMenu(const std::string& folderId, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setProperty(kFolderId, QString::fromStdString(folderId));
     menu->setToolTipsVisible(true);
+    MakeScrolling(menu);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { Fill(menu); });
     return menu;
 }
