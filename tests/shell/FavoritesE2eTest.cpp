@@ -49,9 +49,11 @@ protected:
         for (int i = 0; i < 3; ++i) {
             const std::string n = std::to_string(i);
             const std::string title = titles[i];
-            r.Get("/site" + n, [title, n](const httplib::Request&, httplib::Response& res) {
+            // The older and the current way of naming a page's icon.
+            const std::string rel = i == 1 ? "icon" : "shortcut icon";
+            r.Get("/site" + n, [title, n, rel](const httplib::Request&, httplib::Response& res) {
                 res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
-                                    title + "</title><link rel=\"shortcut icon\" href=\"/icon" + n +
+                                    title + "</title><link rel=\"" + rel + "\" href=\"/icon" + n +
                                     ".png\"></head><body><h1>" + title + "</h1></body></html>",
                                 "text/html; charset=utf-8");
             });
