@@ -5,8 +5,9 @@
 
 // Where an address the browser is asked to open comes from. Only what the user typed, dropped
 // or handed over on the command line (and tabs the user had open) may be a local file; stored
-// favorites and history, bookmark files and the vendor's service name web pages only.
-enum class TAddressSource { Typed, Dropped, CommandLine, Session, Favorite, History, Service };
+// favorites and history, bookmark files, the vendor's service and pages themselves (the address
+// of a window a page was refused) name web pages only.
+enum class TAddressSource { Typed, Dropped, CommandLine, Session, Favorite, History, Service, Page };
 
 // The address with the Unicode spaces and controls around it trimmed and the tabs and line
 // breaks inside it dropped, as the engines read it.

@@ -25,6 +25,11 @@ CREATE INDEX Index_1 ON wb_fav (ranking);
 -- Whether an address is a favorite is asked on every page shown and per imported anchor.
 CREATE INDEX idx_wb_fav_url ON wb_fav (fav_url);
 
+-- Sites the user allowed to open pop-up windows on their own.
+CREATE TABLE wb_popup_site (
+  domain varchar(255) NOT NULL PRIMARY KEY
+);
+
 CREATE TABLE wb_history (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   site_name varchar (255) NOT NULL,
@@ -81,7 +86,7 @@ CREATE TABLE wb_page_log (
 INSERT INTO wb_config (cfg_key, cfg_value) VALUES (1, '0');
 INSERT INTO wb_config (cfg_key, cfg_value) VALUES (2, '1');
 INSERT INTO wb_config (cfg_key, cfg_value) VALUES (3, '');
-INSERT INTO wb_config (cfg_key, cfg_value) VALUES (4, '0');
+INSERT INTO wb_config (cfg_key, cfg_value) VALUES (4, '1');
 INSERT INTO wb_config (cfg_key, cfg_value) VALUES (5, '1');
 INSERT INTO wb_config (cfg_key, cfg_value) VALUES (6, '32856');
 INSERT INTO wb_config (cfg_key, cfg_value) VALUES (7, '0');

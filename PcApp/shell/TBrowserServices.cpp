@@ -18,6 +18,7 @@
 #include "store/TDb.h"
 #include "store/TDomainKernel.h"
 #include "store/TFavorites.h"
+#include "store/TPopupSites.h"
 #include "store/THistory.h"
 #include "store/TPageLog.h"
 #include "tools/ui/ProxyApply.h"
@@ -102,6 +103,7 @@ void TBrowserServices::StartPhase2() {
         });
     }
     favorites_ = std::make_unique<TFavorites>(*db_);
+    popupSites_ = std::make_unique<TPopupSites>(*db_);
     queueInbox_ = std::make_unique<TQueueInbox>([this](TMessage& m) {
         if (downloads_) downloads_->HandleMessage(m);
     });

@@ -19,6 +19,7 @@ class TConfig;
 class TDb;
 class TDomainAuth;
 class TDomainKernel;
+class TPopupSites;
 class TDownloadEntry;
 class TDownloadQueue;
 class TEngineFactory;
@@ -89,6 +90,7 @@ public:
     TDomainKernel* Kernels() const { return kernels_.get(); }
     THistory* History() const { return history_.get(); }
     TFavorites* Favorites() const { return favorites_.get(); }
+    TPopupSites* PopupSites() const { return popupSites_.get(); }
     TDownloadQueue* DownloadQueue() const { return downloads_.get(); }
     TDownloadEntry* Downloads() const { return downloadEntry_.get(); }
     TBossKey& BossKey() const { return *bossKey_; }
@@ -130,6 +132,7 @@ private:
     std::thread indexBuilder_;
     std::atomic<bool> stopIndexBuilder_{false};
     std::unique_ptr<TFavorites> favorites_;
+    std::unique_ptr<TPopupSites> popupSites_;
     std::unique_ptr<QObject> queueInbox_;
     std::unique_ptr<TQtMessageTarget> queueTarget_;
     std::unique_ptr<TDownloadQueue> downloads_;

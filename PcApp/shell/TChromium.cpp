@@ -6,6 +6,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <atomic>
@@ -28,6 +29,13 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
     output_ = std::make_unique<TChromiumOutput>(page);
     page->settings()->setDefaultTextEncoding(QString::fromLatin1(kDefaultTextEncoding));
     page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    QWebEngineScript popupReport;
+    popupReport.setName(QStringLiteral("popup-report"));
+    popupReport.setSourceCode(QString::fromStdString(PopupReportScript()));
+    popupReport.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    popupReport.setWorldId(QWebEngineScript::MainWorld);
+    popupReport.setRunsOnSubFrames(true);
+    page->scripts().insert(popupReport);
     QObject::connect(view_, &QWebEngineView::urlChanged, this, [this](const QUrl& url) {
         if (OnAddressChange) OnAddressChange(url.toString().toStdString());
     });
@@ -207,6 +215,10 @@ void TChromium::AskDocumentSource(bool fetch, std::function<void(const TDocument
 
 void TChromium::SetTextEncoding(const std::string& charset) {
     view_->page()->settings()->setDefaultTextEncoding(QString::fromStdString(charset));
+}
+
+void TChromium::SetPopupsAllowed(bool allowed) {
+    view_->page()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, allowed);
 }
 
 std::string TChromium::TextEncoding() const {

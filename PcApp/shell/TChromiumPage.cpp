@@ -82,3 +82,10 @@ bool TChromiumPage::certificateError(const QWebEngineCertificateError&) {
     owner_->CertificateRefused();
     return false;
 }
+
+void TChromiumPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
+                                             int, const QString&) {
+    const QString mark = QString::fromLatin1(kPopupBlockedMark);
+    if (message.startsWith(mark) && owner_->OnPopupBlocked)
+        owner_->OnPopupBlocked(message.mid(mark.size()).toStdString());
+}

@@ -20,6 +20,8 @@ protected:
     bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultValue,
                           QString* result) override;
     bool certificateError(const QWebEngineCertificateError&) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override;
 
 private:
     TChromium* owner_;

@@ -93,6 +93,22 @@ inline const char* IconLinkScript() {
            "return [location.href,''];})()";
 }
 
+// The mark a page's console line starts with when the engine refused a window the page asked
+// for; the window's address follows it.
+inline constexpr char kPopupBlockedMark[] = "\x01skr-popup-blocked\x01";
+
+// Run in every document before its own scripts: a window the engine refuses to open (window.open
+// answers null) is reported on the console with the mark, so that the browser can offer it.
+inline std::string PopupReportScript() {
+    return std::string(
+               "(function(){var o=window.open;if(typeof o!=='function')return;"
+               "window.open=function(u){var w=o.apply(this,arguments);"
+               "if(!w){try{console.info('") +
+           kPopupBlockedMark +
+           "'+new URL(String(u===undefined?'':u),document.baseURI).href);}catch(e){}}"
+           "return w;};})();";
+}
+
 // The main document as its server sent it, to tell which character set its text is in.
 struct TDocumentSource {
     std::string charset;          // the one the engine read the page in
@@ -194,6 +210,9 @@ public:
     // The page shown came over https, loaded, and the engine verified every certificate it
     // met on the way (an error page for a refused certificate is not such a page).
     virtual bool CertificateVerified() const = 0;
+    // Whether a page's scripts may open windows on their own; without, only a window the user
+    // asked for (a click, a key) opens and the others are reported through OnPopupBlocked.
+    virtual void SetPopupsAllowed(bool allowed) = 0;
 
     // Events. Address and title changes, loading begin and end, status texts, and for the
     // compatibility engine the completion of a document.
@@ -213,6 +232,9 @@ public:
     // shows it (the binding hands it to the engine, or loads the request's address in it), or
     // with nullptr to refuse the window.
     std::function<TEngineView*(const TNewWindowRequest&)> OnNewWindow;
+    // The engine refused a window that the page's script opened on its own; url is its address
+    // as the page named it (untrusted: the page may name anything).
+    std::function<void(const std::string& url)> OnPopupBlocked;
     // Answered before the handler returns; without a handler the dialog counts as cancelled.
     std::function<void(TScriptDialog&)> OnScriptDialog;
     // For the bindings: raises OnScriptDialog and returns the answer.

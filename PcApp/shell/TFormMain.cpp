@@ -49,6 +49,7 @@
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPagePrinter.h"
 #include "shell/page/TPageSaver.h"
+#include "shell/page/TPopupBlocker.h"
 #include "shell/page/TPopups.h"
 #include "shell/page/TSiteWarning.h"
 #include "shell/page/TSwitchSuggestion.h"
@@ -99,6 +100,16 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
     suggestions_ = std::make_unique<TAddressSuggestions>(this);
     suggestions_->OnChosen = [this](const std::string& address) { NavigateCurrent(address); };
     popups_ = std::make_unique<TPopups>(*this);
+    popupBlocker_ = std::make_unique<TPopupBlocker>(
+        [this] { return services_.PopupSites(); },
+        TPopupBlocker::THooks{[this] { return Config() && Config()->FilterPopups; },
+                              [this](const std::string& url) { OpenInNewTab(url, 0); },
+                              [this](QWidget* sheet) {
+                                  auto* page = dynamic_cast<TTabSheet*>(sheet);
+                                  TBrowserTab* tab = page ? TabById(page->Tag) : nullptr;
+                                  if (tab && tab->Sheet == page && tab->Shown())
+                                      tab->Shown()->SetPopupsAllowed(true);
+                              }});
     pageDialogs_ = std::make_unique<TPageDialogs>(*this);
     pageMenu_ = std::make_unique<TPageMenu>(*this);
     startPage_ = std::make_unique<TStartPage>(context_.profile.userDataDir + "pages/");

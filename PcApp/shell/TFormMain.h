@@ -18,6 +18,7 @@ class QPushButton;
 class TAddressSuggestions;
 class TPageDialogs;
 class TPageMenu;
+class TPopupBlocker;
 class TPopups;
 class TStartPage;
 class TToolsBar;
@@ -85,6 +86,7 @@ public:
     TWindowFrame* WindowFrame() const { return windowFrame_.get(); }
     TPageSaver* PageSaver() const { return pageSaver_.get(); }
     TSwitchSuggestion* SwitchSuggestion() const { return switchSuggestion_.get(); }
+    TPopupBlocker* PopupBlocker() const { return popupBlocker_.get(); }
     TEnginePanel* EnginePanel() const { return enginePanel_.get(); }
     TPagePrinter* PagePrinter() const { return pagePrinter_.get(); }
     void ReopenClosedTab();
@@ -256,6 +258,7 @@ private:
     QWidget* panelConfirm_;
     std::unique_ptr<TAddressSuggestions> suggestions_;
     std::unique_ptr<TPopups> popups_;
+    std::unique_ptr<TPopupBlocker> popupBlocker_;
     std::unique_ptr<TPageDialogs> pageDialogs_;
     std::unique_ptr<TPageMenu> pageMenu_;
     std::unique_ptr<TStartPage> startPage_;

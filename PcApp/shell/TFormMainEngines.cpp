@@ -19,6 +19,7 @@
 #include "shell/page/TPageDialogs.h"
 #include "shell/page/TPageEncoding.h"
 #include "shell/page/TPageMenu.h"
+#include "shell/page/TPopupBlocker.h"
 #include "shell/page/TPopups.h"
 #include "shell/page/TSiteWarning.h"
 #include "shell/page/TSwitchSuggestion.h"
@@ -83,12 +84,17 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
     view->OnBeforeBrowse = [this, view, chromium](const std::string& url) {
         // The pop-up filter lets windows through while a link is under the cursor.
         if (chromium) popups_->SetStatusText("");
+        view->SetPopupsAllowed(popupBlocker_->Allows(url));
         const bool dangerous = services_.DomainAuth() && services_.DomainAuth()->Check(url) == TDomainStatus::UnSafe;
         return isClosing_ || siteWarning_->Allow(view, url, dangerous);
     };
     view->OnStatusMessage = [this, chromium](const std::string& text) {
         frame_->LabelStatus->setText(QString::fromStdString(text));
         if (chromium) popups_->SetStatusText(text);
+    };
+    view->OnPopupBlocked = [this, page, view](const std::string& url) {
+        if (!isClosing_ && page && IsShownView(page, view))
+            popupBlocker_->Blocked(page, view->Url(), url);
     };
     view->OnNewWindow = [this, view](const TNewWindowRequest& request) {
         return popups_->NewWindow(view, request);

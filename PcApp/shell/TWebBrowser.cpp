@@ -29,6 +29,14 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
     // The shell decides about every new window and every page that closes itself.
     page->settings()->setAttribute(QWebSettings::JavascriptCanOpenWindows, true);
     page->settings()->setAttribute(QWebSettings::JavascriptCanCloseWindows, true);
+    // Every document, a frame's too, reports the windows the engine refuses.
+    auto reportPopups = [](QWebFrame* frame) {
+        QObject::connect(frame, &QWebFrame::javaScriptWindowObjectCleared, frame, [frame] {
+            frame->evaluateJavaScript(QString::fromStdString(PopupReportScript()));
+        });
+    };
+    reportPopups(page->mainFrame());
+    QObject::connect(page, &QWebPage::frameCreated, page, reportPopups);
     QObject::connect(view_, &QWebView::urlChanged, this, [this](const QUrl& url) {
         if (OnAddressChange) OnAddressChange(url.toString().toStdString());
     });
@@ -297,6 +305,10 @@ void TWebBrowser::SetTextEncoding(const std::string& charset) {
 
 bool TWebBrowser::CertificateVerified() const {
     return view_ && certificates_.Verified(view_->url().scheme());
+}
+
+void TWebBrowser::SetPopupsAllowed(bool allowed) {
+    view_->page()->settings()->setAttribute(QWebSettings::JavascriptCanOpenWindows, allowed);
 }
 
 std::string TWebBrowser::TextEncoding() const {

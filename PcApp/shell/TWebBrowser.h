@@ -44,6 +44,7 @@ public:
     void AskDocumentSource(bool fetch, std::function<void(const TDocumentSource&)> answer) override;
     void SetTextEncoding(const std::string& charset) override;
     std::string TextEncoding() const override;
+    void SetPopupsAllowed(bool allowed) override;
     bool CertificateVerified() const override;
     TPageOutput& Output() override { return *output_; }
 

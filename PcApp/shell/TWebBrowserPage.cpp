@@ -84,3 +84,9 @@ bool TWebBrowserPage::javaScriptPrompt(QWebFrame* frame, const QString& message,
     if (answer.accepted && result) *result = QString::fromStdString(answer.text);
     return answer.accepted;
 }
+
+void TWebBrowserPage::javaScriptConsoleMessage(const QString& message, int, const QString&) {
+    const QString mark = QString::fromLatin1(kPopupBlockedMark);
+    if (message.startsWith(mark) && owner_->OnPopupBlocked)
+        owner_->OnPopupBlocked(message.mid(mark.size()).toStdString());
+}

@@ -26,6 +26,7 @@ protected:
     bool javaScriptConfirm(QWebFrame* frame, const QString& message) override;
     bool javaScriptPrompt(QWebFrame* frame, const QString& message, const QString& defaultValue,
                           QString* result) override;
+    void javaScriptConsoleMessage(const QString& message, int line, const QString& source) override;
 
 private:
     TWebBrowser* owner_;

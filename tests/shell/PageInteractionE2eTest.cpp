@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "E2eFixture.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/page/TPageMenu.h"
+#include "shell/page/TPopupBlocker.h"
 #include "store/TConfig.h"
 
 namespace {
@@ -82,8 +84,10 @@ protected:
              "<body style=\"margin:0\"><a href=\"/b\" target=\"_blank\" style=\"display:block;"
              "width:100vw;height:100vh;background:#cde\">open</a></body></html>");
         page("/open-on-load", Page("Opener", "<script>window.open('/b');</script>"));
-        page("/chain-1", Page("Chain one", "<script>window.open('/chain-2');</script>"));
-        page("/chain-2", Page("Chain two", "<script>window.open('/a');</script>"));
+        page("/click-opens",
+             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Click opens</title>"
+             "</head><body style=\"margin:0\"><div onclick=\"window.open('/b')\" "
+             "style=\"width:100vw;height:100vh;background:#dec\">open</div></body></html>");
         page("/alert", Page("Alert", "<script>alert('来自网页的消息');</script>"));
         page("/confirm", Page("Confirm",
                               "<script>document.title = confirm('继续吗？') ? 'yes' : 'no';"
@@ -152,23 +156,37 @@ TEST_P(PageInteractionE2eTest, ABlankTargetLinkAndWindowOpenBecomeTabs) {
     EXPECT_EQ(w->CurrentTab()->Kernel, Engine());
     EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), base + "/b");
 
+    // With the filter off, a window the page opens on its own becomes a tab too.
+    w->Config()->FilterPopups = false;
     w->OpenInNewTab(base + "/open-on-load", Engine());
     ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 3; }, 30000));
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
     EXPECT_EQ(w->PageCaption(w->ActivePageIndex()), QStringLiteral("Page B"));
 }
 
-TEST_P(PageInteractionE2eTest, WithTheFilterOnScriptWindowsOpenOnlyAsThePartSays) {
+TEST_P(PageInteractionE2eTest, AWindowAPageOpensOnItsOwnIsOfferedAndAClickOnesOpen) {
     auto w = StartShown();
-    w->Config()->FilterPopups = true;
+    ASSERT_TRUE(w->Config()->FilterPopups);
     const int pages = w->PageCount();
-    w->OpenInNewTab(base + "/chain-1", Engine());
-    ASSERT_TRUE(TitleIs(*w, QString(Engine() == 0 ? "Chain two" : "Chain one")));
-    WaitUntil([] { return false; }, 2000);
-    // Chromium: an ordinary tab's window opens, the pop-up's own is refused. The
-    // compatibility engine refuses every window no link click asked for.
-    EXPECT_EQ(w->PageCount(), pages + (Engine() == 0 ? 2 : 1));
-    for (int i = 1; i < w->PageCount() - 1; ++i) EXPECT_NE(w->PageCaption(i), "页面甲");
+    w->OpenInNewTab(base + "/open-on-load", Engine());
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Opener")));
+    ASSERT_TRUE(WaitUntil([&] { return w->PopupBlocker()->Bar() != nullptr; }, 30000));
+    EXPECT_EQ(w->PageCount(), pages + 1);
+    QApplication::processEvents();
+    SaveShot(w->grab(QRect(0, 0, w->width(), 220)).toImage(),
+             QStringLiteral("popup_bar_%1.png").arg(Engine() == 0 ? "chromium" : "compatibility"));
+    w->PopupBlocker()->Bar()->findChild<QPushButton*>("ButtonOpenPopup")->click();
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    EXPECT_EQ(w->PageCount(), pages + 2);
+    EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), base + "/b");
+
+    // A window the user's click opens is the user's: it opens at once.
+    w->OpenInNewTab(base + "/click-opens", Engine());
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Click opens")));
+    Click(*w, Qt::LeftButton, w->CurrentTab()->Shown()->Widget()->rect().center());
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 4; }, 30000));
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    EXPECT_EQ(w->PopupBlocker()->Bar(), nullptr);
 }
 
 TEST_P(PageInteractionE2eTest, AMiddleClickOnALinkOpensABackgroundTab) {
@@ -214,6 +232,7 @@ TEST_P(PageInteractionE2eTest, ScriptDialogsAreAnsweredThroughTheProgramsBoxes) 
 
 TEST_P(PageInteractionE2eTest, APageThatClosesItselfClosesItsTab) {
     auto w = StartShown();
+    w->Config()->FilterPopups = false;  // the page opens its window on load
     w->NavigateCurrent(base + "/a");
     const int pages = w->PageCount();
     if (Engine() == 0) {

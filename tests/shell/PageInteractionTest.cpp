@@ -2,6 +2,7 @@
 // tools, over the scripted engine (the real engines' side is in ShellE2eTest).
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "shell/page/TFindInPage.h"
 #include "shell/page/TFormIdentityAuth.h"
 #include "shell/page/TPageMenu.h"
+#include "shell/page/TPopupBlocker.h"
 #include "shell/page/TPopups.h"
 #include "store/TConfig.h"
 #include "tools/ui/TFormAbout.h"
@@ -54,33 +56,13 @@ protected:
 
 }  // namespace
 
-TEST(TPopups, FilterRules) {
-    const struct {
-        bool chromium, filterOn, statusTextEmpty, openerIsPopup, fromLink, refused;
-    } cases[] = {
-        // Filter off: every window opens.
-        {true, false, true, true, false, false},
-        {false, false, true, false, false, false},
-        // Chromium: only a pop-up raising a window with no link under the cursor is refused.
-        {true, true, true, true, false, true},
-        {true, true, false, true, false, false},
-        {true, true, true, false, false, false},
-        // The compatibility engine: whatever no link click asked for is refused.
-        {false, true, true, false, false, true},
-        {false, true, true, false, true, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(
-            TPopups::Refuse(c.chromium, c.filterOn, c.statusTextEmpty, c.openerIsPopup, c.fromLink),
-            c.refused)
-            << c.chromium << c.filterOn << c.statusTextEmpty << c.openerIsPopup << c.fromLink;
-    }
+TEST(TPopups, ABurstOfPopupsIsSlowedDown) {
     EXPECT_EQ(TPopups::ThrottleMs(-1), 0);
     EXPECT_EQ(TPopups::ThrottleMs(999), 500);
     EXPECT_EQ(TPopups::ThrottleMs(1000), 0);
 }
 
-TEST_F(PageInteractionTest, NewWindowsBecomeTabsWithTheirOpenerAndTheFilterStopsPopupChains) {
+TEST_F(PageInteractionTest, NewWindowsBecomeTabsWithTheirOpener) {
     auto w = Start();
     w->NavigateCurrent("http://opener.test/");
     ASSERT_TRUE(Settled(*w));
@@ -104,29 +86,50 @@ TEST_F(PageInteractionTest, NewWindowsBecomeTabsWithTheirOpenerAndTheFilterStops
     EXPECT_EQ(w->PageCount(), 5);
     EXPECT_EQ(w->ActivePageIndex(), 1);
 
-    // With the filter on, the pop-up's own scripted window is refused, the opener's is not.
-    w->Config()->FilterPopups = true;
-    EXPECT_EQ(popup->OnNewWindow(Script()), nullptr);
-    EXPECT_EQ(w->PageCount(), 5);
-    ASSERT_NE(opener->OnNewWindow(Script()), nullptr);
-    EXPECT_EQ(w->PageCount(), 6);
-    // A link under the cursor lets the pop-up's window through.
-    popup->OnStatusMessage("http://link.test/");
-    EXPECT_NE(popup->OnNewWindow(Script()), nullptr);
 }
 
-TEST_F(PageInteractionTest, TheCompatibilityEngineFilterLetsOnlyLinkClicksThrough) {
+TEST_F(PageInteractionTest, AWindowAPageOpensOnItsOwnIsOfferedOnABarAndItsSiteCanBeAllowed) {
     auto w = Start();
-    w->OpenInNewTab("http://legacy.test/", 1);
+    w->NavigateCurrent("http://www.opener.test/page");
     ASSERT_TRUE(Settled(*w));
-    TEngineView* ie = w->CurrentTab()->Shown();
-    w->Config()->FilterPopups = true;
-    EXPECT_EQ(ie->OnNewWindow(Script()), nullptr);
-    TEngineView* linked = ie->OnNewWindow(Link());
-    ASSERT_NE(linked, nullptr);
-    EXPECT_EQ(linked->Kind(), TEngineView::TKind::Ie);
-    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
-    EXPECT_EQ(w->CurrentTab()->IsPopupTab, 0);
+    auto* view = static_cast<TScriptedEngine*>(w->CurrentTab()->Shown());
+    const int openerPage = w->ActivePageIndex();
+    // Shipped on: each navigation tells the view whether its page may open windows on its own.
+    ASSERT_TRUE(w->Config()->FilterPopups);
+    for (const bool filter : {false, true}) {
+        w->Config()->FilterPopups = filter;
+        ASSERT_TRUE(view->OnBeforeBrowse("http://www.opener.test/page"));
+        EXPECT_EQ(view->popupsAllowed, !filter);
+    }
+
+    // A refused window is offered on a bar over its page; an address no page may have opened
+    // (a script) is not.
+    view->OnPopupBlocked("javascript:alert(1)");
+    EXPECT_EQ(w->PopupBlocker()->Bar(), nullptr);
+    view->OnPopupBlocked("http://popup.test/one");
+    QFrame* bar = w->PopupBlocker()->Bar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->parentWidget(), w->CurrentTab()->Sheet.data());
+    const int pages = w->PageCount();
+    bar->findChild<QPushButton*>("ButtonOpenPopup")->click();
+    EXPECT_EQ(w->PageCount(), pages + 1);
+    ASSERT_TRUE(Settled(*w));
+    EXPECT_EQ(w->CurrentTab()->Shown()->Url(), "http://popup.test/one");
+    EXPECT_EQ(w->PopupBlocker()->Bar(), nullptr);
+
+    // "始终允许此网站": the window opens, and the site's pages may open theirs from now on.
+    w->ActivatePage(openerPage);
+    view->OnPopupBlocked("http://popup.test/two");
+    ASSERT_NE(w->PopupBlocker()->Bar(), nullptr);
+    w->PopupBlocker()->Bar()->findChild<QPushButton*>("ButtonAllowPopups")->click();
+    EXPECT_TRUE(view->popupsAllowed);
+    EXPECT_EQ(w->PageCount(), pages + 2);
+    view->popupsAllowed = false;
+    ASSERT_TRUE(view->OnBeforeBrowse("http://news.opener.test/"));
+    EXPECT_TRUE(view->popupsAllowed);
+    ASSERT_TRUE(view->OnBeforeBrowse("http://other.test/"));
+    EXPECT_FALSE(view->popupsAllowed);
+    EXPECT_EQ(Rows("SELECT domain FROM wb_popup_site"), std::vector<std::string>{"opener.test"});
 }
 
 TEST_F(PageInteractionTest, ScriptDialogsAreTheProgramsOwnBoxes) {

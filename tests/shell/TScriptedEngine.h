@@ -59,9 +59,11 @@ public:
     TDocumentSource documentSource;  // the page's source as the test serves it
     void SetTextEncoding(const std::string& charset) override { textEncoding = charset; }
     std::string TextEncoding() const override { return textEncoding; }
+    void SetPopupsAllowed(bool allowed) override { popupsAllowed = allowed; }
     bool CertificateVerified() const override { return certificateVerified; }
     bool certificateVerified = false;
     std::string textEncoding = kDefaultTextEncoding;
+    bool popupsAllowed = true;
     // The page as a document with its title as heading; printing writes the title.
     void Html(std::function<void(const std::string& html)> done) override {
         done("<html><head><title>" + title_ + "</title></head><body><h1>" + title_ +

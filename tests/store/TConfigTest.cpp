@@ -24,7 +24,8 @@ TEST_F(TConfigTest, LoadsTheShippedValues) {
     EXPECT_EQ(config.SkinIndex, 0);
     EXPECT_EQ(config.StartupMode, 1);
     EXPECT_EQ(config.HomePage, "");
-    EXPECT_FALSE(config.FilterPopups);
+    // Windows a page opens on its own are refused, and offered.
+    EXPECT_TRUE(config.FilterPopups);
     EXPECT_TRUE(config.BossKeyEnabled);
     EXPECT_EQ(config.BossKey, 32856);
     EXPECT_EQ(config.DownloadFolderMode, 0);

@@ -4,13 +4,6 @@
 
 #include "shell/TEngineView.h"
 #include "shell/TFormMain.h"
-#include "store/TConfig.h"
-
-bool TPopups::Refuse(bool chromium, bool filterOn, bool statusTextEmpty, bool openerIsPopup,
-                     bool fromLinkClick) {
-    if (!filterOn) return false;
-    return chromium ? statusTextEmpty && openerIsPopup : !fromLinkClick;
-}
 
 int TPopups::ThrottleMs(int64_t msSinceLast) {
     return msSinceLast >= 0 && msSinceLast < 1000 ? 500 : 0;
@@ -20,11 +13,6 @@ TEngineView* TPopups::NewWindow(TEngineView* opener, const TNewWindowRequest& re
     if (main_.IsClosing() || !opener) return nullptr;
     const TBrowserTab* from = main_.RecordOfView(opener);
     const bool chromium = opener->Kind() == TEngineView::TKind::Chromium;
-    const bool filterOn = main_.Config() && main_.Config()->FilterPopups;
-    if (Refuse(chromium, filterOn, statusText_.empty(), from && from->IsPopupTab,
-               request.fromLinkClick)) {
-        return nullptr;
-    }
     if (chromium) {
         // A page that opens windows in a burst is slowed down rather than obeyed at once.
         const int pause = ThrottleMs(lastPopup_.isValid() ? lastPopup_.elapsed() : -1);

@@ -8,9 +8,9 @@ class TEngineView;
 class TFormMain;
 struct TNewWindowRequest;
 
-// Every new window a page asks for becomes a tab of the main window: the pop-up filter
-// ("过滤弹出窗口"), the pause after a burst of pop-ups, the opener relation and which tab ends
-// up in front.
+// Every new window a page asks for becomes a tab of the main window: the pause after a burst
+// of pop-ups, the opener relation and which tab ends up in front. The windows a page may not
+// open on its own never get here: the engines refuse them (TPopupBlocker).
 class TPopups {
 public:
     explicit TPopups(TFormMain& main) : main_(main) {}
@@ -21,11 +21,6 @@ public:
     // clears it.
     void SetStatusText(const std::string& text) { statusText_ = text; }
 
-    // The filter. Chromium: with the filter on, a pop-up that raises another window while no
-    // link is under the cursor is refused; ordinary tabs are never refused. The compatibility
-    // engine: with the filter on, every window that no link click asked for is refused.
-    static bool Refuse(bool chromium, bool filterOn, bool statusTextEmpty, bool openerIsPopup,
-                       bool fromLinkClick);
     // How long a Chromium pop-up waits when the last one was accepted msSinceLast ago (-1:
     // none yet).
     static int ThrottleMs(int64_t msSinceLast);

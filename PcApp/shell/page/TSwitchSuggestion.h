@@ -8,6 +8,7 @@
 #include "shell/TTabSheet.h"
 
 class QFrame;
+class TPageBar;
 class TFormMain;
 struct TBrowserTab;
 
@@ -23,16 +24,13 @@ public:
     // The bar as shown now over the tab's page, or nullptr.
     QFrame* Bar() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void Show(TTabSheet* sheet, const std::string& url);
     void Close();
     void Switch(bool always);
 
     TFormMain& main_;
-    QPointer<QFrame> bar_;
+    QPointer<TPageBar> bar_;
     std::string site_;
     std::set<std::string> dismissed_;  // sites whose bar the user closed
 };
