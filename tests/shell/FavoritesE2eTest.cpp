@@ -82,6 +82,22 @@ protected:
         EXPECT_TRUE(seen);
     }
 
+    // Ctrl+M on the window; work runs in the manager, which then closes.
+    static void Manage(TFormMain& w, const std::function<void(TFormManageFav*)>& work) {
+        bool managed = false;
+        WhenModal([&](QWidget* modal) {
+            auto* manager = dynamic_cast<TFormManageFav*>(modal);
+            ASSERT_NE(manager, nullptr);
+            work(manager);
+            managed = true;
+            manager->reject();
+        });
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier);
+        EXPECT_TRUE(managed);
+    }
+
     static std::string PageIconFile(TFormMain& w) {
         return w.Profile().userDataDir + FavIconFileName(w.CurrentTab()->Shown()->Url());
     }
@@ -164,10 +180,7 @@ TEST_F(FavoritesE2eTest, AddOpenReorderAndManage) {
     EXPECT_TRUE(ShowsColor(Buttons(*w)[0], kColors[2]));
 
     // The manager: rename the second, delete the third; the bar follows when it closes.
-    bool managed = false;
-    WhenModal([&](QWidget* modal) {
-        auto* manager = dynamic_cast<TFormManageFav*>(modal);
-        ASSERT_NE(manager, nullptr);
+    Manage(*w, [&](TFormManageFav* manager) {
         QTreeWidget* list = manager->bsSkinListView1;
         ASSERT_EQ(list->topLevelItemCount(), 3);
         list->setCurrentItem(list->topLevelItem(1));
@@ -191,13 +204,7 @@ TEST_F(FavoritesE2eTest, AddOpenReorderAndManage) {
         EXPECT_TRUE(over);
         QApplication::processEvents();
         SaveShot(manager, "favorites_manager_e2e.png");
-        managed = true;
-        manager->reject();
     });
-    w->activateWindow();
-    QApplication::setActiveWindow(w.get());
-    QTest::keyClick(w.get(), Qt::Key_M, Qt::ControlModifier);
-    ASSERT_TRUE(managed);
     ASSERT_TRUE(WaitUntil([&] { return Buttons(*w).size() == 2; }));
     EXPECT_EQ(Buttons(*w)[1]->toolTip(),
               QStringLiteral("新闻\n") + QString::fromStdString(base + "/site0"));
@@ -266,21 +273,12 @@ TEST_F(FavoritesE2eTest, AFolderOnTheBarOpensItsFavoritesAndTheManagerFilesThemF
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Weather")));
 
     // The manager files "Mail" into the folder; the bar follows, and so does the next start.
-    bool managed = false;
-    WhenModal([&](QWidget* modal) {
-        auto* manager = dynamic_cast<TFormManageFav*>(modal);
-        ASSERT_NE(manager, nullptr);
+    Manage(*w, [](TFormManageFav* manager) {
         TFavoritesTree* tree = manager->bsSkinListView1;
         ASSERT_EQ(tree->topLevelItemCount(), 2);
         tree->setCurrentItem(tree->topLevelItem(0));
         manager->MoveToClick(tree->topLevelItem(1));
-        managed = true;
-        manager->reject();
     });
-    w->activateWindow();
-    QApplication::setActiveWindow(w.get());
-    QTest::keyClick(w.get(), Qt::Key_M, Qt::ControlModifier);
-    ASSERT_TRUE(managed);
     ASSERT_TRUE(WaitUntil([&] { return Buttons(*w).size() == 1; }));
     w.reset();
     w = Start();
