@@ -16,6 +16,7 @@
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
 #include "shell/TStartPage.h"
+#include "shell/page/TSiteWarning.h"
 #include "shell/TTabSheet.h"
 #include "shell/chrome/TFavoritesCommands.h"
 #include "shell/page/TDownloadEntry.h"
@@ -27,11 +28,13 @@
 void TFormMain::ShowAddress(const std::string& address, bool force) {
     QLineEdit* edit = frame_->EditUrl;
     if (!force && edit->hasFocus() && edit->isModified()) return;
+    // A warning shows the address the user asked for, not the browser's page in its place.
+    const std::string shown = siteWarning_->ShownAddress(address);
     // The browser's own start page shows an empty field, ready for an address.
-    edit->setText(startPage_->IsStartPage(address) ? QString() : QString::fromStdString(address));
+    edit->setText(startPage_->IsStartPage(shown) ? QString() : QString::fromStdString(shown));
     edit->setCursorPosition(0);
     ShowPadlock();
-    if (favoritesCommands_) favoritesCommands_->UpdateStar(address);
+    if (favoritesCommands_) favoritesCommands_->UpdateStar(shown);
 }
 
 void TFormMain::ShowPadlock() {

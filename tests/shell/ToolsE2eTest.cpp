@@ -153,6 +153,8 @@ TEST_F(ToolsE2eTest, ADangerousSiteShowsTheWarningFirstInBothEngines) {
         w->OpenInNewTab(other + "/b", engine);
         ASSERT_TRUE(TitleIs(*w, QStringLiteral("危险网站"))) << engine;
         EXPECT_EQ(w->CurrentTab()->Kernel, engine);
+        // The address field names the site the user asked for, not the warning's own page.
+        EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), other + "/b") << engine;
     }
     SaveShot(w.get(), "dangerous_site_warning.png");
     // "仍然访问" is the warning page's link to the address: it goes through, for the run.

@@ -41,6 +41,11 @@ std::string TSiteWarning::PageFor(const std::string& url) const {
     return OwnPageAddress(Md5Hex(url) + ".html");
 }
 
+std::string TSiteWarning::ShownAddress(const std::string& address) const {
+    const auto warning = warnings_.find(address);
+    return warning == warnings_.end() ? address : warning->second;
+}
+
 bool TSiteWarning::Allow(TEngineView* view, const std::string& url, bool dangerous) {
     if (!dangerous) return true;
     const std::string site = RegistrableDomain(url);
@@ -59,6 +64,7 @@ bool TSiteWarning::Allow(TEngineView* view, const std::string& url, bool dangero
     }
     QPointer<QWidget> alive(view->Widget());
     const std::string page = PageFor(url);
+    warnings_[page] = url;
     QTimer::singleShot(0, view->Widget(), [alive, view, page] {
         if (alive) view->Load(page);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -18,10 +19,14 @@ public:
     bool Allow(TEngineView* view, const std::string& url, bool dangerous);
     // The warning page's address for a dangerous address.
     std::string PageFor(const std::string& url) const;
+    // What the address field shows for an address: for a warning page, the dangerous address
+    // it stands for (the page the user asked for), else the address itself.
+    std::string ShownAddress(const std::string& address) const;
 
     static std::string Html(const std::string& url);
 
 private:
     std::string folder_;
     std::set<std::string> allowed_;  // registrable domains the user chose to visit anyway
+    std::map<std::string, std::string> warnings_;  // warning page -> the address it stands for
 };
