@@ -2,14 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -21,6 +18,8 @@
 #include "common/ui/ScrollingMenu.h"
 #include "store/TDb.h"
 #include "store/TFavorites.h"
+#include "store/ui/TButtonDrag.h"
+#include "store/ui/TFavoriteButtonMenu.h"
 #include "store/ui/TFolderMenus.h"
 #include "store/ui/TFormFolderName.h"
 #include "store/ui/TFormNewFav.h"
@@ -48,12 +47,22 @@ TFavoritesBar::TFavoritesBar(QFrame* host, QMenu* menu, TFavorites& store, TDb& 
       defaultIcon_(std::move(defaultIcon)),
       hooks_(std::move(hooks)),
       menu_(menu),
-      menuFixedItems_(menu->actions().size()),
-      buttonMenu_(new QMenu(host)),
       folderMenus_(new TFolderMenus(this, store, {[this](int tag) { OpenFavorite(tag); },
                                                   [this](const std::string& url) {
                                                       return IconOf(url);
-                                                  }})) {
+                                                  }})),
+      // The user's favorites move; the service's stay first.
+      drag_(new TButtonDrag(this, {[this](QToolButton* button) { return TagOf(button) < UserCount(); },
+                                   [this] {
+                                       std::vector<QToolButton*> user;
+                                       for (const TItem& item : items_)
+                                           if (TagOf(item.button) < UserCount())
+                                               user.push_back(item.button);
+                                       return user;
+                                   },
+                                   [this](QToolButton* dragged, QToolButton* target, bool after) {
+                                       Move(dragged, target, after);
+                                   }})) {
     auto* row = new QHBoxLayout(host);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -99,35 +108,15 @@ TFavoritesBar::TFavoritesBar(QFrame* host, QMenu* menu, TFavorites& store, TDb& 
 
     // However many favorites the bar holds, the menu stays one column.
     MakeScrolling(menu_);
-    buttonMenu_->setObjectName(QStringLiteral("bsSkinPopupMenuFav"));
-    auto item = [this](const QString& caption, const char* name, std::function<void(int)> act) {
-        QAction* a = buttonMenu_->addAction(caption, this, [this, act] {
-            if (buttonMenuTag_ >= 0) act(buttonMenuTag_);
-        });
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    auto copy = [this](int tag) {
-        QApplication::clipboard()->setText(QString::fromStdString(EntryOf(tag).url));
-    };
-    item(QStringLiteral("剪切"), "NCutUrl", [this, copy](int tag) {
-        copy(tag);
-        Delete(tag);
-    });
-    item(QStringLiteral("复制"), "NCopyUrl", copy);
-    item(QStringLiteral("删除"), "NDelFav", [this](int tag) { Delete(tag); });
-    item(QStringLiteral("编辑"), "NEditFav", [this](int tag) { Edit(tag); });
-    // A deletion (or cut) on the bar or in the manager comes back, for the run.
-    undo_ = buttonMenu_->addAction(QStringLiteral("撤销删除"), this, [this] {
-        if (!store_.UndoDelete().empty()) Rebuild();
-    });
-    undo_->setObjectName(QStringLiteral("NUndoDelFav"));
-    buttonMenu_->addSeparator();
-    item(QStringLiteral("在新标签页打开"), "NOpenFavNewTab",
-         [this](int tag) { OpenFavorite(tag); });
-    item(QStringLiteral("在新窗口打开"), "NOpenFavNewWin", [this](int tag) {
-        if (hooks_.openNewWindow) hooks_.openNewWindow(EntryOf(tag).url);
-    });
+    buttonMenu_ = new TFavoriteButtonMenu(
+        host, store_,
+        {[this](int tag) { return EntryOf(tag); }, [this](int tag) { return tag < UserCount(); },
+         [this](int tag) { Delete(tag); }, [this](int tag) { Edit(tag); },
+         [this](int tag) { OpenFavorite(tag); },
+         [this](const std::string& url) {
+             if (hooks_.openNewWindow) hooks_.openNewWindow(url);
+         },
+         [this] { Rebuild(); }});
 
     timerRefreshFav_.setSingleShot(true);
     timerRefreshFav_.setInterval(3000);
@@ -244,7 +233,7 @@ void TFavoritesBar::AddFavoriteButton(const TEntry& entry) {
     items_.push_back(item);
     stripLayout_->insertWidget(static_cast<int>(items_.size()) - 1, button);
 
-    button->installEventFilter(this);
+    drag_->Watch(button);
     connect(button, &QToolButton::clicked, this, [this, button] {
         // A folder drops down under its button, as a menu does.
         if (QMenu* content = FolderMenu(button)) {
@@ -255,7 +244,13 @@ void TFavoritesBar::AddFavoriteButton(const TEntry& entry) {
     });
     connect(action, &QAction::triggered, this, [this, action] { OpenFavorite(TagOf(action)); });
     connect(button, &QWidget::customContextMenuRequested, this,
-            [this, button](const QPoint& at) { ShowButtonMenu(button, at); });
+            [this, button](const QPoint& at) {
+                buttonMenu_->Show(TagOf(button), button->mapToGlobal(at));
+            });
+}
+
+QMenu* TFavoritesBar::ButtonMenu() const {
+    return buttonMenu_->Menu();
 }
 
 QMenu* TFavoritesBar::FolderMenu(const QToolButton* button) {
@@ -278,34 +273,11 @@ void TFavoritesBar::SetTag(const TItem& item, int tag) {
 
 void TFavoritesBar::OpenFavorite(int tag) {
     // The click that ends a drag is no click on the favorite.
-    if (dropTarget_) {
-        dropTarget_ = nullptr;
-        return;
-    }
+    if (drag_->EndsDrag()) return;
     const TEntry entry = EntryOf(tag);
     if (!entry.url.empty() && hooks_.open) hooks_.open(entry.url);
 }
 
-void TFavoritesBar::ShowButtonMenu(QToolButton* button, const QPoint& at) {
-    buttonMenuTag_ = TagOf(button);
-    const bool user = buttonMenuTag_ < UserCount();
-    const bool folder = EntryOf(buttonMenuTag_).folder;
-    auto enable = [this](const char* name, bool on) {
-        buttonMenu_->findChild<QAction*>(QString::fromLatin1(name))->setEnabled(on);
-    };
-    enable("NCutUrl", user && !folder);
-    enable("NDelFav", user);
-    enable("NEditFav", user);
-    for (const char* name : {"NCopyUrl", "NOpenFavNewTab", "NOpenFavNewWin"}) enable(name, !folder);
-    undo_->setEnabled(store_.CanUndoDelete());
-    const QFontMetrics metrics(buttonMenu_->font());
-    const QString undone = FavoritesLogic::AsCaption(FavoritesLogic::FitCaption(
-        QString::fromStdString(store_.UndoDeleteTitle()),
-        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, 200));
-    undo_->setText(store_.CanUndoDelete() ? QStringLiteral("撤销删除“%1”").arg(undone)
-                                          : QStringLiteral("撤销删除"));
-    buttonMenu_->exec(button->mapToGlobal(at));
-}
 
 void TFavoritesBar::Delete(int tag) {
     if (tag < 0 || tag >= UserCount()) return;
@@ -378,69 +350,18 @@ void TFavoritesBar::RenameFolder(int tag) {
 }
 
 bool TFavoritesBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scroll_->viewport()) {
-        if (event->type() == QEvent::Resize) UpdateArrows();
-        return false;
-    }
-    auto* button = qobject_cast<QToolButton*>(watched);
-    if (!button) return false;
-    switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                dragStart_ = mouse->globalPos();
-                dragging_ = false;
-            }
-            break;
-        }
-        case QEvent::MouseMove: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->buttons() != Qt::LeftButton) break;
-            const QPoint moved = mouse->globalPos() - dragStart_;
-            if ((std::abs(moved.x()) >= 5 || std::abs(moved.y()) >= 5) &&
-                TagOf(button) < UserCount()) {
-                dragging_ = true;
-                button->setCursor(Qt::DragMoveCursor);
-            } else {
-                dropTarget_ = nullptr;
-            }
-            break;
-        }
-        case QEvent::MouseButtonRelease:
-            if (dragging_) {
-                dragging_ = false;
-                button->unsetCursor();
-                Drop(button, static_cast<QMouseEvent*>(event)->globalPos());
-                // A release away from the button is followed by no click: nothing to swallow.
-                QTimer::singleShot(0, this, [this] { dropTarget_ = nullptr; });
-            }
-            break;
-        default:
-            break;
-    }
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) UpdateArrows();
     return false;
 }
 
-void TFavoritesBar::Drop(QToolButton* dragged, const QPoint& globalPos) {
+void TFavoritesBar::Move(QToolButton* dragged, QToolButton* target, bool after) {
     const int n = UserCount();
-    QToolButton* target = nullptr;
     size_t from = 0;
     size_t to = 0;
     for (size_t i = 0; i < items_.size(); ++i) {
-        QToolButton* button = items_[i].button;
-        if (button == dragged) from = i;
-        if (TagOf(button) >= n) continue;
-        const QRect rect(button->mapToGlobal(QPoint(0, 0)), button->size());
-        if (rect.contains(globalPos)) {
-            target = button;
-            to = i;
-        }
+        if (items_[i].button == dragged) from = i;
+        if (items_[i].button == target) to = i;
     }
-    dropTarget_ = target;
-    if (!target) return;
-    const bool after = FavoritesLogic::DropsAfter(
-        globalPos.x(), target->mapToGlobal(QPoint(0, 0)).x(), target->width());
-
     items_ = FavoritesLogic::Moved(items_, static_cast<int>(from), static_cast<int>(to), after);
     // The whole list moves the same way: each folder's content keeps its order, and every tag
     // follows its favorite to the new place.

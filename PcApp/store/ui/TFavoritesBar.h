@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPixmap>
-#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -20,6 +19,8 @@ class QScrollArea;
 class QToolButton;
 class TDb;
 class TFavorites;
+class TButtonDrag;
+class TFavoriteButtonMenu;
 class TFolderMenus;
 
 // The favorites on the favorites bar and as entries of the "收藏" menu: the service's fixed
@@ -51,7 +52,7 @@ public:
     // The buttons and the menu entries, in the order shown.
     std::vector<QToolButton*> Buttons() const;
     std::vector<QAction*> Entries() const;
-    QMenu* ButtonMenu() const { return buttonMenu_; }
+    QMenu* ButtonMenu() const;
     // What a folder's button drops down; null for a favorite's.
     static QMenu* FolderMenu(const QToolButton* button);
     QTimer& TimerRefreshFav() { return timerRefreshFav_; }
@@ -74,11 +75,11 @@ private:
     FavoritesLogic::TEntry EntryOf(int tag) const;
     int UserCount() const;
     void OpenFavorite(int tag);
-    void ShowButtonMenu(QToolButton* button, const QPoint& at);
     void Delete(int tag);
     void Edit(int tag);
     void RenameFolder(int tag);
-    void Drop(QToolButton* dragged, const QPoint& globalPos);
+    // dragged goes just before or after target, on the bar, in the menu and in the store.
+    void Move(QToolButton* dragged, QToolButton* target, bool after);
     void SetTag(const TItem& item, int tag);
     void Relayout();
     void UpdateArrows();
@@ -91,10 +92,7 @@ private:
     nlohmann::json fixed_ = nlohmann::json::array();
 
     QMenu* menu_;
-    int menuFixedItems_;
-    QMenu* buttonMenu_;        // bsSkinPopupMenuFav
-    QAction* undo_ = nullptr;  // its "撤销删除"
-    int buttonMenuTag_ = -1;
+    TFavoriteButtonMenu* buttonMenu_;
     QScrollArea* scroll_;
     QWidget* strip_;
     QHBoxLayout* stripLayout_;
@@ -102,10 +100,6 @@ private:
     QToolButton* right_;
     std::vector<TItem> items_;  // in the order shown: fixed favorites, then the user's
     TFolderMenus* folderMenus_;
+    TButtonDrag* drag_;
     QTimer timerRefreshFav_;
-
-    // Dragging a button: FavDragging, FavDragStart, FavDropTarget.
-    bool dragging_ = false;
-    QPoint dragStart_;
-    QPointer<QToolButton> dropTarget_;
 };
