@@ -243,15 +243,6 @@ bool TFavorites::UrlExistsIn(const std::string& url, const std::string& parentId
     return table && table->RowCount() > 0;
 }
 
-std::string TFavorites::FolderNamed(const std::string& name, const std::string& parentId) {
-    long long parent;
-    if (!ParseWholeNumber(parentId, parent)) return {};
-    auto table = db_.Query(
-        "SELECT id FROM wb_fav WHERE is_folder = 1 AND parent_id = ? AND fav_name = ? LIMIT 1",
-        {parent, name});
-    return table && table->RowCount() > 0 ? table->FieldAsString(0) : std::string();
-}
-
 bool TFavorites::ExportToFile(const std::string& path) {
     Load();
     std::ostringstream out;
@@ -329,6 +320,15 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
     bytes.clear();
     bytes.shrink_to_fit();
     EnsureSchema();
+    // The store's folders by place and name, asked once: a file of thousands of folders must
+    // not look through the whole table for each.
+    std::vector<TFavInfo> existing;
+    Rows(existing, true);
+    std::unordered_map<std::string, std::string> folderIds;
+    const auto key = [](const std::string& place, const std::string& name) {
+        return place + '\n' + name;
+    };
+    for (const TFavInfo& folder : existing) folderIds.emplace(key(folder.ParentId, folder.FavName), folder.Id);
     const bool stored = db_.Transaction([&] {
         // Per folder of the file, the folder of the store its content goes into, and its depth.
         std::vector<std::string> storedFolder(items.size());
@@ -352,13 +352,17 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
                 if (depth[i] >= kMaxFolderDepth) continue;
                 ++depth[i];
                 const std::string name = Trim(item.text).empty() ? "未命名文件夹" : item.text;
-                storedFolder[i] = FolderNamed(name, place);
-                if (!storedFolder[i].empty()) continue;
+                const auto known = folderIds.find(key(place, name));
+                if (known != folderIds.end()) {
+                    storedFolder[i] = known->second;
+                    continue;
+                }
                 if (!AddFolder(name, place, ranking)) {
                     storedFolder[i] = place;  // its content is kept one level up
                     continue;
                 }
                 storedFolder[i] = std::to_string(db_.LastInsertId());
+                folderIds.emplace(key(place, name), storedFolder[i]);
                 ++result.folders;
                 continue;
             }

@@ -115,8 +115,6 @@ private:
     void EnsureSchema();
     // Deletes the rows that match and the content of folders among them, remembering them.
     bool DeleteWhere(const std::string& condition, const TSqlValue& value);
-    // The id of the folder of that name in that folder, or "".
-    std::string FolderNamed(const std::string& name, const std::string& parentId);
     bool UrlExistsIn(const std::string& url, const std::string& parentId);
 
     TDb& db_;
