@@ -81,10 +81,11 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
         if (PageIndexOf(page) == activePage_) UpdateNavigationButtons();
     };
     const bool chromium = view->Kind() == TEngineView::TKind::Chromium;
-    view->OnBeforeBrowse = [this, view, chromium](const std::string& url) {
+    view->OnBeforeBrowse = [this, page, view, chromium](const std::string& url) {
         // The pop-up filter lets windows through while a link is under the cursor.
         if (chromium) popups_->SetStatusText("");
         view->SetPopupsAllowed(popupBlocker_->Allows(url));
+        if (page && IsShownView(page, view)) popupBlocker_->Navigating(page);
         const bool dangerous = services_.DomainAuth() && services_.DomainAuth()->Check(url) == TDomainStatus::UnSafe;
         return isClosing_ || siteWarning_->Allow(view, url, dangerous);
     };

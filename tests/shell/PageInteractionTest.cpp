@@ -130,6 +130,13 @@ TEST_F(PageInteractionTest, AWindowAPageOpensOnItsOwnIsOfferedOnABarAndItsSiteCa
     ASSERT_TRUE(view->OnBeforeBrowse("http://other.test/"));
     EXPECT_FALSE(view->popupsAllowed);
     EXPECT_EQ(Rows("SELECT domain FROM wb_popup_site"), std::vector<std::string>{"opener.test"});
+
+    // The bar belongs to its page: leaving the page takes it away.
+    w->ActivatePage(openerPage);
+    view->OnPopupBlocked("http://popup.test/three");
+    ASSERT_NE(w->PopupBlocker()->Bar(), nullptr);
+    ASSERT_TRUE(view->OnBeforeBrowse("http://elsewhere.test/"));
+    EXPECT_EQ(w->PopupBlocker()->Bar(), nullptr);
 }
 
 TEST_F(PageInteractionTest, ScriptDialogsAreTheProgramsOwnBoxes) {

@@ -59,6 +59,10 @@ void TPopupBlocker::Blocked(QWidget* sheet, const std::string& pageUrl,
     bar_->Place();
 }
 
+void TPopupBlocker::Navigating(QWidget* sheet) {
+    if (bar_ && bar_->parentWidget() == sheet) Close();
+}
+
 void TPopupBlocker::Close() {
     if (bar_) bar_->Close();
     bar_ = nullptr;

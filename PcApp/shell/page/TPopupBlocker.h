@@ -31,6 +31,8 @@ public:
     bool Allows(const std::string& pageUrl) const;
     // The engine refused a window of the page shown in sheet; popupUrl is what the page named.
     void Blocked(QWidget* sheet, const std::string& pageUrl, const std::string& popupUrl);
+    // The page in sheet is left for another: its bar goes with it.
+    void Navigating(QWidget* sheet);
     // The bar as shown now, or nullptr.
     QFrame* Bar() const;
 
