@@ -85,7 +85,5 @@ bool TChromiumPage::certificateError(const QWebEngineCertificateError&) {
 
 void TChromiumPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message,
                                              int, const QString&) {
-    const QString mark = QString::fromLatin1(kPopupBlockedMark);
-    if (message.startsWith(mark) && owner_->OnPopupBlocked)
-        owner_->OnPopupBlocked(message.mid(mark.size()).toStdString());
+    owner_->ConsoleLine(message.toStdString());
 }

@@ -235,6 +235,12 @@ public:
     // The engine refused a window that the page's script opened on its own; url is its address
     // as the page named it (untrusted: the page may name anything).
     std::function<void(const std::string& url)> OnPopupBlocked;
+    // For the bindings: a line the page wrote on its console, which may report such a window.
+    void ConsoleLine(const std::string& line) {
+        const std::string mark = kPopupBlockedMark;
+        if (line.compare(0, mark.size(), mark) == 0 && OnPopupBlocked)
+            OnPopupBlocked(line.substr(mark.size()));
+    }
     // Answered before the handler returns; without a handler the dialog counts as cancelled.
     std::function<void(TScriptDialog&)> OnScriptDialog;
     // For the bindings: raises OnScriptDialog and returns the answer.

@@ -86,7 +86,5 @@ bool TWebBrowserPage::javaScriptPrompt(QWebFrame* frame, const QString& message,
 }
 
 void TWebBrowserPage::javaScriptConsoleMessage(const QString& message, int, const QString&) {
-    const QString mark = QString::fromLatin1(kPopupBlockedMark);
-    if (message.startsWith(mark) && owner_->OnPopupBlocked)
-        owner_->OnPopupBlocked(message.mid(mark.size()).toStdString());
+    owner_->ConsoleLine(message.toStdString());
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "common/AddressRule.h"
 #include "common/FileUtils.h"
@@ -55,9 +56,9 @@ void TFavorites::Rows(std::vector<TFavInfo>& rows, bool foldersOnly) {
 
 std::unordered_map<std::string, std::vector<size_t>> TFavorites::Children(
     const std::vector<TFavInfo>& list) {
-    std::unordered_map<std::string, bool> folders;
+    std::unordered_set<std::string> folders;
     for (const TFavInfo& row : list)
-        if (row.IsFolder) folders[row.Id] = true;
+        if (row.IsFolder) folders.insert(row.Id);
     std::unordered_map<std::string, std::vector<size_t>> children;
     children[kTopLevel];
     for (size_t i = 0; i < list.size(); ++i) {

@@ -11,7 +11,6 @@ int TPopups::ThrottleMs(int64_t msSinceLast) {
 
 TEngineView* TPopups::NewWindow(TEngineView* opener, const TNewWindowRequest& request) {
     if (main_.IsClosing() || !opener) return nullptr;
-    const TBrowserTab* from = main_.RecordOfView(opener);
     const bool chromium = opener->Kind() == TEngineView::TKind::Chromium;
     if (chromium) {
         // A page that opens windows in a burst is slowed down rather than obeyed at once.

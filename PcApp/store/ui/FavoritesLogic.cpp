@@ -1,5 +1,7 @@
 #include "store/ui/FavoritesLogic.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <unordered_map>
 
 namespace FavoritesLogic {
@@ -66,6 +68,16 @@ QString FitCaption(const QString& title, const std::function<int(const QString&)
 QString AsCaption(const QString& title) {
     QString caption = title;
     return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString FittedCaption(const std::string& title, const QFontMetrics& metrics, int maxWidth) {
+    return AsCaption(FitCaption(
+        QString::fromStdString(title),
+        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, maxWidth));
+}
+
+QIcon FolderIcon() {
+    return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
 }
 
 bool DropsAfter(int pointerX, int targetLeft, int targetWidth) {

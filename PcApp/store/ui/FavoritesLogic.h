@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFontMetrics>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <functional>
@@ -38,6 +40,12 @@ QString FitCaption(const QString& title, const std::function<int(const QString&)
 // A title as a button or menu caption: an "&" is a character there, not the mark of a
 // shortcut letter.
 QString AsCaption(const QString& title);
+
+// A title fitted to maxWidth pixels of this font (FitCaption) as a caption (AsCaption).
+QString FittedCaption(const std::string& title, const QFontMetrics& metrics, int maxWidth);
+
+// The picture of a favorites folder, wherever one is shown.
+QIcon FolderIcon();
 
 // Whether a drop at pointerX goes after the target whose left edge and width are given.
 bool DropsAfter(int pointerX, int targetLeft, int targetWidth);

@@ -51,10 +51,8 @@ void TFavoriteButtonMenu::Show(int tag, const QPoint& globalPos) {
     enable("NEditFav", own);
     for (const char* name : {"NCopyUrl", "NOpenFavNewTab", "NOpenFavNewWin"}) enable(name, !folder);
     undo_->setEnabled(store_.CanUndoDelete());
-    const QFontMetrics metrics(menu_->font());
-    const QString undone = FavoritesLogic::AsCaption(FavoritesLogic::FitCaption(
-        QString::fromStdString(store_.UndoDeleteTitle()),
-        [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, 200));
+    const QString undone =
+        FavoritesLogic::FittedCaption(store_.UndoDeleteTitle(), QFontMetrics(menu_->font()), 200);
     undo_->setText(store_.CanUndoDelete() ? QStringLiteral("撤销删除“%1”").arg(undone)
                                           : QStringLiteral("撤销删除"));
     menu_->exec(globalPos);

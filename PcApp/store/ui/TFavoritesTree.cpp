@@ -1,10 +1,10 @@
 #include "store/ui/TFavoritesTree.h"
 
-#include <QApplication>
 #include <QDropEvent>
-#include <QStyle>
 #include <QTreeWidgetItemIterator>
 #include <unordered_set>
+
+#include "store/ui/FavoritesLogic.h"
 
 TFavoritesTree::TFavoritesTree(QWidget* parent, std::function<QIcon(const std::string&)> iconFor)
     : QTreeWidget(parent), iconFor_(std::move(iconFor)) {
@@ -45,7 +45,7 @@ QTreeWidgetItem* TFavoritesTree::AddRow(QTreeWidgetItem* folder, const TFavInfo&
     auto* row = folder ? new QTreeWidgetItem(folder, texts) : new QTreeWidgetItem(this, texts);
     row->setData(kTitle, Qt::UserRole, info.IsFolder);
     if (info.IsFolder) {
-        row->setIcon(kTitle, QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+        row->setIcon(kTitle, FavoritesLogic::FolderIcon());
         row->setFlags(row->flags() | Qt::ItemIsDropEnabled);
         return row;
     }
@@ -97,6 +97,10 @@ bool Inside(const QTreeWidgetItem* row, const QTreeWidgetItem* ancestor) {
 
 }  // namespace
 
+QTreeWidgetItem* TFavoritesTree::FolderOf(const QTreeWidgetItem* row) const {
+    return row->parent() ? row->parent() : invisibleRootItem();
+}
+
 std::vector<std::pair<QTreeWidgetItem*, int>> TFavoritesTree::FoldersFor(
     const QTreeWidgetItem* row) const {
     std::vector<std::pair<QTreeWidgetItem*, int>> folders;
@@ -112,18 +116,10 @@ std::vector<std::pair<QTreeWidgetItem*, int>> TFavoritesTree::FoldersFor(
 bool TFavoritesTree::MoveInto(QTreeWidgetItem* row, QTreeWidgetItem* folder) {
     if (!row || Inside(folder, row) || (folder && !IsFolder(folder))) return false;
     const bool expanded = row->isExpanded();
-    QTreeWidgetItem* from = row->parent();
-    if (from) {
-        from->removeChild(row);
-    } else {
-        takeTopLevelItem(indexOfTopLevelItem(row));
-    }
-    if (folder) {
-        folder->addChild(row);
-        folder->setExpanded(true);
-    } else {
-        addTopLevelItem(row);
-    }
+    FolderOf(row)->removeChild(row);
+    QTreeWidgetItem* into = folder ? folder : invisibleRootItem();
+    into->addChild(row);
+    into->setExpanded(true);
     row->setExpanded(expanded);
     setCurrentItem(row);
     return true;

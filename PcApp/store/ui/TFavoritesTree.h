@@ -29,6 +29,8 @@ public:
     // top.
     QTreeWidgetItem* TargetFolder() const;
     QTreeWidgetItem* Find(const std::string& id) const;
+    // The item holding a row: its folder, or the tree's invisible top.
+    QTreeWidgetItem* FolderOf(const QTreeWidgetItem* row) const;
     // The folders a row may move into, in tree order with their depth (1 at the top): not
     // the row itself nor a folder inside it.
     std::vector<std::pair<QTreeWidgetItem*, int>> FoldersFor(const QTreeWidgetItem* row) const;

@@ -1,8 +1,6 @@
 #include "store/ui/TFolderMenus.h"
 
-#include <QApplication>
 #include <QMenu>
-#include <QStyle>
 
 #include "common/ui/ScrollingMenu.h"
 #include "store/TFavorites.h"
@@ -21,7 +19,7 @@ TFolderMenus::TFolderMenus(QObject* parent, TFavorites& store, THooks hooks)
     : QObject(parent),
       store_(store),
       hooks_(std::move(hooks)),
-      folderIcon_(QApplication::style()->standardIcon(QStyle::SP_DirIcon)) {}
+      folderIcon_(FavoritesLogic::FolderIcon()) {}
 
 QMenu* TFolderMenus::MenuFor(const std::string& folderId, QWidget* parent) {
     QMenu* menu = NewMenu(folderId, parent);
@@ -63,10 +61,7 @@ void TFolderMenus::Fill(QMenu* menu) {
     const auto content = children.find(folderId);
     const QFontMetrics metrics(menu->font());
     auto caption = [&metrics](const std::string& title) {
-        return FavoritesLogic::AsCaption(FavoritesLogic::FitCaption(
-            QString::fromStdString(title),
-            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); },
-            kCaptionWidth));
+        return FavoritesLogic::FittedCaption(title, metrics, kCaptionWidth);
     };
     if (content == children.end() || content->second.empty()) {
         menu->addAction(QStringLiteral("（空）"))->setEnabled(false);

@@ -1,15 +1,14 @@
 #include "store/ui/TFormAddToFav.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QStyle>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "common/MessageBoxRules.h"
 #include "common/ui/MessageBox.h"
 #include "store/TFavorites.h"
+#include "store/ui/FavoritesLogic.h"
 
 TFormAddToFav::TFormAddToFav(QWidget* parent, TFavorites& store, const std::string& title,
                              const std::string& pageUrl)
@@ -20,7 +19,7 @@ TFormAddToFav::TFormAddToFav(QWidget* parent, TFavorites& store, const std::stri
     bsSkinEditFavPath = AddChoice(QStringLiteral("创建位置："), "bsSkinEditFavPath");
     bsSkinEditFavPath->addItem(QStringLiteral("本地收藏夹"),
                                QString::fromLatin1(TFavorites::kTopLevel));
-    const QIcon folderIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon folderIcon = FavoritesLogic::FolderIcon();
     for (const auto& [folder, depth] : store.Folders())
         bsSkinEditFavPath->addItem(
             folderIcon, QString(depth * 3, QLatin1Char(' ')) + QString::fromStdString(folder.FavName),

@@ -162,14 +162,13 @@ void TFormManageFav::DelClick() {
         return;
     }
     Changed = true;
-    QTreeWidgetItem* folder = row->parent();
-    const int index = folder ? folder->indexOfChild(row) : bsSkinListView1->indexOfTopLevelItem(row);
+    QTreeWidgetItem* folder = bsSkinListView1->FolderOf(row);
+    const int index = folder->indexOfChild(row);
     delete row;
-    const int count = folder ? folder->childCount() : bsSkinListView1->topLevelItemCount();
+    const int count = folder->childCount();
     if (count > 0) {
-        const int next = std::min(index, count - 1);
-        Select(folder ? folder->child(next) : bsSkinListView1->topLevelItem(next));
-    } else {
+        Select(folder->child(std::min(index, count - 1)));
+    } else if (folder != bsSkinListView1->invisibleRootItem()) {
         Select(folder);
     }
     UpdateUndo();
@@ -187,18 +186,13 @@ void TFormManageFav::UndoClick() {
 void TFormManageFav::MoveClick(int step) {
     QTreeWidgetItem* row = bsSkinListView1->currentItem();
     if (!row) return;
-    QTreeWidgetItem* folder = row->parent();
-    const int index = folder ? folder->indexOfChild(row) : bsSkinListView1->indexOfTopLevelItem(row);
-    const int count = folder ? folder->childCount() : bsSkinListView1->topLevelItemCount();
+    QTreeWidgetItem* folder = bsSkinListView1->FolderOf(row);
+    const int index = folder->indexOfChild(row);
     const int to = index + step;
-    if (to < 0 || to >= count) return;
+    if (to < 0 || to >= folder->childCount()) return;
     Changed = true;
     const bool expanded = row->isExpanded();
-    if (folder) {
-        folder->insertChild(to, folder->takeChild(index));
-    } else {
-        bsSkinListView1->insertTopLevelItem(to, bsSkinListView1->takeTopLevelItem(index));
-    }
+    folder->insertChild(to, folder->takeChild(index));
     row->setExpanded(expanded);
     bsSkinListView1->setCurrentItem(row);
     SaveOrder();
