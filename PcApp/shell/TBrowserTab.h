@@ -48,6 +48,10 @@ struct TBrowserTab {
     TEngineView* Shown() const {
         return Kernel == kIe ? WebBrowser.get() : Kernel == kChromium ? Browser.get() : nullptr;
     }
+    // One of the views waits for the answer to its page's dialog: neither may go until then.
+    bool InDialog() const {
+        return (Browser && Browser->InDialog()) || (WebBrowser && WebBrowser->InDialog());
+    }
 };
 
 // A tab on its way to another window: what it needs to come back there as it was.

@@ -251,9 +251,14 @@ public:
         dialog.origin = std::move(origin);
         dialog.message = std::move(message);
         dialog.defaultText = std::move(defaultText);
+        ++dialogsOpen_;
         if (OnScriptDialog) OnScriptDialog(dialog);
+        --dialogsOpen_;
         return dialog;
     }
+    // A dialog of the page waits for its answer: the engine is inside the call that asked, so
+    // the view must outlive the answer.
+    bool InDialog() const { return dialogsOpen_ > 0; }
     // True with user and password filled in to answer exactly this request; false cancels it.
     std::function<bool(const TAuthRequest&, std::string& user, std::string& password)>
         OnAuthRequired;
@@ -261,6 +266,9 @@ public:
     std::function<void()> OnCloseRequested;
     std::function<void(const TContextMenuData&)> OnContextMenu;
     std::function<void(const TDownloadRequest&)> OnDownloadRequested;
+
+private:
+    int dialogsOpen_ = 0;
 };
 
 // Creates the views of a tab; the program binds the real engines, tests a scripted one.

@@ -258,6 +258,13 @@ void TFormMain::HandleMessage(TMessage& message) {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+    if (!isClosing_ && pageDialogs_->AnyOpen()) {
+        // The engines wait inside their dialogs' calls: the window goes once those returned.
+        pageDialogs_->DismissAll();
+        event->ignore();
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
     if (!isClosing_) {
         isClosing_ = true;
         try {

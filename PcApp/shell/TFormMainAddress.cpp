@@ -16,6 +16,7 @@
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
 #include "shell/TStartPage.h"
+#include "shell/page/TPageDialogs.h"
 #include "shell/page/TSiteWarning.h"
 #include "shell/TTabSheet.h"
 #include "shell/chrome/TFavoritesCommands.h"
@@ -243,6 +244,8 @@ void TFormMain::ConnectControls() {
     connect(f->bsSkinSpeedButtonStop, &QToolButton::clicked, this, [this] {
         TBrowserTab* r = CurrentTab();
         if (!r || !r->Shown()) return;
+        // Stopping a page also silences its dialogs: what it asks goes unanswered.
+        pageDialogs_->Dismiss(r->Shown(), true);
         r->Shown()->StopLoad();
         if (r->Sheet) SetLoadingState(r->Sheet, true);
     });

@@ -100,7 +100,9 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
     view->OnNewWindow = [this, view](const TNewWindowRequest& request) {
         return popups_->NewWindow(view, request);
     };
-    view->OnScriptDialog = [this](TScriptDialog& dialog) { pageDialogs_->ScriptDialog(dialog); };
+    view->OnScriptDialog = [this, view](TScriptDialog& dialog) {
+        pageDialogs_->ScriptDialog(view, dialog);
+    };
     view->OnAuthRequired = [this](const TAuthRequest& request, std::string& user,
                                   std::string& password) {
         return pageDialogs_->Credentials(request, user, password);

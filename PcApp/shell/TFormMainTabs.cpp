@@ -16,6 +16,7 @@
 #include "shell/TTabSheet.h"
 #include "shell/TabStripLogic.h"
 #include "shell/page/TDevToolsPane.h"
+#include "shell/page/TPageDialogs.h"
 #include "shell/page/TZoom.h"
 #include "store/TConfig.h"
 #include "store/TDomainKernel.h"
@@ -249,7 +250,7 @@ void TFormMain::WakeTab(TBrowserTab* record) {
 }
 
 void TFormMain::SleepTab(TBrowserTab* record, const TPageState& state) {
-    if (!record || record == CurrentTab() || !record->Shown()) return;
+    if (!record || record == CurrentTab() || !record->Shown() || record->InDialog()) return;
     const std::string address = AddressOf(record);
     record->SleptHistory = record->Shown()->SaveHistory();
     record->SleptScrollX = state.scrollX;
@@ -350,6 +351,11 @@ void TFormMain::CloseTabStep1(int page) {
         return;
     }
     slots_[static_cast<size_t>(page)] = TTabSlot();
+    // A page asking something goes unanswered, and asks nothing more on its way out.
+    if (TBrowserTab* record = TabById(sheet->Tag)) {
+        pageDialogs_->Dismiss(record->Browser.get(), true);
+        pageDialogs_->Dismiss(record->WebBrowser.get(), true);
+    }
     // Bound to the page itself: an earlier page removed first must not make this request
     // close its neighbour.
     if (std::find(pendingClose_.begin(), pendingClose_.end(), sheet) == pendingClose_.end()) {
@@ -375,6 +381,11 @@ void TFormMain::CloseTabStep3() {
         pendingClose_.erase(pendingClose_.begin());
     if (pendingClose_.empty()) return;
     TTabSheet* sheet = pendingClose_.front();
+    if (TBrowserTab* record = TabById(sheet->Tag); record && record->InDialog()) {
+        // Another tab's dialog holds the engine call of this one's below it: later.
+        timerCloseTab2_.start();
+        return;
+    }
     const int index = PageIndexOf(sheet);
     std::string address;
     bool moved = false;

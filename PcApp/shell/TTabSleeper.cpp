@@ -18,7 +18,7 @@ TTabSleeper::TTabSleeper(TFormMain& main) : QObject(&main), main_(main) {
 bool TTabSleeper::MaySleep(const TBrowserTab& tab, bool shown, int64_t nowMs,
                            int64_t sleepAfterMs) {
     return sleepAfterMs > 0 && !shown && tab.Shown() && tab.PendingUrl.empty() && tab.Loaded == 1 &&
-           !tab.IsPopupTab && !tab.DevTools && tab.Kernel != TBrowserTab::kOptions &&
+           !tab.IsPopupTab && !tab.DevTools && !tab.InDialog() && tab.Kernel != TBrowserTab::kOptions &&
            tab.LastShownMs > 0 && nowMs - tab.LastShownMs >= sleepAfterMs;
 }
 

@@ -117,7 +117,7 @@ QWidget* TToolsBar::CreatePanelPage(QWidget* parent, const std::string& url,
     view->OnScriptDialog = [this, view, onDialog](TScriptDialog& dialog) {
         // The page (frame) that raised it decides, not the panel's main page.
         if (onDialog && onDialog(dialog.message, dialog.origin)) return;
-        main_.PageDialogs()->ScriptDialog(dialog);
+        main_.PageDialogs()->ScriptDialog(view, dialog);
     };
     view->OnAuthRequired = [this](const TAuthRequest& request, std::string& user,
                                   std::string& password) {

@@ -1,6 +1,7 @@
 #include "shell/TWebBrowserPage.h"
 
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QWebFrame>
 
 #include "shell/TWebBrowser.h"
@@ -57,7 +58,10 @@ bool TWebBrowserPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRe
         !owner_->OnBeforeBrowse(request.url().toString().toStdString())) {
         return false;
     }
-    return QWebPage::acceptNavigationRequest(frame, request, type);
+    if (!QWebPage::acceptNavigationRequest(frame, request, type)) return false;
+    leaving_ = true;
+    QTimer::singleShot(0, this, [this] { leaving_ = false; });
+    return true;
 }
 
 namespace {
@@ -71,6 +75,11 @@ void TWebBrowserPage::javaScriptAlert(QWebFrame* frame, const QString& message) 
 }
 
 bool TWebBrowserPage::javaScriptConfirm(QWebFrame* frame, const QString& message) {
+    if (leaving_) {
+        leaving_ = false;
+        return owner_->AskScriptDialog(TScriptDialog::TKind::BeforeUnload, OriginOf(frame), "")
+            .accepted;
+    }
     return owner_
         ->AskScriptDialog(TScriptDialog::TKind::Confirm, OriginOf(frame), message.toStdString())
         .accepted;

@@ -30,4 +30,7 @@ protected:
 
 private:
     TWebBrowser* owner_;
+    // A navigation was just let through: the engine's next confirm, before the event loop runs
+    // again, is its question before leaving the page, with the page's own words in it.
+    bool leaving_ = false;
 };

@@ -39,6 +39,13 @@ void PressOnDesktop(const char* keys) {
 
 class KeysE2eTest : public ShellE2eTest, public ::testing::WithParamInterface<int> {
 protected:
+    void AddRoutes(httplib::Server& r) override {
+        r.Get("/alerts", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Page("Alerts", "<script>for (var i = 1; i <= 50; ++i) alert('第' + "
+                                           "i + '次');document.title = 'done';</script>"),
+                            "text/html; charset=utf-8");
+        });
+    }
     int Hits(const std::string& path) {
         int n = 0;
         for (const std::string& p : Served()) n += p == path;
@@ -135,6 +142,31 @@ TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
     Type("ctrl+w");
     EXPECT_TRUE(WaitUntil([&] { return w->PageCount() == pages; }));
     EXPECT_EQ(w->ActivePageIndex(), shown);
+}
+
+TEST_P(KeysE2eTest, APageThatKeepsAskingClosesOnCtrlW) {
+    auto w = Start();
+    const int pages = w->PageCount();
+    const int shown = w->ActivePageIndex();
+    int boxes = 0;
+    WhenTabDialog([&](QWidget* box) {
+        ++boxes;
+        ClickButton(box, QStringLiteral("确定"));
+        // The second box offers to silence the page; the user closes the tab instead.
+        WhenTabDialog([&](QWidget*) {
+            ++boxes;
+            FocusPage(*w);
+            Type("ctrl+w");
+        });
+    });
+    w->OpenInNewTab(base + "/alerts", GetParam());
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages; }, 30000));
+    EXPECT_EQ(w->ActivePageIndex(), shown);
+    EXPECT_EQ(boxes, 2);
+    // The page asked nothing more on its way out.
+    WaitUntil([] { return false; }, 500);
+    for (QWidget* box : w->findChildren<QWidget*>(QStringLiteral("TabDialog")))
+        EXPECT_FALSE(box->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, KeysE2eTest, ::testing::Values(0, 1), EngineName);

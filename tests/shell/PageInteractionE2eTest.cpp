@@ -96,6 +96,10 @@ protected:
                              "<script>var r = prompt('您的名字？', '张三');"
                              "document.title = r === null ? 'null' : 'got:' + r;"
                              "</script>"));
+        page("/leave", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Leave</title>"
+                       "</head><body style=\"margin:0\"><input style=\"width:300px;height:60px\">"
+                       "<script>onbeforeunload=function(e){e.returnValue='页面自己的话';"
+                       "return '页面自己的话';};</script></body></html>");
         page("/opens-closer", Page("Opens closer", "<script>window.open('/closer');</script>"));
         page("/closer",
              Page("Closer", "<script>setTimeout(function(){window.close();}, 300);</script>"));
@@ -201,33 +205,49 @@ TEST_P(PageInteractionE2eTest, AMiddleClickOnALinkOpensABackgroundTab) {
     ASSERT_TRUE(WaitUntil([&] { return w->PageCaption(active + 1) == "Page B"; }, 30000));
 }
 
-TEST_P(PageInteractionE2eTest, ScriptDialogsAreAnsweredThroughTheProgramsBoxes) {
+TEST_P(PageInteractionE2eTest, ScriptDialogsAreAnsweredOverTheirTab) {
     auto w = StartShown();
     QString caption;
     QString text;
-    WhenModal([&](QWidget* box) {
-        caption = box->windowTitle();
-        text = qobject_cast<QMessageBox*>(box)->text();
+    WhenTabDialog([&](QWidget* box) {
+        caption = box->findChild<QLabel*>("TabDialogCaption")->text();
+        text = box->findChild<QLabel*>("TabDialogMessage")->text();
+        SaveShot(w.get(), QStringLiteral("script_dialog_%1.png")
+                              .arg(QString::fromStdString(EngineName({Engine(), 0}))));
         ClickButton(box, QStringLiteral("确定"));
     });
     w->OpenInNewTab(base + "/alert", Engine());
     // The page's title may show before its script has raised the dialog.
     ASSERT_TRUE(WaitUntil([&] { return !text.isEmpty(); }, 30000));
-    EXPECT_EQ(caption, QStringLiteral("Quillmere"));
+    EXPECT_EQ(caption, QString::fromStdString(base.substr(7)) + " 显示");
     EXPECT_EQ(text, QStringLiteral("来自网页的消息"));
 
     for (const auto& [button, title] : {std::pair{"确定", "yes"}, std::pair{"取消", "no"}}) {
-        WhenModal([button = button](QWidget* box) { ClickButton(box, QString::fromUtf8(button)); });
+        WhenTabDialog([button = button](QWidget* box) { ClickButton(box, QString::fromUtf8(button)); });
         w->OpenInNewTab(base + "/confirm", Engine());
         ASSERT_TRUE(TitleIs(*w, QString::fromUtf8(title))) << button;
     }
 
-    WhenModal([](QWidget* box) {
-        qobject_cast<QInputDialog*>(box)->setTextValue(QStringLiteral("王五"));
+    WhenTabDialog([](QWidget* box) {
+        box->findChild<QLineEdit*>("TabDialogInput")->setText(QStringLiteral("王五"));
         ClickButton(box, QStringLiteral("确定"));
     });
     w->OpenInNewTab(base + "/prompt", Engine());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("got:王五")));
+
+    // Leaving a page that asks first: the browser's question, never the page's own words.
+    w->NavigateCurrent(base + "/leave");
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Leave")));
+    Click(*w, Qt::LeftButton, QPoint(60, 40));  // the engines ask only after the user did something
+    WaitUntil([] { return false; }, 300);
+    text.clear();
+    WhenTabDialog([&](QWidget* box) {
+        text = box->findChild<QLabel*>("TabDialogMessage")->text();
+        ClickButton(box, QStringLiteral("确定"));
+    });
+    w->NavigateCurrent(base + "/b");
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    EXPECT_EQ(text, QStringLiteral("确定要离开此页吗？您所做的更改可能不会保存。"));
 }
 
 TEST_P(PageInteractionE2eTest, APageThatClosesItselfClosesItsTab) {

@@ -139,52 +139,125 @@ TEST_F(PageInteractionTest, AWindowAPageOpensOnItsOwnIsOfferedOnABarAndItsSiteCa
     EXPECT_EQ(w->PopupBlocker()->Bar(), nullptr);
 }
 
-TEST_F(PageInteractionTest, ScriptDialogsAreTheProgramsOwnBoxes) {
+QString LabelText(QWidget* box, const char* name) {
+    auto* label = box->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+}
+
+TEST_F(PageInteractionTest, ScriptDialogsCoverTheirTabAndNameTheSite) {
     auto w = Start();
     ASSERT_TRUE(Settled(*w));
-    TEngineView* view = w->CurrentTab()->Shown();
+    TBrowserTab* tab = w->CurrentTab();
+    TEngineView* view = tab->Shown();
+    view->Load("http://shop.example:8080/cart");
+    ASSERT_TRUE(WaitUntil([&] { return view->Url() == "http://shop.example:8080/cart"; }));
     QString caption;
     QString text;
+    bool coversTab = false;
+    bool pageTakesInput = true;
+    bool offersBlock = true;
     const auto answer = [&](const QString& button) {
-        WhenModal([&, button](QWidget* box) {
-            caption = box->windowTitle();
-            if (auto* message = qobject_cast<QMessageBox*>(box)) text = message->text();
+        WhenTabDialog([&, button](QWidget* box) {
+            caption = LabelText(box, "TabDialogCaption");
+            text = LabelText(box, "TabDialogMessage");
+            coversTab = box->parentWidget() == tab->Sheet.data();
+            pageTakesInput = view->Widget()->isEnabled();
+            offersBlock = box->findChild<QCheckBox*>("TabDialogBlock") != nullptr;
             ClickButton(box, button);
         });
     };
 
-    TScriptDialog alert;
-    alert.message = "你好";
     answer(QStringLiteral("确定"));
-    view->OnScriptDialog(alert);
-    EXPECT_EQ(caption, QStringLiteral("Quillmere"));
-    EXPECT_EQ(text, QStringLiteral("你好"));
+    const TScriptDialog alert =
+        view->AskScriptDialog(TScriptDialog::TKind::Alert, "http://shop.example:8080/f", "<b>你好</b>");
+    EXPECT_EQ(caption, QStringLiteral("shop.example:8080 显示"));
+    EXPECT_EQ(text, QStringLiteral("<b>你好</b>"));  // the page's text, never its markup
+    EXPECT_TRUE(coversTab);
+    EXPECT_FALSE(pageTakesInput);
+    EXPECT_FALSE(offersBlock);  // the first box
+    EXPECT_TRUE(view->Widget()->isEnabled());
+    EXPECT_FALSE(view->InDialog());
 
     for (const auto& [button, accepted] : {std::pair{"确定", true}, std::pair{"取消", false}}) {
-        TScriptDialog confirm;
-        confirm.kind = TScriptDialog::TKind::Confirm;
-        confirm.message = "继续吗？";
         answer(QString::fromUtf8(button));
-        view->OnScriptDialog(confirm);
-        EXPECT_EQ(confirm.accepted, accepted) << button;
+        EXPECT_EQ(view->AskScriptDialog(TScriptDialog::TKind::Confirm, "https://shop.example/",
+                                        "继续吗？")
+                      .accepted,
+                  accepted)
+            << button;
+        EXPECT_EQ(caption, QStringLiteral("shop.example 显示"));
+        EXPECT_TRUE(offersBlock);  // from the second box on
     }
 
-    TScriptDialog prompt;
-    prompt.kind = TScriptDialog::TKind::Prompt;
-    prompt.message = "您的名字？";
-    prompt.defaultText = "张三";
-    WhenModal([&](QWidget* box) {
-        caption = box->windowTitle();
-        auto* input = qobject_cast<QInputDialog*>(box);
-        text = input ? input->textValue() : QString();
-        if (input) input->setTextValue(QStringLiteral("李四"));
+    WhenTabDialog([&](QWidget* box) {
+        auto* input = box->findChild<QLineEdit*>("TabDialogInput");
+        text = input ? input->text() : QString();
+        if (input) input->setText(QStringLiteral("李四"));
         ClickButton(box, QStringLiteral("确定"));
     });
-    view->OnScriptDialog(prompt);
-    EXPECT_EQ(caption, QStringLiteral("Quillmere"));
+    const TScriptDialog prompt =
+        view->AskScriptDialog(TScriptDialog::TKind::Prompt, "file:///tmp/x.html", "您的名字？", "张三");
     EXPECT_EQ(text, QStringLiteral("张三"));
     EXPECT_TRUE(prompt.accepted);
     EXPECT_EQ(prompt.text, "李四");
+
+    // The page's own words before leaving are not shown: the question is the browser's.
+    WhenTabDialog([&](QWidget* box) {
+        text = LabelText(box, "TabDialogMessage");
+        offersBlock = box->findChild<QCheckBox*>("TabDialogBlock") != nullptr;
+        ClickButton(box, QStringLiteral("取消"));
+    });
+    EXPECT_FALSE(view->AskScriptDialog(TScriptDialog::TKind::BeforeUnload, "", "点我！！").accepted);
+    EXPECT_EQ(text, QStringLiteral("确定要离开此页吗？您所做的更改可能不会保存。"));
+    EXPECT_FALSE(offersBlock);
+
+    // Ticking the box silences the page until it shows another one.
+    WhenTabDialog([&](QWidget* box) {
+        box->findChild<QCheckBox*>("TabDialogBlock")->setChecked(true);
+        ClickButton(box, QStringLiteral("确定"));
+    });
+    view->AskScriptDialog(TScriptDialog::TKind::Alert, "", "再一次");
+    bool shown = false;
+    WhenTabDialog([&](QWidget* box) {
+        shown = true;
+        ClickButton(box, QStringLiteral("确定"));
+    });
+    EXPECT_FALSE(view->AskScriptDialog(TScriptDialog::TKind::Confirm, "", "还有吗？").accepted);
+    EXPECT_FALSE(shown);
+    view->Load("http://shop.example:8080/other");
+    ASSERT_TRUE(WaitUntil([&] { return view->Url() == "http://shop.example:8080/other"; }));
+    EXPECT_TRUE(view->AskScriptDialog(TScriptDialog::TKind::Confirm, "", "新页面").accepted);
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(PageInteractionTest, ATabWaitingForAnAnswerClosesAndTheWindowWithIt) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    w->OpenInNewTab("http://a.example/", 0);
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
+    TBrowserTab* first = w->TabById(w->Page(1)->Tag);
+    TEngineView* asking = w->CurrentTab()->Shown();
+    const int asker = w->ActivePageIndex();
+    // The tab's own box waits; meanwhile the user goes to the other tab, whose page asks too,
+    // and closes the first one from there. Its engine call is still below the second box.
+    WhenTabDialog([&](QWidget*) {
+        w->ActivatePage(1);
+        WhenTabDialog([&](QWidget* second) {
+            w->RequestCloseTab(asker);
+            QTimer::singleShot(600, second, [second] { ClickButton(second, QStringLiteral("确定")); });
+        });
+        first->Shown()->AskScriptDialog(TScriptDialog::TKind::Alert, "", "第二个");
+    });
+    const TScriptDialog answer = asking->AskScriptDialog(TScriptDialog::TKind::Confirm, "", "第一个");
+    EXPECT_FALSE(answer.accepted);  // closing the tab cancels
+    // The view outlived its call; the tab goes now.
+    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    EXPECT_EQ(w->CurrentTab(), first);
+
+    // The window's × while a page waits: the box goes first, then the window.
+    WhenTabDialog([&](QWidget*) { w->close(); });
+    first->Shown()->AskScriptDialog(TScriptDialog::TKind::Alert, "", "关窗");
+    EXPECT_TRUE(WaitUntil([&] { return w->IsClosing(); }));
 }
 
 TEST_F(PageInteractionTest, CredentialsDialogAsksWithTheServersWords) {

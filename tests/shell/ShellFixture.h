@@ -17,6 +17,26 @@
 #include "support/TTempDir.h"
 #include "support/UiTestHelpers.h"
 
+// Answers the next script dialog a page shows, over its tab or (without a tab) in a window of
+// its own, as soon as it is up; the page's engine waits inside it meanwhile.
+inline void WhenTabDialog(std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            QList<QWidget*> boxes = top->findChildren<QWidget*>(QStringLiteral("TabDialog"));
+            if (top->objectName() == QLatin1String("TabDialog")) boxes.append(top);
+            for (QWidget* box : boxes) {
+                if (!box->isVisible()) continue;
+                timer->stop();
+                timer->deleteLater();
+                answer(box);
+                return;
+            }
+        }
+    });
+    timer->start(20);
+}
+
 // A main window in a temporary profile whose service address answers nothing (offline start
 // with a short pause between attempts), unless a test points it elsewhere.
 class ShellFixture : public ::testing::Test {

@@ -77,11 +77,11 @@ TEST_F(ToolsE2eTest, TheCommandFromAnotherOriginIsAnOrdinaryDialog) {
     QObject::connect(timer, &QTimer::timeout, [&, timer] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            caption = box->windowTitle();
-            text = box->text();
+        if (modal->objectName() == QLatin1String("TabDialog")) {
+            caption = modal->findChild<QLabel*>("TabDialogCaption")->text();
+            text = modal->findChild<QLabel*>("TabDialogMessage")->text();
             ++boxes;
-            QTest::keyClick(box, Qt::Key_Return);
+            QTest::keyClick(modal, Qt::Key_Return);
         } else if (boxes == 3) {
             timer->stop();
             timer->deleteLater();
@@ -90,7 +90,7 @@ TEST_F(ToolsE2eTest, TheCommandFromAnotherOriginIsAnOrdinaryDialog) {
     });
     timer->start(20);
     w->ToolsBar()->OpenPanel(TToolsBar::kCourier);
-    EXPECT_EQ(caption, QStringLiteral("Quillmere"));
+    EXPECT_EQ(caption, QString::fromStdString(other.substr(7)) + " 显示");
     EXPECT_EQ(text, QStringLiteral("TALVOR:http://evil.test/"));
     EXPECT_EQ(boxes, 3);
     WaitUntil([] { return false; }, 300);

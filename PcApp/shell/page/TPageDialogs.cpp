@@ -1,10 +1,10 @@
 #include "shell/page/TPageDialogs.h"
 
-#include <QApplication>
 #include <QDateTime>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <algorithm>
 
 #include "common/MessageBoxRules.h"
 #include "common/ui/MessageBox.h"
@@ -12,35 +12,57 @@
 #include "shell/TFormMain.h"
 #include "shell/TTabSheet.h"
 #include "shell/page/TFormIdentityAuth.h"
+#include "shell/page/TTabDialog.h"
 
-void TPageDialogs::ScriptDialog(TScriptDialog& dialog) {
+TPageDialogs::TPageAsks& TPageDialogs::AsksOf(const TEngineView* view) {
+    auto it = asks_.find(view);
+    if (it == asks_.end()) {
+        it = asks_.emplace(view, TPageAsks{}).first;
+        // A later view may be made at the same address: what this one's page asked goes with it.
+        QObject::connect(const_cast<TEngineView*>(view)->Widget(), &QObject::destroyed,
+                         [this, view] { asks_.erase(view); });
+    }
+    if (it->second.url != view->Url()) it->second = TPageAsks{view->Url()};
+    return it->second;
+}
+
+void TPageDialogs::ScriptDialog(TEngineView* view, TScriptDialog& dialog) {
     dialog.accepted = false;
     if (main_.IsClosing()) return;
-    const QString message = QString::fromStdString(dialog.message);
-    switch (dialog.kind) {
-        case TScriptDialog::TKind::Alert:
-            ShowMessageBox(message, MB_OK);
-            dialog.accepted = true;
-            break;
-        case TScriptDialog::TKind::Confirm:
-            dialog.accepted = ShowMessageBox(message, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
-            break;
-        case TScriptDialog::TKind::BeforeUnload:
-            dialog.accepted =
-                ShowMessageBox(QStringLiteral("确定要离开此页吗？您所做的更改可能不会保存。"),
-                               MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
-            break;
-        case TScriptDialog::TKind::Prompt: {
-            QInputDialog box(QApplication::activeWindow());
-            box.setWindowTitle(QStringLiteral("Quillmere"));
-            box.setLabelText(message);
-            box.setTextValue(QString::fromStdString(dialog.defaultText));
-            box.setOkButtonText(QStringLiteral("确定"));
-            box.setCancelButtonText(QStringLiteral("取消"));
-            dialog.accepted = box.exec() == QDialog::Accepted;
-            if (dialog.accepted) dialog.text = box.textValue().toStdString();
-            break;
-        }
+    TPageAsks& asks = AsksOf(view);
+    TBrowserTab* tab = main_.RecordOfView(view);
+    if (asks.blocked) return;
+    ++asks.count;
+    // Leaving is the browser's question, asked however often the page leaves.
+    const bool offerBlock = asks.count >= 2 && dialog.kind != TScriptDialog::TKind::BeforeUnload;
+    TTabDialog box(tab ? tab->Sheet.data() : nullptr, dialog, TTabDialog::Caption(dialog.origin),
+                   offerBlock);
+    // The page waits for the answer and takes no input meanwhile; the rest of the window does.
+    QPointer<QWidget> page = view->Widget();
+    page->setEnabled(false);
+    open_.emplace_back(view, &box);
+    dialog.accepted = box.Exec();
+    open_.erase(std::find_if(open_.begin(), open_.end(),
+                             [&box](const auto& entry) { return entry.second == &box; }));
+    if (page) page->setEnabled(true);
+    if (dialog.accepted) dialog.text = box.Text().toStdString();
+    // The view's page may have changed while the box waited.
+    if (box.BlockMore()) AsksOf(view).blocked = true;
+    if (dialog.accepted && page && tab && tab->Shown() == view && main_.CurrentTab() == tab)
+        page->setFocus();
+}
+
+void TPageDialogs::Dismiss(const TEngineView* view, bool block) {
+    if (!view) return;
+    if (block) AsksOf(view).blocked = true;
+    for (const auto& [asker, box] : open_)
+        if (asker == view) box->Dismiss();
+}
+
+void TPageDialogs::DismissAll() {
+    for (const auto& [asker, box] : open_) {
+        AsksOf(asker).blocked = true;
+        box->Dismiss();
     }
 }
 

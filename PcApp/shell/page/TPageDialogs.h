@@ -1,27 +1,47 @@
 #pragma once
 
 #include <QtGlobal>
+#include <map>
 #include <string>
+#include <vector>
 
 class TEngineView;
 class TFormMain;
 struct TAuthRequest;
 struct TScriptDialog;
+class TTabDialog;
 
-// What a page asks the user through the shell: script dialogs in the program's own message
-// boxes, HTTP credentials in "身份认证", and a page that wants to close its window.
+// What a page asks the user through the shell: script dialogs over the page's own tab, HTTP
+// credentials in "身份认证", and a page that wants to close its window.
 class TPageDialogs {
 public:
     explicit TPageDialogs(TFormMain& main) : main_(main) {}
 
-    void ScriptDialog(TScriptDialog& dialog);
+    // Answers the dialog once the user has; a page that asked to be left alone, or whose tab
+    // is closing, gets it cancelled at once.
+    void ScriptDialog(TEngineView* view, TScriptDialog& dialog);
+    // Ends the view's open dialogs as cancelled; with block, the page it shows asks no more.
+    void Dismiss(const TEngineView* view, bool block);
+    // Ends every open dialog (the window closes).
+    void DismissAll();
+    bool AnyOpen() const { return !open_.empty(); }
     // Credentials typed here answer the one request that asked for them; they are kept
     // nowhere else.
     bool Credentials(const TAuthRequest& request, std::string& user, std::string& password);
     void CloseRequested(TEngineView* view);
 
 private:
+    // What a view's page has asked: counted per page shown, so that a new page starts afresh.
+    struct TPageAsks {
+        std::string url;
+        int count = 0;
+        bool blocked = false;
+    };
+    TPageAsks& AsksOf(const TEngineView* view);
+
     TFormMain& main_;
+    std::map<const TEngineView*, TPageAsks> asks_;
+    std::vector<std::pair<const TEngineView*, TTabDialog*>> open_;
     // The last answer given to a server: asked again at once for the same place, the server
     // refused it. The password is not kept.
     struct TLastSignIn {
