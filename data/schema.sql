@@ -30,6 +30,12 @@ CREATE TABLE wb_popup_site (
   domain varchar(255) NOT NULL PRIMARY KEY
 );
 
+-- Addresses whose last load failed (no answer, or an error from the server): history keeps
+-- them, the start page's most visited do not.
+CREATE TABLE wb_failed_page (
+  site_url varchar(255) NOT NULL PRIMARY KEY
+);
+
 CREATE TABLE wb_history (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   site_name varchar (255) NOT NULL,

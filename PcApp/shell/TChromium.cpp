@@ -52,6 +52,8 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
     });
     QObject::connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         certificates_.Finished(ok);
+        // The engine counts an error status from the server as a failed load too.
+        if (OnLoadFinished) OnLoadFinished(Url(), ok);
         if (ok) {
             QPointer<QWebEngineView> view = view_;
             view_->page()->runJavaScript(QString::fromLatin1(IconLinkScript()),

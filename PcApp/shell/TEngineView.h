@@ -225,6 +225,9 @@ public:
     // the browser never reads the page again to find it. pageUrl is the document's own
     // address as Url() writes it: the view may have moved on by the time the report comes.
     std::function<void(const std::string& pageUrl, const std::string& iconUrl)> OnIconUrl;
+    // The main document's load ended: ok is false when no answer came or the server answered
+    // with an error (status 400 or more). url as Url() writes it.
+    std::function<void(const std::string& url, bool ok)> OnLoadFinished;
     // A main-frame navigation to an address is about to start; false stops it.
     std::function<bool(const std::string& url)> OnBeforeBrowse;
 

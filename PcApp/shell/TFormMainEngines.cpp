@@ -75,6 +75,10 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
         RequestFavIcon(pageUrl, iconUrl, context_.profile.userDataDir + FavIconFileName(pageUrl),
                        true);
     };
+    view->OnLoadFinished = [this, page, view](const std::string& url, bool ok) {
+        if (isClosing_ || !page || !IsShownView(page, view) || !History()) return;
+        if (!StartsWith(url, ownPagesUrl_)) History()->SetFailed(url, !ok);
+    };
     view->OnLoadingStateChange = [this, page, view](bool loading) {
         if (isClosing_ || !page || !IsShownView(page, view)) return;
         SetLoadingState(page, !loading);

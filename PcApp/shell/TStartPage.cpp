@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QUrl>
 
 #include "common/AddressRule.h"
 #include "common/OwnPages.h"
@@ -20,10 +21,16 @@ std::string Escape(const std::string& text) {
 std::string Tile(const std::string& title, const std::string& stored, TAddressSource source) {
     const std::string url = OpenableAddress(stored, source);
     if (url.empty()) return {};
-    const std::string shown = title.empty() ? url : title;
+    // A tile is too narrow for an address: it names the site, the whole address is its tip.
+    const QUrl parsed(QString::fromStdString(url));
+    QString site = parsed.host();
+    if (site.startsWith(QLatin1String("www."))) site = site.mid(4);
+    if (parsed.port() > 0) site += QStringLiteral(":%1").arg(parsed.port());
+    const std::string where = site.isEmpty() ? url : site.toStdString();
+    const std::string shown = title.empty() ? where : title;
     return "<a class=\"tile\" href=\"" + Escape(url) + "\" title=\"" + Escape(url) +
            "\"><span class=\"name\">" + Escape(shown) + "</span><span class=\"url\">" +
-           Escape(url) + "</span></a>";
+           Escape(where) + "</span></a>";
 }
 
 }  // namespace

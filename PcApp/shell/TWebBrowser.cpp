@@ -43,12 +43,19 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
     QObject::connect(view_, &QWebView::titleChanged, this, [this](const QString& title) {
         if (OnTitleChange) OnTitleChange(title.toStdString());
     });
+    QObject::connect(network, &QNetworkAccessManager::finished, this, [this](QNetworkReply* reply) {
+        if (!view_ || reply->request().originatingObject() != view_->page()->mainFrame()) return;
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 400)
+            refused_.insert(reply->url());
+    });
     QObject::connect(view_, &QWebView::loadStarted, this, [this] {
+        refused_.clear();
         certificates_.Started();
         if (OnLoadingStateChange) OnLoadingStateChange(true);
     });
     QObject::connect(view_, &QWebView::loadFinished, this, [this](bool ok) {
         certificates_.Finished(ok);
+        if (OnLoadFinished) OnLoadFinished(Url(), ok && !refused_.contains(view_->url()));
         const QStringList report =
             ok ? view_->page()
                      ->mainFrame()

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QUrl>
 #include <memory>
 
 #include "shell/EngineState.h"
@@ -65,6 +67,9 @@ private:
     std::unique_ptr<TWebBrowserOutput> output_;
     QPointer<QWebView> view_;  // gone already when its page went first
     TCertificateState certificates_;
+    // Documents of the main frame the server answered with an error status since the load began:
+    // the engine shows such a page as loaded.
+    QSet<QUrl> refused_;
     bool openedByScript_ = false;
     bool widgetGone_ = false;  // its widget is being or has been destroyed by its parent
 };

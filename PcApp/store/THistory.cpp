@@ -99,6 +99,9 @@ std::string FirstCharacters(const std::string& text, size_t n) {
 
 THistory::THistory(TDb& db) : db_(db) {
     Now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    // Profiles from before the failed pages were kept.
+    db_.Execute(
+        "CREATE TABLE IF NOT EXISTS wb_failed_page (site_url varchar(255) NOT NULL PRIMARY KEY)");
     auto complete = db_.Query(
         "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = 'wb_history_text_ad'");
     searchIndex_ = complete && complete->RowCount() > 0;
@@ -189,6 +192,12 @@ bool THistory::Add(const THistoryInfo& info) {
 
 void THistory::Clear() {
     db_.Execute("DELETE FROM wb_history");
+    db_.Execute("DELETE FROM wb_failed_page");
+}
+
+bool THistory::SetFailed(const std::string& url, bool failed) {
+    return failed ? db_.Execute("INSERT OR IGNORE INTO wb_failed_page (site_url) VALUES (?)", {url})
+                  : db_.Execute("DELETE FROM wb_failed_page WHERE site_url = ?", {url});
 }
 
 bool THistory::DeleteById(const std::string& id) {
@@ -288,7 +297,8 @@ std::vector<THistoryInfo> THistory::MostVisited(int limit) {
     // Rows of closings count as visits too: the page was open that day.
     return Rows(
         "SELECT h.* FROM wb_history h JOIN (SELECT MAX(id) AS last, COUNT(*) AS n FROM "
-        "wb_history WHERE create_time >= ? AND site_url LIKE 'http%' GROUP BY site_url) g "
+        "wb_history WHERE create_time >= ? AND site_url LIKE 'http%' AND site_url NOT IN "
+        "(SELECT site_url FROM wb_failed_page) GROUP BY site_url) g "
         "ON h.id = g.last ORDER BY g.n DESC, h.create_time DESC LIMIT ?",
         {Now() - 30 * 86400, static_cast<long long>(limit)});
 }

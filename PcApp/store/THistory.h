@@ -36,6 +36,9 @@ public:
     // (keeping the title recorded first), otherwise a new row is added.
     bool Add(const THistoryInfo& info);
     void Clear();
+    // The last load of the address failed (no answer, or an error from the server), or no
+    // longer: a failed page is no most visited one.
+    bool SetFailed(const std::string& url, bool failed);
     bool DeleteById(const std::string& id);
     // At most 6 entries whose address or title contains the text (ASCII case ignored; "%" and "_"
     // act as wildcards), newest row first. Texts of more than 512 characters find nothing;

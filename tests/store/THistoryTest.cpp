@@ -275,4 +275,17 @@ TEST_F(THistoryTest, MostVisitedCountsDaysOfTheLastMonth) {
               (std::vector<std::string>{"http://daily.example/", "http://twice.example/"}));
     EXPECT_EQ(top[0].SiteName, "Daily 2");  // the title of the latest visit
     EXPECT_EQ(history->MostVisited(1).size(), 1u);
+
+    // A page whose last load failed stays in the history but is no tile, until it loads again;
+    // clearing the history forgets the failure too.
+    ASSERT_TRUE(history->SetFailed("http://daily.example/", true));
+    ASSERT_TRUE(history->SetFailed("http://daily.example/", true));
+    EXPECT_EQ(Urls(history->MostVisited(8)), std::vector<std::string>{"http://twice.example/"});
+    EXPECT_EQ(history->Search("daily.example").size(), 3u);  // a row per day visited
+    ASSERT_TRUE(history->SetFailed("http://daily.example/", false));
+    EXPECT_EQ(history->MostVisited(8).size(), 2u);
+    history->SetFailed("http://twice.example/", true);
+    history->Clear();
+    Visit("http://twice.example/", "Twice");
+    EXPECT_EQ(Urls(history->MostVisited(8)), std::vector<std::string>{"http://twice.example/"});
 }
