@@ -215,6 +215,11 @@ void TChromium::AskDocumentSource(bool fetch, std::function<void(const TDocument
                                  });
 }
 
+void TChromium::ReadDocumentAs(const std::string& charset) {
+    view_->page()->runJavaScript(QString::fromStdString(ReadAsScript(charset)),
+                                 QWebEngineScript::ApplicationWorld);
+}
+
 void TChromium::SetTextEncoding(const std::string& charset) {
     view_->page()->settings()->setDefaultTextEncoding(QString::fromStdString(charset));
 }

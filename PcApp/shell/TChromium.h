@@ -42,6 +42,7 @@ public:
     void AskPageState(std::function<void(const TPageState&)> answer) override;
     void AskDocumentSource(bool fetch, std::function<void(const TDocumentSource&)> answer) override;
     void SetTextEncoding(const std::string& charset) override;
+    void ReadDocumentAs(const std::string& charset) override;
     std::string TextEncoding() const override;
     void SetPopupsAllowed(bool allowed) override;
     bool CertificateVerified() const override;

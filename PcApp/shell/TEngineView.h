@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -140,6 +141,21 @@ inline std::string DocumentSourceScript(bool fetch) {
            "return r;})()";
 }
 
+// A page script that reads the document again in the character set (a name of letters, digits,
+// "-" and "_"), whatever the page or its server declares, and puts that text in place of the
+// page: the engines have no override of a declaration. The document's own request fetches it,
+// from the engine's cache when that holds it.
+inline std::string ReadAsScript(const std::string& charset) {
+    std::string safe;
+    for (const char c : charset)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') safe += c;
+    return "(function(){try{var x=new XMLHttpRequest();x.open('GET',location.href,false);"
+           "x.overrideMimeType('text/plain; charset=" +
+           safe +
+           "');x.send();if(x.status>=200&&x.status<400){var t=x.responseText;"
+           "document.open();document.write(t);document.close();}}catch(e){}})()";
+}
+
 // Saving and printing a page: a capability each engine binding implements in a file pair of
 // its own.
 class TPageOutput {
@@ -207,6 +223,8 @@ public:
     // The character set the view reads pages in that declare none, from its next load on.
     virtual void SetTextEncoding(const std::string& charset) = 0;
     virtual std::string TextEncoding() const = 0;
+    // Shows the page read in this character set although it declares another (ReadAsScript).
+    virtual void ReadDocumentAs(const std::string& charset) = 0;
     // The page shown came over https, loaded, and the engine verified every certificate it
     // met on the way (an error page for a refused certificate is not such a page).
     virtual bool CertificateVerified() const = 0;

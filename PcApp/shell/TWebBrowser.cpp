@@ -306,6 +306,10 @@ void TWebBrowser::AskDocumentSource(bool fetch,
     QObject::connect(reply, &QNetworkReply::finished, reply, finish);
 }
 
+void TWebBrowser::ReadDocumentAs(const std::string& charset) {
+    view_->page()->mainFrame()->evaluateJavaScript(QString::fromStdString(ReadAsScript(charset)));
+}
+
 void TWebBrowser::SetTextEncoding(const std::string& charset) {
     view_->page()->settings()->setDefaultTextEncoding(QString::fromStdString(charset));
 }

@@ -49,6 +49,16 @@ protected:
         r.Get("/header", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Undeclared("响应头声明的页面", "有声明"), "text/html; charset=utf-8");
         });
+        // GBK bytes that claim to be UTF-8, in the page and from the server.
+        const std::string lying = Encoded(
+            "GBK", "<html><head><meta charset=\"utf-8\"><title>声明错了的页面</title></head>"
+                   "<body><p>这一页的字符集声明是错的。</p></body></html>");
+        r.Get("/lying-meta", [lying](const httplib::Request&, httplib::Response& res) {
+            res.set_content(lying, "text/html");
+        });
+        r.Get("/lying-header", [lying](const httplib::Request&, httplib::Response& res) {
+            res.set_content(lying, "text/html; charset=utf-8");
+        });
         r.Get("/big5", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(
                 Encoded("Big5",
@@ -113,6 +123,26 @@ TEST_P(EncodingE2eTest, TheMenuReadsTheTabsPageInTheChosenSet) {
     // Back to detection: the page reads right again.
     choose("NPopEncodingAuto");
     EXPECT_TRUE(TitleIs(*w, QStringLiteral("长的统一码页面"))) << w->windowTitle().toStdString();
+}
+
+TEST_P(EncodingE2eTest, TheMenuOverridesAWrongDeclaration) {
+    auto w = Start();
+    QMenu* menu = w->PageEncoding()->Menu();
+    const auto choose = [&](const char* name) {
+        menu->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    };
+    for (const char* path : {"/lying-meta", "/lying-header"}) {
+        w->OpenInNewTab(base + path, GetParam());
+        ASSERT_TRUE(WaitUntil([&] { return w->CurrentTab()->Loaded == 1; }, 30000)) << path;
+        // Garbled, as declared.
+        EXPECT_NE(w->windowTitle(), QStringLiteral("声明错了的页面 - Quillmere 1.0")) << path;
+        choose("NPopEncodingGbk");
+        EXPECT_TRUE(TitleIs(*w, QStringLiteral("声明错了的页面")))
+            << path << ": " << w->windowTitle().toStdString();
+        EXPECT_EQ(w->CurrentTab()->Shown()->Url(), base + path);  // the same page, read anew
+        if (GetParam() == 0 && std::string(path) == "/lying-header")
+            SaveShot(w->grab().toImage(), "encoding_override.png");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, EncodingE2eTest, ::testing::Values(0, 1), EngineName);

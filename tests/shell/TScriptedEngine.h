@@ -58,6 +58,7 @@ public:
     }
     TDocumentSource documentSource;  // the page's source as the test serves it
     void SetTextEncoding(const std::string& charset) override { textEncoding = charset; }
+    void ReadDocumentAs(const std::string& charset) override { readAs.push_back(charset); }
     std::string TextEncoding() const override { return textEncoding; }
     void SetPopupsAllowed(bool allowed) override { popupsAllowed = allowed; }
     bool CertificateVerified() const override { return certificateVerified; }
@@ -78,6 +79,7 @@ public:
     void Navigate(const std::string& url) { Load(url); }
 
     std::vector<std::string> loads;  // every address given to Load, in order
+    std::vector<std::string> readAs;  // every character set given to ReadDocumentAs, in order
     std::vector<TEditCommand> edits;
     std::vector<TSaveTarget> saves;
     bool openedByScript = false;

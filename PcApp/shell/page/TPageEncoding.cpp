@@ -55,7 +55,14 @@ void TPageEncoding::Choose(const std::string& charset) {
     record->LoadSeen = {};
     // Detection starts again from the engine's default; the page's next load is read anew.
     view->SetTextEncoding(charset.empty() ? kDefaultTextEncoding : charset);
-    view->Reload();
+    if (charset.empty()) {
+        view->Reload();
+        return;
+    }
+    // A chosen set holds against what the page or its server declares, which a reload would
+    // only obey again. (The document's own character set does not tell what it was last read
+    // in: a page read anew keeps the one it came in.)
+    view->ReadDocumentAs(charset);
 }
 
 void TPageEncoding::PageLoaded(TBrowserTab* record) {
