@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -40,6 +41,11 @@ void PressOnDesktop(const char* keys) {
 class KeysE2eTest : public ShellE2eTest, public ::testing::WithParamInterface<int> {
 protected:
     void AddRoutes(httplib::Server& r) override {
+        // A field that has the focus as the page loads, and names its text in the title.
+        r.Get("/field", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Page("Field", "<input autofocus oninput=\"document.title=this.value\">"),
+                            "text/html; charset=utf-8");
+        });
         r.Get("/alerts", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Page("Alerts", "<script>for (var i = 1; i <= 50; ++i) alert('第' + "
                                            "i + '次');document.title = 'done';</script>"),
@@ -142,6 +148,27 @@ TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
     Type("ctrl+w");
     EXPECT_TRUE(WaitUntil([&] { return w->PageCount() == pages; }));
     EXPECT_EQ(w->ActivePageIndex(), shown);
+}
+
+TEST_P(KeysE2eTest, AClickIntoTheAddressFieldOfAnInactiveWindowKeepsTheFocusThere) {
+    auto w = Start();
+    w->OpenInNewTab(base + "/field", GetParam());
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Field")));
+    FocusPage(*w);
+    // Without a window manager a click into an inactive window comes first, and the window is
+    // activated after it.
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(w->isActiveWindow());
+    QLineEdit* field = w->Frame()->EditUrl;
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(20, field->height() / 2));
+    QApplication::setActiveWindow(w.get());
+    WaitUntil([] { return false; }, 300);
+    EXPECT_TRUE(field->hasFocus());
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--window"),
+                                                  windowId, QStringLiteral("typed")});
+    EXPECT_TRUE(WaitUntil([&] { return field->text().contains(QStringLiteral("typed")); }, 3000))
+        << field->text().toStdString();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Field - Quillmere 1.0"));  // nothing went to the page
 }
 
 TEST_P(KeysE2eTest, APageThatKeepsAskingClosesOnCtrlW) {

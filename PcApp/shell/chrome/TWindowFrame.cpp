@@ -104,8 +104,11 @@ bool TWindowFrame::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             return Drop(event);
         case QEvent::WindowActivate:
-            // The page takes the keys, unless the user was typing in one of the fields.
-            if (watched == &main_ && !qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            // The page takes the keys, unless the user was typing in one of the fields or has
+            // just clicked into one: without a window manager the click comes before the window
+            // is active, and only the window knows where it went.
+            if (watched == &main_ && !qobject_cast<QLineEdit*>(QApplication::focusWidget()) &&
+                !qobject_cast<QLineEdit*>(main_.focusWidget())) {
                 if (TBrowserTab* record = main_.CurrentTab(); record && record->Shown())
                     record->Shown()->Widget()->setFocus(Qt::ActiveWindowFocusReason);
             }
