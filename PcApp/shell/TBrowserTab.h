@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "shell/TEngineView.h"
 
@@ -43,6 +44,16 @@ struct TBrowserTab {
     int64_t LastShownMs = 0;
     // The tab went to another window: its closing here is no closing for the history.
     bool Moved = false;
+    // Each change of engine behind the page shown and ahead of it (TTabHistory), nearest last:
+    // whether the pages on both sides of it had one address.
+    std::vector<bool> BackCrossings;
+    std::vector<bool> ForwardCrossings;
+    // The shown view goes back or forward to a page it showed before the tab went across: that
+    // page shows where it was, whichever engine its site asks for now.
+    bool Returning = false;
+    // The view not shown stayed on its page when the tab went back across (it had no mark to
+    // step onto); otherwise it stands, or is on its way, on its mark.
+    bool OtherParked = false;
 
     // The view that is shown, or nullptr.
     TEngineView* Shown() const {

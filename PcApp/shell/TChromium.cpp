@@ -133,6 +133,20 @@ bool TChromium::CanGoBack() const {
     return view_ && view_->history()->canGoBack();
 }
 
+std::string TChromium::EntryUrl(int offset) const {
+    if (!view_) return {};
+    const auto* history = view_->history();
+    const int index = history->currentItemIndex() + offset;
+    if (index < 0 || index >= history->count()) return {};
+    return history->itemAt(index).url().toString().toStdString();
+}
+
+void TChromium::GoBy(int offset) {
+    auto* history = view_->history();
+    const int index = history->currentItemIndex() + offset;
+    if (offset != 0 && index >= 0 && index < history->count()) history->goToItem(history->itemAt(index));
+}
+
 bool TChromium::CanGoForward() const {
     return view_ && view_->history()->canGoForward();
 }

@@ -27,6 +27,8 @@ public:
     void GoForward() override;
     bool CanGoBack() const override;
     bool CanGoForward() const override;
+    std::string EntryUrl(int offset) const override;
+    void GoBy(int offset) override;
     void Reload() override;
     void StopLoad() override;
     void EditCommand(TEditCommand command) override;

@@ -191,6 +191,10 @@ public:
     virtual void GoForward() = 0;
     virtual bool CanGoBack() const = 0;
     virtual bool CanGoForward() const = 0;
+    // The address offset entries away in the view's own back/forward list (-1: the one Back
+    // shows), "" when there is none; and going there.
+    virtual std::string EntryUrl(int offset) const = 0;
+    virtual void GoBy(int offset) = 0;
     virtual void Reload() = 0;
     virtual void StopLoad() = 0;
     virtual void EditCommand(TEditCommand command) = 0;

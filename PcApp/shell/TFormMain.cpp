@@ -45,6 +45,7 @@
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TFindInPage.h"
 #include "shell/page/TPageDialogs.h"
+#include "shell/page/TTabHistory.h"
 #include "shell/page/TPageEncoding.h"
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPagePrinter.h"
@@ -111,6 +112,8 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
                                       tab->Shown()->SetPopupsAllowed(true);
                               }});
     pageDialogs_ = std::make_unique<TPageDialogs>(*this);
+    tabHistory_ = std::make_unique<TTabHistory>(
+        [this](TBrowserTab& tab, const std::string& address) { ShowOtherView(&tab, address); });
     pageMenu_ = std::make_unique<TPageMenu>(*this);
     startPage_ = std::make_unique<TStartPage>(context_.profile.userDataDir + "pages/");
     ownPagesUrl_ = OwnPageAddress("");

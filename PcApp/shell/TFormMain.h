@@ -37,6 +37,7 @@ class TFindInPage;
 class TSkins;
 class TDataWindows;
 class TSiteWarning;
+class TTabHistory;
 class TEngineFactory;
 class TFavIconDownload;
 class TFrameBrowser1;
@@ -89,6 +90,7 @@ public:
     TPopupBlocker* PopupBlocker() const { return popupBlocker_.get(); }
     TEnginePanel* EnginePanel() const { return enginePanel_.get(); }
     TPagePrinter* PagePrinter() const { return pagePrinter_.get(); }
+    TTabHistory* TabHistory() const { return tabHistory_.get(); }
     void ReopenClosedTab();
     // The current tab's other engine at the same address; remember stores it for the site.
     void SwitchEngine(bool remember = true);
@@ -219,6 +221,11 @@ private:
     // Shows the tab's other engine with the address loaded. Only the user's own switch
     // (remember) stores the choice for the site. False when the other engine cannot be had.
     bool SwitchEngineOf(TBrowserTab* record, const std::string& address, bool remember);
+    // Shows the tab's other view as it stands (for its back/forward list), carrying the
+    // cookies of the site at address.
+    void ShowOtherView(TBrowserTab* record, const std::string& address);
+    // The view left behind hides; the tab shows its other one.
+    void LeaveView(TBrowserTab* record, TEngineView* from);
     bool IsShownView(TTabSheet* sheet, const TEngineView* view) const;
     void UpdateNavigationButtons();
     void SetKernelIcon(int engine);
@@ -279,6 +286,7 @@ private:
     std::unique_ptr<TSkins> skins_;
     TTabSleeper* sleeper_ = nullptr;  // owned by the window
     std::unique_ptr<TSiteWarning> siteWarning_;
+    std::unique_ptr<TTabHistory> tabHistory_;
     std::unique_ptr<TQtMessageTarget> self_;
     std::unique_ptr<TFavIconDownload> favIcons_;
 

@@ -18,6 +18,7 @@
 #include "shell/TStartPage.h"
 #include "shell/page/TPageDialogs.h"
 #include "shell/page/TSiteWarning.h"
+#include "shell/page/TTabHistory.h"
 #include "shell/TTabSheet.h"
 #include "shell/chrome/TFavoritesCommands.h"
 #include "shell/page/TDownloadEntry.h"
@@ -233,10 +234,10 @@ void TFormMain::ConnectControls() {
     connect(f->bsSkinSpeedButtonNewTab, &QToolButton::clicked, this,
             [this] { OpenInForegroundTab(answers_.startPageUrl); });
     connect(f->bsSkinSpeedButtonBack, &QToolButton::clicked, this, [this] {
-        if (TBrowserTab* r = CurrentTab(); r && r->Shown()) r->Shown()->GoBack();
+        if (TBrowserTab* r = CurrentTab()) tabHistory_->GoBack(*r);
     });
     connect(f->bsSkinSpeedButtonForward, &QToolButton::clicked, this, [this] {
-        if (TBrowserTab* r = CurrentTab(); r && r->Shown()) r->Shown()->GoForward();
+        if (TBrowserTab* r = CurrentTab()) tabHistory_->GoForward(*r);
     });
     connect(f->bsSkinSpeedButtonRefresh, &QToolButton::clicked, this, [this] {
         if (TBrowserTab* r = CurrentTab(); r && r->Shown()) r->Shown()->Reload();

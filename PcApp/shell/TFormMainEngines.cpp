@@ -1,5 +1,7 @@
 // The main window's engine views: creating and wiring them, the engine switch and the events
 // that keep the tab, the address field, the history and the site icon in step.
+#include <utility>
+
 #include "common/Messages.h"
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
@@ -23,6 +25,7 @@
 #include "shell/page/TPopups.h"
 #include "shell/page/TSiteWarning.h"
 #include "shell/page/TSwitchSuggestion.h"
+#include "shell/page/TTabHistory.h"
 #include "shell/page/TZoom.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
@@ -80,7 +83,12 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
         if (!StartsWith(url, ownPagesUrl_)) History()->SetFailed(url, !ok);
     };
     view->OnLoadingStateChange = [this, page, view](bool loading) {
-        if (isClosing_ || !page || !IsShownView(page, view)) return;
+        if (isClosing_ || !page) return;
+        if (!IsShownView(page, view)) {
+            // The view the tab left reached its mark: Back and Forward may go across now.
+            if (!loading && PageIndexOf(page) == activePage_) UpdateNavigationButtons();
+            return;
+        }
         SetLoadingState(page, !loading);
         if (PageIndexOf(page) == activePage_) UpdateNavigationButtons();
     };
@@ -123,8 +131,8 @@ void TFormMain::WireView(TTabSheet* sheet, TEngineView* view) {
 void TFormMain::UpdateNavigationButtons() {
     const TBrowserTab* record = CurrentTab();
     const TEngineView* view = record ? record->Shown() : nullptr;
-    frame_->bsSkinSpeedButtonBack->setEnabled(view && view->CanGoBack());
-    frame_->bsSkinSpeedButtonForward->setEnabled(view && view->CanGoForward());
+    frame_->bsSkinSpeedButtonBack->setEnabled(view && TTabHistory::CanGoBack(*record));
+    frame_->bsSkinSpeedButtonForward->setEnabled(view && TTabHistory::CanGoForward(*record));
 }
 
 void TFormMain::SetKernelIcon(int engine) {
@@ -159,8 +167,10 @@ bool TFormMain::SwitchEngineOf(TBrowserTab* record, const std::string& address, 
     TTabSheet* sheet = record->Sheet;
     if (!sheet) return false;
     TEngineView* from = record->Shown();
+    if (!from) return false;
     // The user stays signed in: the site's cookies go with the tab before it loads there.
-    if (from) context_.engines->CarrySiteCookies(from->Kind(), address);
+    context_.engines->CarrySiteCookies(from->Kind(), address);
+    const bool sameAddress = from->Url() == address;
     if (record->Kernel == TBrowserTab::kIe) {
         if (!record->Browser) {
             record->Browser.reset(CreateChromiumView(sheet));
@@ -186,16 +196,40 @@ bool TFormMain::SwitchEngineOf(TBrowserTab* record, const std::string& address, 
     } else {
         return false;
     }
-    // The engine left behind lets its page go; its events no longer reach the tab.
+    TTabHistory::Crossed(*record, sameAddress);
+    // The engine left behind lets its page go. Its blank page marks in its list where the tab
+    // went across.
     from->Load("about:blank");
+    LeaveView(record, from);
+    return true;
+}
+
+void TFormMain::ShowOtherView(TBrowserTab* record, const std::string& address) {
+    TEngineView* from = record->Shown();
+    if (!from || !record->Sheet) return;
+    context_.engines->CarrySiteCookies(from->Kind(), address);
+    if (from->Kind() == TEngineView::TKind::Chromium) {
+        record->Kernel = TBrowserTab::kIe;
+        TDevToolsPane::Close(*record);
+    } else {
+        record->Kernel = TBrowserTab::kChromium;
+    }
+    LeaveView(record, from);
+}
+
+void TFormMain::LeaveView(TBrowserTab* record, TEngineView* from) {
+    // Its events no longer reach the tab.
     from->Widget()->hide();
-    record->EngineWindow = record->Shown()->Widget();
-    sheet->ShowView(record->EngineWindow);
+    TEngineView* shown = record->Shown();
+    record->EngineWindow = shown->Widget();
+    record->Sheet->ShowView(record->EngineWindow);
+    // A view shown again at the page it already has reports no new title.
+    if (const std::string title = shown->Title(); !title.empty() && !shown->Url().empty())
+        TitleChange(record->Sheet, shown, title);
     if (record == CurrentTab()) {
         SetKernelIcon(record->Kernel);
         UpdateNavigationButtons();
     }
-    return true;
 }
 
 void TFormMain::ChromiumAddressChange(TTabSheet* sheet, const std::string& url) {
@@ -203,7 +237,8 @@ void TFormMain::ChromiumAddressChange(TTabSheet* sheet, const std::string& url) 
     if (!record) return;
     // A link or script that leads to a site kept in the compatibility engine takes the tab
     // there; the site the tab came from keeps its own choice.
-    if (LowerAscii(url) != "about:blank" && EngineFor(url) == 1 &&
+    const bool returning = std::exchange(record->Returning, false);
+    if (!returning && LowerAscii(url) != "about:blank" && EngineFor(url) == 1 &&
         SwitchEngineOf(record, url, false)) {
         return;
     }

@@ -17,6 +17,7 @@
 #include "shell/TabStripLogic.h"
 #include "shell/page/TDevToolsPane.h"
 #include "shell/page/TPageDialogs.h"
+#include "shell/page/TTabHistory.h"
 #include "shell/page/TZoom.h"
 #include "store/TConfig.h"
 #include "store/TDomainKernel.h"
@@ -255,6 +256,7 @@ void TFormMain::SleepTab(TBrowserTab* record, const TPageState& state) {
     record->SleptHistory = record->Shown()->SaveHistory();
     record->SleptScrollX = state.scrollX;
     record->SleptScrollY = state.scrollY;
+    TTabHistory::Forget(*record);
     record->PendingUrl = address.empty() ? std::string("about:blank") : address;
     record->EngineWindow = nullptr;
     record->Browser.reset();

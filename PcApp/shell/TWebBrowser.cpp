@@ -211,6 +211,20 @@ bool TWebBrowser::CanGoBack() const {
     return view_ && view_->history()->canGoBack();
 }
 
+std::string TWebBrowser::EntryUrl(int offset) const {
+    if (!view_) return {};
+    const auto* history = view_->history();
+    const int index = history->currentItemIndex() + offset;
+    if (index < 0 || index >= history->count()) return {};
+    return history->itemAt(index).url().toString().toStdString();
+}
+
+void TWebBrowser::GoBy(int offset) {
+    auto* history = view_->history();
+    const int index = history->currentItemIndex() + offset;
+    if (offset != 0 && index >= 0 && index < history->count()) history->goToItem(history->itemAt(index));
+}
+
 bool TWebBrowser::CanGoForward() const {
     return view_ && view_->history()->canGoForward();
 }

@@ -68,6 +68,30 @@ TEST_F(ShellE2eTest, SiteStoredWithIeOpensInTheCompatibilityEngineAndLinksSwitch
     EXPECT_TRUE(WaitUntil([&] { return tab->Browser->Url() == "about:blank"; }));
 }
 
+TEST_F(ShellE2eTest, BackAfterAnEngineSwitchShowsThePreviousPage) {
+    auto w = Start();
+    w->OpenInNewTab(base + "/a", 0);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    w->NavigateCurrent(base + "/b");
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    TBrowserTab* tab = w->CurrentTab();
+    w->SwitchEngine();  // the user's switch, stored for the site
+    ASSERT_TRUE(WaitUntil([&] { return tab->Kernel == TBrowserTab::kIe && tab->Loaded == 1; }));
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    TFrameBrowser1* f = w->Frame();
+    ASSERT_TRUE(WaitUntil([&] { return f->bsSkinSpeedButtonBack->isEnabled(); }));
+    f->bsSkinSpeedButtonBack->click();
+    // The page before the switch, where it was shown.
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    EXPECT_EQ(tab->Kernel, TBrowserTab::kChromium);
+    EXPECT_EQ(f->EditUrl->text().toStdString(), base + "/a");
+    // Forward goes to the page after it, in the engine its site now asks for.
+    ASSERT_TRUE(WaitUntil([&] { return f->bsSkinSpeedButtonForward->isEnabled(); }));
+    f->bsSkinSpeedButtonForward->click();
+    EXPECT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    EXPECT_TRUE(WaitUntil([&] { return tab->Kernel == TBrowserTab::kIe; }));
+}
+
 TEST_F(ShellE2eTest, ServiceForcedDomainOpensInIeForTheRunOnly) {
     TReferenceService service;
     service.Script(

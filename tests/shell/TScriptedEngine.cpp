@@ -54,6 +54,18 @@ void TScriptedEngine::GoBack() {
     if (CanGoBack()) Show(history_[--position_]);
 }
 
+std::string TScriptedEngine::EntryUrl(int offset) const {
+    const long index = static_cast<long>(position_) + offset;
+    return index >= 0 && index < static_cast<long>(history_.size()) ? history_[index] : "";
+}
+
+void TScriptedEngine::GoBy(int offset) {
+    const long index = static_cast<long>(position_) + offset;
+    if (offset == 0 || index < 0 || index >= static_cast<long>(history_.size())) return;
+    position_ = static_cast<size_t>(index);
+    Show(history_[position_]);
+}
+
 void TScriptedEngine::GoForward() {
     if (CanGoForward()) Show(history_[++position_]);
 }

@@ -25,6 +25,8 @@ public:
     void GoForward() override;
     bool CanGoBack() const override { return position_ > 0; }
     bool CanGoForward() const override { return position_ + 1 < history_.size(); }
+    std::string EntryUrl(int offset) const override;
+    void GoBy(int offset) override;
     void Reload() override {
         ++reloads;
         Show(url_);

@@ -228,6 +228,55 @@ TEST_F(TabsAndAddressTest, BackAndForwardFollowTheCurrentTab) {
     EXPECT_TRUE(f->bsSkinSpeedButtonForward->isEnabled());
 }
 
+TEST_F(TabsAndAddressTest, ATabKeepsOneBackAndForwardListAcrossEngines) {
+    auto w = Start();
+    ASSERT_TRUE(Settled(*w));
+    TFrameBrowser1* f = w->Frame();
+    w->OpenInNewTab("http://one.test/", 0);
+    ASSERT_TRUE(Settled(*w));
+    TBrowserTab* tab = w->CurrentTab();
+    const auto shows = [&](TBrowserTab::TKernel kernel, const std::string& url) {
+        return WaitUntil([&] { return tab->Kernel == kernel && Shown(*w)->Url() == url; });
+    };
+    const auto back = [&] { f->bsSkinSpeedButtonBack->click(); };
+    const auto forward = [&] { f->bsSkinSpeedButtonForward->click(); };
+    w->NavigateCurrent("http://two.test/");
+    ASSERT_TRUE(shows(TBrowserTab::kChromium, "http://two.test/"));
+    // The user's switch: the same page in the other engine; Back is the page before it.
+    w->SwitchEngine(false);
+    ASSERT_TRUE(shows(TBrowserTab::kIe, "http://two.test/"));
+    EXPECT_TRUE(f->bsSkinSpeedButtonBack->isEnabled());
+    static_cast<TScriptedEngine*>(Shown(*w))->Navigate("http://three.test/");
+    ASSERT_TRUE(shows(TBrowserTab::kIe, "http://three.test/"));
+    back();
+    ASSERT_TRUE(shows(TBrowserTab::kIe, "http://two.test/"));
+    back();
+    ASSERT_TRUE(shows(TBrowserTab::kChromium, "http://one.test/"));
+    EXPECT_FALSE(f->bsSkinSpeedButtonBack->isEnabled());
+    // Forward retraces the same steps, across the engines again.
+    ASSERT_TRUE(WaitUntil([&] { return f->bsSkinSpeedButtonForward->isEnabled(); }));
+    forward();
+    ASSERT_TRUE(shows(TBrowserTab::kChromium, "http://two.test/"));
+    forward();
+    ASSERT_TRUE(shows(TBrowserTab::kIe, "http://two.test/"));
+    forward();
+    ASSERT_TRUE(shows(TBrowserTab::kIe, "http://three.test/"));
+    EXPECT_FALSE(f->bsSkinSpeedButtonForward->isEnabled());
+
+    // A typed address of the other engine's site: Back is the page the tab was on.
+    w->Kernels()->SetKernel("http://modern.test/", 0);
+    w->NavigateCurrent("http://modern.test/");
+    ASSERT_TRUE(shows(TBrowserTab::kChromium, "http://modern.test/"));
+    back();
+    ASSERT_TRUE(shows(TBrowserTab::kIe, "http://three.test/"));
+    // A new page there leaves nothing ahead.
+    static_cast<TScriptedEngine*>(Shown(*w))->Navigate("http://four.test/");
+    ASSERT_TRUE(shows(TBrowserTab::kIe, "http://four.test/"));
+    EXPECT_FALSE(f->bsSkinSpeedButtonForward->isEnabled());
+    // Every crossing carried the cookies of the site the tab went to.
+    EXPECT_EQ(engines.carried.back(), "chromium:http://three.test/");
+}
+
 TEST_F(TabsAndAddressTest, ANewBlankTabPutsTheCursorInTheAddressField) {
     auto w = Start();
     ASSERT_TRUE(Settled(*w));

@@ -8,6 +8,7 @@
 #include "shell/TEngineView.h"
 #include "shell/TFormMain.h"
 #include "shell/page/TPageSaver.h"
+#include "shell/page/TTabHistory.h"
 
 std::vector<TPageMenu::TItem> TPageMenu::Items(const TContextMenuData& data,
                                                const TPageState& page) {
@@ -50,8 +51,10 @@ void TPageMenu::Show(TEngineView* view, const TContextMenuData& data) {
     if (main_.IsClosing() || !view) return;
     QMenu menu(&main_);
     menu.setObjectName(QStringLiteral("PopupMenuPage"));
-    const TPageState page{view->Kind() == TEngineView::TKind::Chromium, view->CanGoBack(),
-                          view->CanGoForward()};
+    TBrowserTab* tab = main_.RecordOfView(view);
+    const TPageState page{view->Kind() == TEngineView::TKind::Chromium,
+                          tab ? TTabHistory::CanGoBack(*tab) : view->CanGoBack(),
+                          tab ? TTabHistory::CanGoForward(*tab) : view->CanGoForward()};
     for (const TItem& item : Items(data, page)) {
         if (item.id == kSeparator) {
             menu.addSeparator();
@@ -103,10 +106,10 @@ void TPageMenu::Run(TEngineView* view, const TContextMenuData& data, int command
             view->EditCommand(TEditCommand::SelectAll);
             break;
         case kBack:
-            view->GoBack();
+            if (TBrowserTab* tab = main_.RecordOfView(view)) main_.TabHistory()->GoBack(*tab);
             break;
         case kForward:
-            view->GoForward();
+            if (TBrowserTab* tab = main_.RecordOfView(view)) main_.TabHistory()->GoForward(*tab);
             break;
         case kReload:
             view->Reload();
