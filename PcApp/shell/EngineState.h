@@ -27,6 +27,20 @@ void LoadHistoryBytes(THistoryObject& history, const std::string& state) {
     in >> history;
 }
 
+// Their history objects also count and step alike (TEngineView::EntryUrl, GoBy).
+template <typename THistoryObject>
+std::string HistoryEntryUrl(const THistoryObject& history, int offset) {
+    const int index = history.currentItemIndex() + offset;
+    if (index < 0 || index >= history.count()) return {};
+    return history.itemAt(index).url().toString().toStdString();
+}
+
+template <typename THistoryObject>
+void HistoryGoBy(THistoryObject& history, int offset) {
+    const int index = history.currentItemIndex() + offset;
+    if (offset != 0 && index >= 0 && index < history.count()) history.goToItem(history.itemAt(index));
+}
+
 // The answer of PageStateScript; keepAwake also when the engine knows the page plays sound.
 inline TPageState PageStateOf(const QVariant& answer, bool audible) {
     const QVariantList values = answer.toList();

@@ -284,6 +284,13 @@ public:
     // A dialog of the page waits for its answer: the engine is inside the call that asked, so
     // the view must outlive the answer.
     bool InDialog() const { return dialogsOpen_ > 0; }
+    // What the shell keeps of the dialogs of a page the view showed: how many it raised and
+    // whether the user stopped it raising more. The view only holds it, for as long as it lives.
+    struct TDialogsAsked {
+        std::string url;
+        int count = 0;
+        bool blocked = false;
+    } DialogsAsked;
     // True with user and password filled in to answer exactly this request; false cancels it.
     std::function<bool(const TAuthRequest&, std::string& user, std::string& password)>
         OnAuthRequired;

@@ -212,17 +212,11 @@ bool TWebBrowser::CanGoBack() const {
 }
 
 std::string TWebBrowser::EntryUrl(int offset) const {
-    if (!view_) return {};
-    const auto* history = view_->history();
-    const int index = history->currentItemIndex() + offset;
-    if (index < 0 || index >= history->count()) return {};
-    return history->itemAt(index).url().toString().toStdString();
+    return view_ ? HistoryEntryUrl(*view_->history(), offset) : std::string();
 }
 
 void TWebBrowser::GoBy(int offset) {
-    auto* history = view_->history();
-    const int index = history->currentItemIndex() + offset;
-    if (offset != 0 && index >= 0 && index < history->count()) history->goToItem(history->itemAt(index));
+    HistoryGoBy(*view_->history(), offset);
 }
 
 bool TWebBrowser::CanGoForward() const {

@@ -14,22 +14,16 @@
 #include "shell/page/TFormIdentityAuth.h"
 #include "shell/page/TTabDialog.h"
 
-TPageDialogs::TPageAsks& TPageDialogs::AsksOf(const TEngineView* view) {
-    auto it = asks_.find(view);
-    if (it == asks_.end()) {
-        it = asks_.emplace(view, TPageAsks{}).first;
-        // A later view may be made at the same address: what this one's page asked goes with it.
-        QObject::connect(const_cast<TEngineView*>(view)->Widget(), &QObject::destroyed,
-                         [this, view] { asks_.erase(view); });
-    }
-    if (it->second.url != view->Url()) it->second = TPageAsks{view->Url()};
-    return it->second;
+TEngineView::TDialogsAsked& TPageDialogs::AsksOf(TEngineView* view) {
+    TEngineView::TDialogsAsked& asked = view->DialogsAsked;
+    if (asked.url != view->Url()) asked = {view->Url()};
+    return asked;
 }
 
 void TPageDialogs::ScriptDialog(TEngineView* view, TScriptDialog& dialog) {
     dialog.accepted = false;
     if (main_.IsClosing()) return;
-    TPageAsks& asks = AsksOf(view);
+    TEngineView::TDialogsAsked& asks = AsksOf(view);
     TBrowserTab* tab = main_.RecordOfView(view);
     if (asks.blocked) return;
     ++asks.count;
@@ -52,7 +46,7 @@ void TPageDialogs::ScriptDialog(TEngineView* view, TScriptDialog& dialog) {
         page->setFocus();
 }
 
-void TPageDialogs::Dismiss(const TEngineView* view, bool block) {
+void TPageDialogs::Dismiss(TEngineView* view, bool block) {
     if (!view) return;
     if (block) AsksOf(view).blocked = true;
     for (const auto& [asker, box] : open_)

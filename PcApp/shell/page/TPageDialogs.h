@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QtGlobal>
-#include <map>
 #include <string>
 #include <vector>
 
-class TEngineView;
+#include "shell/TEngineView.h"
+
 class TFormMain;
 struct TAuthRequest;
 struct TScriptDialog;
@@ -21,7 +21,7 @@ public:
     // is closing, gets it cancelled at once.
     void ScriptDialog(TEngineView* view, TScriptDialog& dialog);
     // Ends the view's open dialogs as cancelled; with block, the page it shows asks no more.
-    void Dismiss(const TEngineView* view, bool block);
+    void Dismiss(TEngineView* view, bool block);
     // Ends every open dialog (the window closes).
     void DismissAll();
     bool AnyOpen() const { return !open_.empty(); }
@@ -31,17 +31,11 @@ public:
     void CloseRequested(TEngineView* view);
 
 private:
-    // What a view's page has asked: counted per page shown, so that a new page starts afresh.
-    struct TPageAsks {
-        std::string url;
-        int count = 0;
-        bool blocked = false;
-    };
-    TPageAsks& AsksOf(const TEngineView* view);
+    // What the view's page has asked: counted per page shown, so that a new page starts afresh.
+    static TEngineView::TDialogsAsked& AsksOf(TEngineView* view);
 
     TFormMain& main_;
-    std::map<const TEngineView*, TPageAsks> asks_;
-    std::vector<std::pair<const TEngineView*, TTabDialog*>> open_;
+    std::vector<std::pair<TEngineView*, TTabDialog*>> open_;
     // The last answer given to a server: asked again at once for the same place, the server
     // refused it. The password is not kept.
     struct TLastSignIn {
