@@ -245,8 +245,8 @@ void TFormMain::ConnectControls() {
     connect(f->bsSkinSpeedButtonStop, &QToolButton::clicked, this, [this] {
         TBrowserTab* r = CurrentTab();
         if (!r || !r->Shown()) return;
-        // Stopping a page also silences its dialogs: what it asks goes unanswered.
-        pageDialogs_->Dismiss(r->Shown(), true);
+        // Stopping a page that is asking something silences it: what it asks goes unanswered.
+        if (r->Shown()->InDialog()) pageDialogs_->Dismiss(r->Shown(), true);
         r->Shown()->StopLoad();
         if (r->Sheet) SetLoadingState(r->Sheet, true);
     });

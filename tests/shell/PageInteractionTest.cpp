@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "ScriptedShellFixture.h"
+#include "shell/TFrameBrowser1.h"
 #include "common/ui/TQtMessageTarget.h"
 #include "downloads/TDownloadInfo.h"
 #include "downloads/ui/TFinishedSound.h"
@@ -253,6 +254,20 @@ TEST_F(PageInteractionTest, ATabWaitingForAnAnswerClosesAndTheWindowWithIt) {
     // The view outlived its call; the tab goes now.
     ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
     EXPECT_EQ(w->CurrentTab(), first);
+
+    // Stop ends a question the page is asking and silences it; a Stop with nothing asked
+    // silences nothing.
+    TEngineView* page = first->Shown();
+    w->Frame()->bsSkinSpeedButtonStop->click();
+    bool shown = false;
+    WhenTabDialog([&](QWidget*) {
+        shown = true;
+        w->Frame()->bsSkinSpeedButtonStop->click();
+    });
+    EXPECT_FALSE(page->AskScriptDialog(TScriptDialog::TKind::Confirm, "", "停止？").accepted);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(page->DialogsAsked.blocked);
+    page->DialogsAsked = {};
 
     // The window's × while a page waits: the box goes first, then the window.
     WhenTabDialog([&](QWidget*) { w->close(); });

@@ -114,7 +114,12 @@ bool TTabDialog::BlockMore() const {
 
 void TTabDialog::Place() {
     adjustSize();
-    if (!host_) return;
+    if (!host_) {
+        // A window of its own: over the middle of the window it speaks for.
+        if (const QWidget* over = parentWidget())
+            move(over->mapToGlobal(over->rect().center()) - rect().center());
+        return;
+    }
     // Near the top of the page, where the eye is, as wide as fits.
     const int width = qMin(kWidth, qMax(200, host_->width() - 20));
     setFixedWidth(width);
