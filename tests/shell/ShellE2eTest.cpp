@@ -92,6 +92,24 @@ TEST_F(ShellE2eTest, BackAfterAnEngineSwitchShowsThePreviousPage) {
     EXPECT_TRUE(WaitUntil([&] { return tab->Kernel == TBrowserTab::kIe; }));
 }
 
+TEST_F(ShellE2eTest, BackAfterASwitchFromTheCompatibilityEngineShowsThePreviousPageThere) {
+    auto w = Start();
+    w->Kernels()->SetKernel(base + "/", 1);
+    w->OpenInNewTab(base + "/a", 0);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    w->NavigateCurrent(base + "/b");
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
+    TBrowserTab* tab = w->CurrentTab();
+    ASSERT_EQ(tab->Kernel, TBrowserTab::kIe);
+    w->SwitchEngine(false);
+    ASSERT_TRUE(WaitUntil([&] { return tab->Kernel == TBrowserTab::kChromium && tab->Loaded == 1; }));
+    TFrameBrowser1* f = w->Frame();
+    ASSERT_TRUE(WaitUntil([&] { return f->bsSkinSpeedButtonBack->isEnabled(); }));
+    f->bsSkinSpeedButtonBack->click();
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    EXPECT_EQ(tab->Kernel, TBrowserTab::kIe);
+}
+
 TEST_F(ShellE2eTest, ServiceForcedDomainOpensInIeForTheRunOnly) {
     TReferenceService service;
     service.Script(
