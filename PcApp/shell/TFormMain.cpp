@@ -44,6 +44,7 @@
 #include "shell/chrome/TWindowFrame.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TFindInPage.h"
+#include "shell/page/TClosedTabs.h"
 #include "shell/page/TPageDialogs.h"
 #include "shell/page/TTabHistory.h"
 #include "shell/page/TPageEncoding.h"
@@ -112,6 +113,8 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
                                       tab->Shown()->SetPopupsAllowed(true);
                               }});
     pageDialogs_ = std::make_unique<TPageDialogs>(*this);
+    closedTabs_ = std::make_unique<TClosedTabs>(
+        [this] { return History(); }, [this](const std::string& url) { OpenInNewTab(url, 0); });
     tabHistory_ = std::make_unique<TTabHistory>(
         [this](TBrowserTab& tab, const std::string& address) { ShowOtherView(&tab, address); });
     pageMenu_ = std::make_unique<TPageMenu>(*this);

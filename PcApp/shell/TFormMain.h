@@ -38,6 +38,7 @@ class TSkins;
 class TDataWindows;
 class TSiteWarning;
 class TTabHistory;
+class TClosedTabs;
 class TEngineFactory;
 class TFavIconDownload;
 class TFrameBrowser1;
@@ -91,7 +92,7 @@ public:
     TEnginePanel* EnginePanel() const { return enginePanel_.get(); }
     TPagePrinter* PagePrinter() const { return pagePrinter_.get(); }
     TTabHistory* TabHistory() const { return tabHistory_.get(); }
-    void ReopenClosedTab();
+    TClosedTabs* ClosedTabs() const { return closedTabs_.get(); }
     // The current tab's other engine at the same address; remember stores it for the site.
     void SwitchEngine(bool remember = true);
     // "选项": the options tab, made once and activated after that.
@@ -287,6 +288,7 @@ private:
     TTabSleeper* sleeper_ = nullptr;  // owned by the window
     std::unique_ptr<TSiteWarning> siteWarning_;
     std::unique_ptr<TTabHistory> tabHistory_;
+    std::unique_ptr<TClosedTabs> closedTabs_;
     std::unique_ptr<TQtMessageTarget> self_;
     std::unique_ptr<TFavIconDownload> favIcons_;
 
@@ -302,9 +304,6 @@ private:
     QTimer timerCloseTab2_;
     QTimer timerRefreshTab_;
     std::vector<QPointer<TTabSheet>> loadingTabs_;
-    std::vector<std::string> reopenList_;
-    bool reopenListRead_ = false;
-    int reopenCount_ = 0;
 
     bool isClosing_ = false;
     bool startupDone_ = false;

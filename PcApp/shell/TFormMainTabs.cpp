@@ -1,4 +1,4 @@
-// The main window's tabs: opening, switching, closing in two timed steps, reopening, and the
+// The main window's tabs: opening, switching, closing in two timed steps, and the
 // page control the tab strip draws.
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 #include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
 #include "shell/TabStripLogic.h"
+#include "shell/page/TClosedTabs.h"
 #include "shell/page/TDevToolsPane.h"
 #include "shell/page/TPageDialogs.h"
 #include "shell/page/TTabHistory.h"
@@ -353,11 +354,7 @@ void TFormMain::CloseTabStep1(int page) {
         return;
     }
     slots_[static_cast<size_t>(page)] = TTabSlot();
-    // A page asking something goes unanswered, and asks nothing more on its way out.
-    if (TBrowserTab* record = TabById(sheet->Tag)) {
-        pageDialogs_->Dismiss(record->Browser.get(), true);
-        pageDialogs_->Dismiss(record->WebBrowser.get(), true);
-    }
+    if (TBrowserTab* record = TabById(sheet->Tag)) pageDialogs_->TabClosing(*record);
     // Bound to the page itself: an earlier page removed first must not make this request
     // close its neighbour.
     if (std::find(pendingClose_.begin(), pendingClose_.end(), sheet) == pendingClose_.end()) {
@@ -402,13 +399,7 @@ void TFormMain::CloseTabStep3() {
     const std::string title = sheet->Caption.toStdString();
     RemovePage(index);
     pendingClose_.erase(pendingClose_.begin());
-    if (History() && !moved) {
-        History()->Add({"", title, address, 0, true});
-        reopenList_.clear();
-        for (const auto& entry : History()->GetClosed()) reopenList_.push_back(entry.SiteUrl);
-        reopenListRead_ = true;
-        reopenCount_ = 0;
-    }
+    if (!moved) closedTabs_->Closed(title, address);
     PageControl1Change();
     if (!pendingClose_.empty()) timerCloseTab1_.start();
 }
@@ -435,17 +426,4 @@ void TFormMain::RemovePage(int index) {
 
 void TFormMain::ToggleDevTools() {
     if (TBrowserTab* record = CurrentTab()) TDevToolsPane::Toggle(*record, *context_.engines);
-}
-
-void TFormMain::ReopenClosedTab() {
-    if (reopenCount_ >= 10) return;
-    if (!reopenListRead_ && History()) {
-        for (const auto& entry : History()->GetClosed()) reopenList_.push_back(entry.SiteUrl);
-        reopenListRead_ = true;
-        reopenCount_ = 0;
-    }
-    if (reopenCount_ < static_cast<int>(reopenList_.size())) {
-        OpenInNewTab(reopenList_[static_cast<size_t>(reopenCount_)], 0);
-        ++reopenCount_;
-    }
 }

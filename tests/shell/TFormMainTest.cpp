@@ -9,6 +9,7 @@
 #include "shell/TFrameBrowser1.h"
 #include "shell/TTabSheet.h"
 #include "shell/TabStripLogic.h"
+#include "shell/page/TClosedTabs.h"
 #include "store/TConfig.h"
 #include "store/TDb.h"
 #include "store/TDomainKernel.h"
@@ -171,8 +172,8 @@ TEST_F(TFormMainTest, ReopenBringsBackClosedPagesNewestFirst) {
     ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
     w->PostCloseTab(2);
     ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
-    w->ReopenClosedTab();
-    w->ReopenClosedTab();
+    w->ClosedTabs()->Reopen();
+    w->ClosedTabs()->Reopen();
     ASSERT_TRUE(Settled(*w));
     ASSERT_EQ(w->PageCount(), 5);
     EXPECT_EQ(static_cast<TScriptedEngine*>(w->TabById(w->Page(2)->Tag)->Shown())->Url(),
@@ -259,7 +260,7 @@ TEST_F(TFormMainTest, TabsOpenAtTheCloseAreReopenedByCtrlShiftTAfterTheNextStart
     }
     auto w = Start();
     ASSERT_TRUE(Settled(*w));
-    w->ReopenClosedTab();
+    w->ClosedTabs()->Reopen();
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(Shown(*w)->Url(), "http://kept.test/");
 }

@@ -14,6 +14,7 @@
 #include "shell/TToolsBar.h"
 #include "shell/chrome/TDataWindows.h"
 #include "shell/chrome/TFavoritesCommands.h"
+#include "shell/page/TClosedTabs.h"
 #include "shell/page/TFindInPage.h"
 #include "shell/page/TZoom.h"
 #include "store/TConfig.h"
@@ -163,7 +164,7 @@ void THotKeys::Run(const KeyTable::TAction& action) {
             main_.OpenInForegroundTab(main_.StartPageUrl());
             break;
         case TCommand::ReopenTab:
-            main_.ReopenClosedTab();
+            main_.ClosedTabs()->Reopen();
             break;
         case TCommand::Stop:
             frame->bsSkinSpeedButtonStop->click();

@@ -53,6 +53,11 @@ void TPageDialogs::Dismiss(TEngineView* view, bool block) {
         if (asker == view) box->Dismiss();
 }
 
+void TPageDialogs::TabClosing(TBrowserTab& tab) {
+    Dismiss(tab.Browser.get(), true);
+    Dismiss(tab.WebBrowser.get(), true);
+}
+
 void TPageDialogs::DismissAll() {
     for (const auto& [asker, box] : open_) {
         AsksOf(asker).blocked = true;

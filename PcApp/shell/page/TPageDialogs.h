@@ -8,6 +8,7 @@
 
 class TFormMain;
 struct TAuthRequest;
+struct TBrowserTab;
 struct TScriptDialog;
 class TTabDialog;
 
@@ -22,6 +23,8 @@ public:
     void ScriptDialog(TEngineView* view, TScriptDialog& dialog);
     // Ends the view's open dialogs as cancelled; with block, the page it shows asks no more.
     void Dismiss(TEngineView* view, bool block);
+    // The tab goes: what its views ask goes unanswered, and they ask nothing more.
+    void TabClosing(TBrowserTab& tab);
     // Ends every open dialog (the window closes).
     void DismissAll();
     bool AnyOpen() const { return !open_.empty(); }
