@@ -71,8 +71,11 @@ protected:
             auto* dialog = dynamic_cast<TFormAddToFav*>(modal);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->bsSkinEditWebsiteName->text(), expectedTitle);
-            // What is typed next names the favorite.
-            EXPECT_EQ(QApplication::focusWidget(), dialog->bsSkinEditWebsiteName);
+            // What is typed next names the favorite, once the X server has made the dialog
+            // the active window (that comes after it shows, at its own pace).
+            EXPECT_TRUE(WaitUntil(
+                [&] { return QApplication::focusWidget() == dialog->bsSkinEditWebsiteName; },
+                3000));
             seen = true;
             dialog->bsSkinButtonOK->click();
         });
