@@ -23,26 +23,6 @@
 #include "store/TPageLog.h"
 #include "tools/ui/ProxyApply.h"
 
-namespace {
-
-// Hands the download workers' messages to the queue on the main thread.
-class TQueueInbox : public QObject {
-public:
-    explicit TQueueInbox(std::function<void(TMessage&)> handler) : handler_(std::move(handler)) {}
-    bool event(QEvent* e) override {
-        if (e->type() >= QEvent::User) {
-            handler_(static_cast<TQtMessageEvent*>(e)->Message());
-            return true;
-        }
-        return QObject::event(e);
-    }
-
-private:
-    std::function<void(TMessage&)> handler_;
-};
-
-}  // namespace
-
 TBrowserServices::TBrowserServices(TShellContext context) : context_(std::move(context)) {
     db_ = std::make_unique<TDb>();
     config_ = std::make_unique<TConfig>(*db_);
@@ -104,7 +84,7 @@ void TBrowserServices::StartPhase2() {
     }
     favorites_ = std::make_unique<TFavorites>(*db_);
     popupSites_ = std::make_unique<TPopupSites>(*db_);
-    queueInbox_ = std::make_unique<TQueueInbox>([this](TMessage& m) {
+    queueInbox_ = std::make_unique<TMessageInbox>([this](TMessage& m) {
         if (downloads_) downloads_->HandleMessage(m);
     });
     queueTarget_ = std::make_unique<TQtMessageTarget>(queueInbox_.get());

@@ -80,7 +80,10 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
     UseLightColors(this);
     frame_ = new TFrameBrowser1(this);
     setCentralWidget(frame_);
-    frame_->PageControl1Tabs->SetModel(this);
+    tabs_ = std::make_unique<TTabsModel>(services_, *frame_->PageControl1);
+    tabs_->IsStartPage = [this](const std::string& url) { return IsStartPage(url); };
+    tabs_->AddObserver(this);
+    frame_->PageControl1Tabs->SetModel(tabs_.get());
 
     // Panels over the pages: the session offer and the address suggestions.
     panelConfirm_ = new QFrame(this);
@@ -108,7 +111,7 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
                               [this](const std::string& url) { OpenInNewTab(url, 0); },
                               [this](QWidget* sheet) {
                                   auto* page = dynamic_cast<TTabSheet*>(sheet);
-                                  TBrowserTab* tab = page ? TabById(page->Tag) : nullptr;
+                                  TBrowserTab* tab = page ? tabs_->TabById(page->Tag) : nullptr;
                                   if (tab && tab->Sheet == page && tab->Shown())
                                       tab->Shown()->SetPopupsAllowed(true);
                               }});
@@ -116,7 +119,9 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
     closedTabs_ = std::make_unique<TClosedTabs>(
         [this] { return History(); }, [this](const std::string& url) { OpenInNewTab(url, 0); });
     tabHistory_ = std::make_unique<TTabHistory>(
-        [this](TBrowserTab& tab, const std::string& address) { ShowOtherView(&tab, address); });
+        [this](TBrowserTab& tab, const std::string& address) {
+            tabs_->ShowOtherView(&tab, address);
+        });
     pageMenu_ = std::make_unique<TPageMenu>(*this);
     startPage_ = std::make_unique<TStartPage>(context_.profile.userDataDir + "pages/");
     ownPagesUrl_ = OwnPageAddress("");
@@ -132,28 +137,10 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
            std::min(860, std::max(screenHeight - 40, 700)));
     move(std::abs(screenWidth - width()) / 2, std::abs(screenHeight - height()) / 2);
 
-    // Page 0 parks engines; page 1 is the first spare page, shown as "新页面" until used.
-    for (int i = 0; i < 2; ++i) {
-        auto* sheet = new TTabSheet(1, frame_->PageControl1);
-        frame_->PageControl1->addWidget(sheet);
-        pages_.push_back(sheet);
-        slots_.emplace_back();
-    }
-    pages_[1]->Caption = QStringLiteral("新页面");
-    auto parking = std::make_unique<TBrowserTab>();
-    parking->Sheet = pages_[0];
-    tabMap_.emplace_back(1, std::move(parking));
-
-    timerCloseTab1_.setSingleShot(true);
-    timerCloseTab1_.setInterval(200);
-    timerCloseTab2_.setSingleShot(true);
-    timerCloseTab2_.setInterval(100);
     timerRefreshTab_.setInterval(250);
-    connect(&timerCloseTab1_, &QTimer::timeout, this, [this] { CloseTabStep2(); });
-    connect(&timerCloseTab2_, &QTimer::timeout, this, [this] { CloseTabStep3(); });
     connect(&timerRefreshTab_, &QTimer::timeout, this, [this] {
         frame_->PageControl1Tabs->update();
-        if (loadingTabs_.size() <= 1) timerRefreshTab_.stop();
+        if (tabs_->LoadingCount() <= 1) timerRefreshTab_.stop();
     });
     ConnectControls();
     toolsBar_ = std::make_unique<TToolsBar>(*this);
@@ -172,7 +159,7 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
     windowFrame_ = std::make_unique<TWindowFrame>(*this);
 
     favIcons_ = std::make_unique<TFavIconDownload>(*self_);
-    services_.AddWindow(this, [this] { return SessionTabs(); });
+    services_.AddWindow(this, [this] { return tabs_->SessionTabs(); });
     if (first_) {
         // The first window starts the process: the local preparation now, the service talk on
         // a worker that answers this window.
@@ -183,8 +170,8 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
 }
 
 TFormMain::~TFormMain() {
-    if (!isClosing_) {
-        isClosing_ = true;
+    if (!IsClosing()) {
+        tabs_->BeginClosing();
         ShutDown();
     }
 }
@@ -211,7 +198,7 @@ bool TFormMain::event(QEvent* e) {
 
 void TFormMain::HandleMessage(TMessage& message) {
     // Messages still under way when the window began closing find the stores gone.
-    if (isClosing_) return;
+    if (IsClosing()) return;
     switch (message.id) {
         case WM_STARTUP_PHASE2:
             StartupPhase2();
@@ -222,15 +209,11 @@ void TFormMain::HandleMessage(TMessage& message) {
         case WM_SERVICE_CONFIG:
             if (const auto* text = message.PayloadAs<std::string>()) ApplyServiceConfig(*text);
             break;
-        case WM_OPEN_IN_NEW_TAB:
-            if (!isClosing_) {
-                const auto* url = message.PayloadAs<std::string>();
-                OpenInNewTab(url ? *url : std::string(), static_cast<int>(message.param));
-            }
+        case WM_OPEN_IN_NEW_TAB: {
+            const auto* url = message.PayloadAs<std::string>();
+            OpenInNewTab(url ? *url : std::string(), static_cast<int>(message.param));
             break;
-        case WM_CLOSE_TAB:
-            CloseTabStep1(static_cast<int>(message.param));
-            break;
+        }
         case WM_NEW_DOWNLOAD:
             if (const auto* offer = message.PayloadAs<TDownloadOffer>()) {
                 if (Downloads()) Downloads()->NewDownload(*offer);
@@ -264,15 +247,15 @@ void TFormMain::HandleMessage(TMessage& message) {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    if (!isClosing_ && pageDialogs_->AnyOpen()) {
+    if (!IsClosing() && pageDialogs_->AnyOpen()) {
         // The engines wait inside their dialogs' calls: the window goes once those returned.
         pageDialogs_->DismissAll();
         event->ignore();
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (!isClosing_) {
-        isClosing_ = true;
+    if (!IsClosing()) {
+        tabs_->BeginClosing();
         try {
             // The control being edited on the options page stores its value as it loses the
             // focus.
@@ -288,13 +271,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 void TFormMain::ShutDown() {
     suggestions_->Hide();
-    timerCloseTab1_.stop();
-    timerCloseTab2_.stop();
     timerRefreshTab_.stop();
     if (sleeper_) sleeper_->Timer().stop();
     services_.RemoveWindow(this);
     // Views go before their pages.
-    tabMap_.clear();
+    tabs_->Clear();
     favIcons_.reset();
     favoritesCommands_.reset();
 }

@@ -11,7 +11,7 @@
 
 #include "shell/TBrowserServices.h"
 #include "shell/TBrowserTab.h"
-#include "shell/TTabStrip.h"
+#include "shell/TTabsModel.h"
 
 class QLabel;
 class QPushButton;
@@ -49,7 +49,7 @@ struct TMessage;
 // A main window of the browser: its tabs and their engine views, and the hub its parts post
 // their messages to. What the windows share (the stores, the downloads, the service's answers)
 // the process's services hold.
-class TFormMain : public QMainWindow, public TTabStripModel {
+class TFormMain : public QMainWindow, private TTabsObserver {
 public:
     // The first window of a process starts the services; any later one opens addresses, or the
     // home page when none is given.
@@ -66,20 +66,9 @@ public:
     // A new tab for a window a page opened: a fresh view of the given engine (nothing loaded
     // yet), or nullptr when that engine cannot be had.
     TBrowserTab* NewTabForWindow(TEngineView::TKind kind, const std::string& url, bool activate);
-    TBrowserTab* RecordOfView(const TEngineView* view) const;
-    TBrowserTab* CurrentTab() const;
-    TBrowserTab* TabById(int id) const;
-    // The tab of the page while it still shows this view at this address (an answer that comes
-    // later, from a page's renderer, is for it only then); nullptr once closing.
-    TBrowserTab* TabShowing(const TTabSheet* sheet, const TEngineView* view,
-                            const std::string& url) const;
-    TTabSheet* Page(int index) const;
-    int PageIndexOf(const TTabSheet* sheet) const;
-    void PostCloseTab(int page);
-    // Releases a background tab's views; it keeps its address, title, icon and back/forward
-    // list and loads again when shown.
-    void SleepTab(TBrowserTab* record, const TPageState& state);
-    TTabSleeper* Sleeper() const { return sleeper_; }
+    // The window's tabs.
+    TTabsModel& Tabs() const { return *tabs_; }
+    TTabSleeper* Sleeper() const { return sleeper_.get(); }
     TZoom* Zoom() const { return zoom_.get(); }
     TPageEncoding* PageEncoding() const { return pageEncoding_.get(); }
     TFindInPage* FindInPage() const { return findInPage_.get(); }
@@ -113,26 +102,12 @@ public:
     void Suggest(const QString& text);
     void GoHome();
 
-    // Session: the addresses this window's session keeps, and the last session reopened.
-    std::vector<std::string> SessionTabs() const;
-    bool IsPageOfTheWeb(const std::string& url) const;
+    // Session: the last session reopened.
     void RestoreSession();
     // The answer to the offer of the last session ("是" restores it).
     void AnswerSessionOffer(bool restore);
     // Opens addresses handed over by a later launch, in this window.
     void OpenHandedOver(const std::vector<std::string>& addresses);
-
-    // TTabStripModel.
-    int PageCount() const override;
-    int ActivePageIndex() const override;
-    QString PageCaption(int page) const override;
-    QPixmap PageIcon(int page) const override;
-    int CurrentTabWidth() const override { return tabWidth_; }
-    void ActivatePage(int page) override;
-    void RequestCloseTab(int page) override { PostCloseTab(page); }
-    void MoveActivePage(int to) override;
-    // Onto the window under that point, else into a new window.
-    void DetachActivePage(const QPoint& globalPos) override;
 
     // Takes the current tab to another window (nullptr: a new one), back/forward list and all.
     void MoveActiveTabTo(TFormMain* target);
@@ -158,13 +133,12 @@ public:
     TAddressSuggestions* Suggestions() const { return suggestions_.get(); }
     TDownloadEntry* Downloads() const { return services_.Downloads(); }
     TDownloadQueue* DownloadQueue() const { return services_.DownloadQueue(); }
-    const TTabSlot& Slot(int page) const { return slots_[static_cast<size_t>(page)]; }
     THistory* History() const { return services_.History(); }
     TPageLog* PageLog() const { return services_.PageLog(); }
     TDataWindows* DataWindows() const { return dataWindows_.get(); }
     TDomainKernel* Kernels() const { return services_.Kernels(); }
     TConfig* Config() const { return services_.Config(); }
-    bool IsClosing() const { return isClosing_; }
+    bool IsClosing() const { return tabs_->IsClosing(); }
     bool StartupDone() const { return startupDone_; }
     bool ServiceConfigApplied() const { return answers_.configApplied; }
     const std::string& StartPageUrl() const { return answers_.startPageUrl; }
@@ -188,53 +162,34 @@ private:
     void ShowServiceConfig();
     // The start page, or the home page when the user set one.
     void OpenHomeTab();
-    void SessionChanged();
     void ShutDown();
     // RegisterBossKey: the stored boss key grabbed; the user is told when it cannot be had.
     void RegisterBossKey();
 
     // Tabs.
-    TTabSheet* AddSpareSheet();
     void UpdateTabWidths();
     void PlaceNewTabButton();
     void PageControl1Change();
-    void CloseTabStep1(int page);
-    void CloseTabStep2();
-    void CloseTabStep3();
-    void RemovePage(int index);
-
     void OpenTab(const std::string& url, int engine, bool activate);
-    // A tab on the spare page showing a new view of the kind asked for (Chromium when the
-    // compatibility engine cannot be had and fallBack allows it), or nullptr.
-    TBrowserTab* AddTab(TEngineView::TKind kind, const std::string& caption, bool activate,
-                        bool fallBack);
-    // A tab of the restored session that gets its view when it is first shown.
-    TBrowserTab* AddWaitingTab(const std::string& url);
-    void WakeTab(TBrowserTab* record);
 
-    // Engines.
-    TEngineView* CreateChromiumView(TTabSheet* sheet);
-    TEngineView* CreateIeView(TTabSheet* sheet);
-    // The events both kinds of view report alike.
-    void WireView(TTabSheet* sheet, TEngineView* view);
-    // The engine an address opens in: its site's stored or forced choice, else Chromium.
-    int EngineFor(const std::string& address) const;
-    // Shows the tab's other engine with the address loaded. Only the user's own switch
-    // (remember) stores the choice for the site. False when the other engine cannot be had.
-    bool SwitchEngineOf(TBrowserTab* record, const std::string& address, bool remember);
-    // Shows the tab's other view as it stands (for its back/forward list), carrying the
-    // cookies of the site at address.
-    void ShowOtherView(TBrowserTab* record, const std::string& address);
-    // The view left behind hides; the tab shows its other one.
-    void LeaveView(TBrowserTab* record, TEngineView* from);
-    bool IsShownView(TTabSheet* sheet, const TEngineView* view) const;
+    // What the tabs tell the window (TTabsObserver).
+    void ViewMade(TTabSheet& sheet, TEngineView& view) override;
+    void Activated() override { PageControl1Change(); }
+    void StripChanged() override;
+    void SessionChanged() override;
+    void AddressChanged(TBrowserTab& tab, const std::string& url) override;
+    void TitleChanged(TBrowserTab& tab, const std::string& title) override;
+    void LoadingChanged(TBrowserTab& tab, bool loaded) override;
+    void ListsChanged(TBrowserTab& tab) override;
+    void EngineChanged(TBrowserTab& tab) override;
+    void Closing(TBrowserTab& tab) override;
+    void Closed(const std::string& title, const std::string& address) override;
+    void LastTabClosing() override { close(); }
+    // Onto the window under that point, else into a new window.
+    void DetachRequested(const QPoint& globalPos) override;
+
     void UpdateNavigationButtons();
     void SetKernelIcon(int engine);
-    void ChromiumAddressChange(TTabSheet* sheet, const std::string& url);
-    void TitleChange(TTabSheet* sheet, TEngineView* view, const std::string& title);
-    void IeDocumentComplete(TTabSheet* sheet, const std::string& url);
-    void SetLoadingState(TTabSheet* sheet, bool loaded);
-    std::string AddressOf(const TBrowserTab* record) const;
 
     // Address bar and the rest of the window.
     void UpdateSiteIdentity(TBrowserTab* record);
@@ -285,27 +240,16 @@ private:
     std::unique_ptr<TPageEncoding> pageEncoding_;
     std::unique_ptr<TFindInPage> findInPage_;
     std::unique_ptr<TSkins> skins_;
-    TTabSleeper* sleeper_ = nullptr;  // owned by the window
+    std::unique_ptr<TTabSleeper> sleeper_;
     std::unique_ptr<TSiteWarning> siteWarning_;
     std::unique_ptr<TTabHistory> tabHistory_;
     std::unique_ptr<TClosedTabs> closedTabs_;
     std::unique_ptr<TQtMessageTarget> self_;
     std::unique_ptr<TFavIconDownload> favIcons_;
 
-    // The page control: page 0 is the parking page, the last one the spare page.
-    std::vector<TTabSheet*> pages_;
-    std::vector<TTabSlot> slots_;
-    int activePage_ = 0;
-    std::vector<std::pair<int, std::unique_ptr<TBrowserTab>>> tabMap_;
-    int tabCounter_ = 1;
-    int tabWidth_ = 178;
-    std::vector<QPointer<TTabSheet>> pendingClose_;
-    QTimer timerCloseTab1_;
-    QTimer timerCloseTab2_;
+    std::unique_ptr<TTabsModel> tabs_;
     QTimer timerRefreshTab_;
-    std::vector<QPointer<TTabSheet>> loadingTabs_;
 
-    bool isClosing_ = false;
     bool startupDone_ = false;
     bool focusAddressOnActivate_ = false;
     QPoint editUrlPress_;

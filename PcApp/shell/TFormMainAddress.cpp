@@ -42,7 +42,7 @@ void TFormMain::ShowAddress(const std::string& address, bool force) {
 void TFormMain::ShowPadlock() {
     // An address's "https://" proves nothing (an engine's error page for a refused certificate
     // has it too): only what the engine verified gets the padlock.
-    TBrowserTab* record = CurrentTab();
+    TBrowserTab* record = tabs_->CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     const bool verified = view && view->CertificateVerified();
     frame_->ImageUrl->setPixmap(verified ? TShellImages::UrlLock() : TShellImages::UrlEarth());
@@ -51,8 +51,8 @@ void TFormMain::ShowPadlock() {
 }
 
 void TFormMain::NavigateCurrent(const std::string& address) {
-    TBrowserTab* record = CurrentTab();
-    if (!record || isClosing_) return;
+    TBrowserTab* record = tabs_->CurrentTab();
+    if (!record || IsClosing()) return;
     if (LowerAscii(address) == "about:config") {
         OpenOptions();
         return;
@@ -62,7 +62,7 @@ void TFormMain::NavigateCurrent(const std::string& address) {
         return;
     }
     // The address opens in the engine its own site calls for, whatever the tab showed before.
-    if (EngineFor(address) != record->Kernel && SwitchEngineOf(record, address, false)) return;
+    if (tabs_->EngineFor(address) != record->Kernel && tabs_->SwitchEngineOf(record, address, false)) return;
     if (TEngineView* view = record->Shown()) view->Load(address);
 }
 
@@ -84,7 +84,7 @@ void TFormMain::UpdateSiteIdentity(TBrowserTab* record) {
     if (!record) return;
     std::string name;
     const TDomainStatus status =
-        services_.DomainAuth() ? services_.DomainAuth()->Check(AddressOf(record), &name) : TDomainStatus::Unknown;
+        services_.DomainAuth() ? services_.DomainAuth()->Check(tabs_->AddressOf(record), &name) : TDomainStatus::Unknown;
     frame_->bsSkinPanelDangerWebsite->setVisible(status == TDomainStatus::UnSafe);
     frame_->bsSkinPanelSafe->setVisible(status == TDomainStatus::Safe);
     frame_->ImageSafe->setVisible(status == TDomainStatus::Safe);
@@ -115,9 +115,9 @@ void TFormMain::EditUrlKeyUp(int key) {
         Suggest(edit->text());
     } else if (key == Qt::Key_Escape) {
         suggestions_->Hide();
-        if (TBrowserTab* record = CurrentTab()) {
+        if (TBrowserTab* record = tabs_->CurrentTab()) {
             ShowAddress(
-                record->Kernel == TBrowserTab::kOptions ? "about:config" : AddressOf(record), true);
+                record->Kernel == TBrowserTab::kOptions ? "about:config" : tabs_->AddressOf(record), true);
             edit->selectAll();
         }
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
@@ -128,7 +128,7 @@ void TFormMain::EditUrlKeyUp(int key) {
 
 // Enter acts on the press, as in every browser: which modifiers are held then decides.
 void TFormMain::EditUrlEnter(Qt::KeyboardModifiers modifiers) {
-    if (!CurrentTab()) return;
+    if (!tabs_->CurrentTab()) return;
     suggestions_->Hide();
     const std::string text = TypedTarget(Trim(frame_->EditUrl->text().toStdString()));
     frame_->EditUrl->setModified(false);
@@ -197,7 +197,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormMain::GoHome() {
-    TBrowserTab* record = CurrentTab();
+    TBrowserTab* record = tabs_->CurrentTab();
     if (!record) return;
     TEngineView* view = record->Shown();
     if (view && LowerAscii(view->Url()) == "about:blank") {
@@ -214,7 +214,7 @@ void TFormMain::ShowSearchEngine() {
 }
 
 void TFormMain::Search() {
-    if (isClosing_) return;
+    if (IsClosing()) return;
     const TSearchEngines engines(context_.settings);
     const std::string target = engines.SearchTarget(
         Config()->SearchEngine, frame_->EditSearch->text().toStdString(), answers_.hotWord,
@@ -234,21 +234,20 @@ void TFormMain::ConnectControls() {
     connect(f->bsSkinSpeedButtonNewTab, &QToolButton::clicked, this,
             [this] { OpenInForegroundTab(answers_.startPageUrl); });
     connect(f->bsSkinSpeedButtonBack, &QToolButton::clicked, this, [this] {
-        if (TBrowserTab* r = CurrentTab()) tabHistory_->GoBack(*r);
+        if (TBrowserTab* r = tabs_->CurrentTab()) tabHistory_->GoBack(*r);
     });
     connect(f->bsSkinSpeedButtonForward, &QToolButton::clicked, this, [this] {
-        if (TBrowserTab* r = CurrentTab()) tabHistory_->GoForward(*r);
+        if (TBrowserTab* r = tabs_->CurrentTab()) tabHistory_->GoForward(*r);
     });
     connect(f->bsSkinSpeedButtonRefresh, &QToolButton::clicked, this, [this] {
-        if (TBrowserTab* r = CurrentTab(); r && r->Shown()) r->Shown()->Reload();
+        if (TBrowserTab* r = tabs_->CurrentTab(); r && r->Shown()) r->Shown()->Reload();
     });
     connect(f->bsSkinSpeedButtonStop, &QToolButton::clicked, this, [this] {
-        TBrowserTab* r = CurrentTab();
+        TBrowserTab* r = tabs_->CurrentTab();
         if (!r || !r->Shown()) return;
         // Stopping a page that is asking something silences it: what it asks goes unanswered.
         if (r->Shown()->InDialog()) pageDialogs_->Dismiss(r->Shown(), true);
-        r->Shown()->StopLoad();
-        if (r->Sheet) SetLoadingState(r->Sheet, true);
+        tabs_->Stop(*r);
     });
     connect(f->bsSkinSpeedButtonHome, &QToolButton::clicked, this, [this] { GoHome(); });
     connect(f->bsSkinSpeedButtonDownload, &QToolButton::clicked, this, [this] {

@@ -30,23 +30,7 @@ void TFormMain::WriteOwnStartPage() {
     }
 }
 
-bool TFormMain::IsPageOfTheWeb(const std::string& url) const {
-    // A blank tab and the browser's own pages are no page to keep or to reopen.
-    return !url.empty() && LowerAscii(url) != "about:blank" && !IsStartPage(url) &&
-           !StartsWith(url, ownPagesUrl_);
-}
-
-std::vector<std::string> TFormMain::SessionTabs() const {
-    std::vector<std::string> tabs;
-    for (int i = 1; i < PageCount() - 1; ++i) {
-        const TTabSlot& slot = slots_[static_cast<size_t>(i)];
-        if (!slot.IsOptions && IsPageOfTheWeb(slot.Url)) tabs.push_back(slot.Url);
-    }
-    return tabs;
-}
-
 void TFormMain::SessionChanged() {
-    if (isClosing_) return;
     if (TSessionKeeper* session = services_.Session()) session->Changed();
 }
 
@@ -87,7 +71,7 @@ void TFormMain::RestoreSession() {
 
 void TFormMain::OpenTabs(const std::vector<std::string>& list) {
     for (size_t i = 0; i < list.size(); ++i) {
-        TBrowserTab* current = CurrentTab();
+        TBrowserTab* current = tabs_->CurrentTab();
         // The first address goes to the current tab when it shows a Chromium view; the others
         // get tabs that load when they are first shown, so a large session costs one page.
         if (i == 0 && current && current->Kernel == TBrowserTab::kChromium && current->Browser) {
@@ -95,7 +79,7 @@ void TFormMain::OpenTabs(const std::vector<std::string>& list) {
         } else if (i == 0 || !current) {
             OpenInNewTab(list[i], 0);
         } else {
-            AddWaitingTab(list[i]);
+            tabs_->AddWaitingTab(list[i]);
         }
     }
 }
@@ -104,11 +88,11 @@ void TFormMain::CloseWindow() {
     // The window's tabs count as closed, so that Ctrl+Shift+T reaches them from another window
     // or after the next start.
     if (THistory* history = History()) {
-        for (int i = 1; i < PageCount() - 1; ++i) {
-            const TTabSheet* sheet = pages_[static_cast<size_t>(i)];
-            const TBrowserTab* record = TabById(sheet->Tag);
-            const std::string address = AddressOf(record);
-            if (record && !record->Moved && IsPageOfTheWeb(address))
+        for (int i = 1; i < tabs_->PageCount() - 1; ++i) {
+            const TTabSheet* sheet = tabs_->Page(i);
+            const TBrowserTab* record = tabs_->TabById(sheet->Tag);
+            const std::string address = tabs_->AddressOf(record);
+            if (record && !record->Moved && tabs_->IsPageOfTheWeb(address))
                 history->Add({"", sheet->Caption.toStdString(), address, 0, true});
         }
     }

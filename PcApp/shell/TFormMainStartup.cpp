@@ -55,14 +55,14 @@ void TFormMain::StartupPhase2() {
         // with it, without a start page before it; after a crash, when a page of it may be
         // the cause, only offered.
         const bool session = PageLog()->CountUrls() > 0;
-        const int pages = PageCount();
+        const int pages = tabs_->PageCount();
         if (session && (context_.restoreSession ||
                         (Config()->StartupMode == 0 && !context_.lastRunCrashed)))
             RestoreSession();
-        if (PageCount() == pages) OpenHomeTab();
+        if (tabs_->PageCount() == pages) OpenHomeTab();
         if (session && !context_.restoreSession && context_.lastRunCrashed) OfferSession();
     }
-    sleeper_ = new TTabSleeper(*this);
+    sleeper_ = std::make_unique<TTabSleeper>(*tabs_, [this] { return startupDone_; });
     sleeper_->SleepAfterMs = [this] {
         return Config() ? static_cast<int64_t>(Config()->TabSleepMinutes) * 60000 : 0;
     };
@@ -91,7 +91,7 @@ void TFormMain::ApplyServiceResult(TMessage& message) {
     answers_.gamePageUrl = OpenableAddress(result->gamePageUrl, TAddressSource::Service);
     if (Kernels()) Kernels()->LoadForcedDomains(result->engineDomains);
     // A page opened before the lists arrived (from the command line) gets its badge now.
-    UpdateSiteIdentity(CurrentTab());
+    UpdateSiteIdentity(tabs_->CurrentTab());
     answers_.fixedFavorites = result->fixedFavorites;
     if (favoritesCommands_) favoritesCommands_->SetFixedFavorites(answers_.fixedFavorites);
 }

@@ -47,20 +47,20 @@ void TFormMain::OpenHandedOver(const std::vector<std::string>& addresses) {
     activateWindow();
 }
 
-void TFormMain::DetachActivePage(const QPoint& globalPos) {
+void TFormMain::DetachRequested(const QPoint& globalPos) {
     // Let go over another window it joins that window; anywhere else it gets a window of its
     // own, unless it is its window's only tab.
     auto* target = dynamic_cast<TFormMain*>(QApplication::topLevelAt(globalPos));
     if (target == this) target = nullptr;
-    if (!target && PageCount() == 3) return;
+    if (!target && tabs_->PageCount() == 3) return;
     MoveActiveTabTo(target);
 }
 
 void TFormMain::MoveActiveTabTo(TFormMain* target) {
-    TBrowserTab* record = CurrentTab();
-    if (!record || record->Kernel == TBrowserTab::kOptions || isClosing_) return;
+    TBrowserTab* record = tabs_->CurrentTab();
+    if (!record || record->Kernel == TBrowserTab::kOptions || IsClosing()) return;
     TMovedTab moved;
-    moved.url = AddressOf(record);
+    moved.url = tabs_->AddressOf(record);
     moved.caption = record->Sheet->Caption.toStdString();
     moved.kernel = record->Kernel;
     moved.history = record->Shown() ? record->Shown()->SaveHistory() : record->SleptHistory;
@@ -71,7 +71,7 @@ void TFormMain::MoveActiveTabTo(TFormMain* target) {
     }
     target->AdoptTab(moved);
     record->Moved = true;
-    CloseTabStep1(activePage_);
+    tabs_->CloseTabStep1(tabs_->ActivePageIndex());
 }
 
 void TFormMain::AdoptTab(const TMovedTab& moved) {
@@ -80,12 +80,12 @@ void TFormMain::AdoptTab(const TMovedTab& moved) {
         adopted_.push_back(moved);
         return;
     }
-    TBrowserTab* record = AddWaitingTab(moved.url);
+    TBrowserTab* record = tabs_->AddWaitingTab(moved.url);
     if (!record) return;
     record->Kernel = moved.kernel;
     record->SleptHistory = moved.history;
     if (!moved.caption.empty()) record->Sheet->Caption = QString::fromStdString(moved.caption);
-    ActivatePage(PageIndexOf(record->Sheet));
+    tabs_->ActivatePage(tabs_->PageIndexOf(record->Sheet));
     raise();
     activateWindow();
 }

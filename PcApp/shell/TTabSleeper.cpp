@@ -5,10 +5,11 @@
 #include <QPointer>
 
 #include "shell/TBrowserTab.h"
-#include "shell/TFormMain.h"
 #include "shell/TTabSheet.h"
+#include "shell/TTabsModel.h"
 
-TTabSleeper::TTabSleeper(TFormMain& main) : QObject(&main), main_(main) {
+TTabSleeper::TTabSleeper(TTabsModel& tabs, std::function<bool()> ready)
+    : tabs_(tabs), ready_(std::move(ready)) {
     NowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
     timer_.setInterval(30000);
     connect(&timer_, &QTimer::timeout, this, [this] { Check(); });
@@ -27,26 +28,26 @@ int64_t TTabSleeper::Limit() const {
 }
 
 void TTabSleeper::Check() {
-    if (main_.IsClosing() || !main_.StartupDone()) return;
+    if (tabs_.IsClosing() || !ready_()) return;
     const int64_t now = NowMs();
     const int64_t after = Limit();
-    TBrowserTab* current = main_.CurrentTab();
-    for (int page = 1; page < main_.PageCount() - 1; ++page) {
-        TBrowserTab* tab = main_.TabById(main_.Page(page)->Tag);
+    TBrowserTab* current = tabs_.CurrentTab();
+    for (int page = 1; page < tabs_.PageCount() - 1; ++page) {
+        TBrowserTab* tab = tabs_.TabById(tabs_.Page(page)->Tag);
         if (!tab) continue;
         // A tab counts as shown until now while it is shown, and from when it was first seen.
         if (tab == current || tab->LastShownMs == 0) tab->LastShownMs = now;
         if (!MaySleep(*tab, tab == current, now, after)) continue;
         TEngineView* view = tab->Shown();
-        const int id = main_.Page(page)->Tag;
+        const int id = tabs_.Page(page)->Tag;
         view->AskPageState([this, id, view](const TPageState& state) {
             if (state.keepAwake) return;
             // Not inside the engine's own callback: the view goes.
             QTimer::singleShot(0, this, [this, id, view, state] {
-                TBrowserTab* tab = main_.TabById(id);
+                TBrowserTab* tab = tabs_.TabById(id);
                 if (!tab || tab->Shown() != view || QApplication::activeModalWidget()) return;
-                if (!MaySleep(*tab, tab == main_.CurrentTab(), NowMs(), Limit())) return;
-                main_.SleepTab(tab, state);
+                if (!MaySleep(*tab, tab == tabs_.CurrentTab(), NowMs(), Limit())) return;
+                tabs_.SleepTab(tab, state);
             });
         });
     }

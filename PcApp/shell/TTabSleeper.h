@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-class TFormMain;
+class TTabsModel;
 struct TBrowserTab;
 
 // Puts background tabs to sleep: a tab not shown for the set time gives up its engine view
@@ -15,7 +15,8 @@ struct TBrowserTab;
 // nothing sleeps while a dialog is open.
 class TTabSleeper : public QObject {
 public:
-    explicit TTabSleeper(TFormMain& main);
+    // ready: whether the window has started (nothing sleeps before).
+    TTabSleeper(TTabsModel& tabs, std::function<bool()> ready);
 
     // How long a tab may stay unshown (ms); 0 or less is never. The main window reads the
     // setting; tests shorten it.
@@ -31,6 +32,7 @@ public:
 private:
     int64_t Limit() const;
 
-    TFormMain& main_;
+    TTabsModel& tabs_;
+    std::function<bool()> ready_;
     QTimer timer_;
 };

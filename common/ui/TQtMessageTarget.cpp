@@ -16,3 +16,11 @@ bool TQtMainThreadInvoker::event(QEvent* e) {
     }
     return QObject::event(e);
 }
+
+bool TMessageInbox::event(QEvent* e) {
+    if (e->type() >= QEvent::User) {
+        handler_(static_cast<TQtMessageEvent*>(e)->Message());
+        return true;
+    }
+    return QObject::event(e);
+}

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 #include "common/TMessageTarget.h"
 
@@ -27,6 +28,17 @@ public:
 
 private:
     QPointer<QObject> receiver_;
+};
+
+// A receiver that hands every message posted to it to a handler, for a class that is no
+// QObject of its own.
+class TMessageInbox : public QObject {
+public:
+    explicit TMessageInbox(std::function<void(TMessage&)> handler) : handler_(std::move(handler)) {}
+    bool event(QEvent* e) override;
+
+private:
+    std::function<void(TMessage&)> handler_;
 };
 
 // A receiver on the main thread that runs WM_SYNCHRONIZE jobs for TCommonThread.

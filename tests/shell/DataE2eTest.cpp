@@ -73,11 +73,11 @@ TEST_F(DataE2eTest, OptionsTabStoresTheStartUpModeForTheNextStart) {
     auto* options =
         dynamic_cast<TFormOption*>(w->findChild<QWidget*>(QStringLiteral("TFormOption")));
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(w->PageCaption(w->ActivePageIndex()), QStringLiteral("选项设置"));
+    EXPECT_EQ(w->Tabs().PageCaption(w->Tabs().ActivePageIndex()), QStringLiteral("选项设置"));
     EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("about:config"));
-    const int pages = w->PageCount();
+    const int pages = w->Tabs().PageCount();
     w->OpenInNewTab("about:config", 0);
-    EXPECT_EQ(w->PageCount(), pages);
+    EXPECT_EQ(w->Tabs().PageCount(), pages);
     w->activateWindow();
     QApplication::setActiveWindow(w.get());
     options->bsSkinCheckRadioBoxOpenExitPage->setChecked(true);
@@ -92,8 +92,8 @@ TEST_F(DataE2eTest, OptionsTabStoresTheStartUpModeForTheNextStart) {
     // The last session is back at once, with no start page and no question before it.
     EXPECT_FALSE(w->PanelConfirm()->isVisible());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
-    for (int i = 0; i < w->PageCount(); ++i)
-        EXPECT_NE(w->PageCaption(i), QStringLiteral("新标签页")) << i;
+    for (int i = 0; i < w->Tabs().PageCount(); ++i)
+        EXPECT_NE(w->Tabs().PageCaption(i), QStringLiteral("新标签页")) << i;
 }
 
 TEST_F(DataE2eTest, ClearingRemovesCookiesCachesAndHistoryInBothEnginesAndKeepsTheRest) {
@@ -153,7 +153,7 @@ TEST_F(DataE2eTest, HistoryWindowOpensAVisitInANewTab) {
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     w->NavigateCurrent(base + "/b");
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
-    const int pages = w->PageCount();
+    const int pages = w->Tabs().PageCount();
     bool seen = false;
     WhenModal([&](QWidget* modal) {
         auto* window = dynamic_cast<TFormManageHistory*>(modal);
@@ -167,6 +167,6 @@ TEST_F(DataE2eTest, HistoryWindowOpensAVisitInANewTab) {
     QApplication::setActiveWindow(w.get());
     QTest::keyClick(w.get(), Qt::Key_H, Qt::ControlModifier);
     ASSERT_TRUE(seen);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 1; }));
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
 }

@@ -145,8 +145,8 @@ TEST_P(DownloadE2eTest, APageThatNavigatesToAFileOffersItAndEnterDownloadsIt) {
     const TDownloadInfo row = w->DownloadQueue()->ReadRecord(url);
     EXPECT_EQ(row.FileName, Folder() + "plain.bin");
     // The page that offered the file stays as it was, with nothing new in its history.
-    EXPECT_EQ(w->CurrentTab()->Shown()->Url(), base + "/navigate-to-file");
-    EXPECT_FALSE(w->CurrentTab()->Shown()->CanGoBack());
+    EXPECT_EQ(w->Tabs().CurrentTab()->Shown()->Url(), base + "/navigate-to-file");
+    EXPECT_FALSE(w->Tabs().CurrentTab()->Shown()->CanGoBack());
     EXPECT_EQ(Sha(ReadAll(row.FileName)), Sha(kFile));
     // The last folder used is proposed next time.
     EXPECT_EQ(w->Config()->LastDownloadFolder, Folder());
@@ -185,7 +185,7 @@ TEST_P(DownloadE2eTest, ADownloadBehindASignInCarriesThePagesCookies) {
     WaitUntil([] { return false; }, 1000);  // the engine's cookie store has spoken
     WhenDialog(true);
     // The page goes there itself (a typed address would open in its own site's engine).
-    w->CurrentTab()->Shown()->Load(base + "/secret.bin");
+    w->Tabs().CurrentTab()->Shown()->Load(base + "/secret.bin");
     const std::string url = base + "/secret.bin";
     ASSERT_TRUE(Finished(*w, url));
     EXPECT_EQ(Sha(ReadAll(w->DownloadQueue()->ReadRecord(url).FileName)), Sha(kSecret));

@@ -133,13 +133,13 @@ TEST_P(EncodingE2eTest, TheMenuOverridesAWrongDeclaration) {
     };
     for (const char* path : {"/lying-meta", "/lying-header"}) {
         w->OpenInNewTab(base + path, GetParam());
-        ASSERT_TRUE(WaitUntil([&] { return w->CurrentTab()->Loaded == 1; }, 30000)) << path;
+        ASSERT_TRUE(WaitUntil([&] { return w->Tabs().CurrentTab()->Loaded == 1; }, 30000)) << path;
         // Garbled, as declared.
         EXPECT_NE(w->windowTitle(), QStringLiteral("声明错了的页面 - Quillmere 1.0")) << path;
         choose("NPopEncodingGbk");
         EXPECT_TRUE(TitleIs(*w, QStringLiteral("声明错了的页面")))
             << path << ": " << w->windowTitle().toStdString();
-        EXPECT_EQ(w->CurrentTab()->Shown()->Url(), base + path);  // the same page, read anew
+        EXPECT_EQ(w->Tabs().CurrentTab()->Shown()->Url(), base + path);  // the same page, read anew
         if (GetParam() == 0 && std::string(path) == "/lying-header")
             SaveShot(w->grab().toImage(), "encoding_override.png");
     }

@@ -42,7 +42,7 @@ TEST_F(TFormMainTest, TheEnginePanelSaysWhyAndForgetsTheChoice) {
     auto w = Start({"http://bank.test/"});
     ASSERT_TRUE(Settled(*w));
     w->SwitchEngine();  // the user's choice, stored for the site
-    ASSERT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+    ASSERT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kIe);
     ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://bank.test/"; }));
     w->EnginePanel()->Update();
     EXPECT_TRUE(w->Frame()->ImageKernel->toolTip().startsWith(
@@ -67,5 +67,5 @@ TEST_F(TFormMainTest, TheEnginePanelSaysWhyAndForgetsTheChoice) {
         ->Panel()
         ->findChild<QPushButton*>(QStringLiteral("ButtonSwitchEngine"))
         ->click();
-    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kChromium);
+    EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kChromium);
 }

@@ -102,7 +102,7 @@ protected:
     }
 
     static std::string PageIconFile(TFormMain& w) {
-        return w.Profile().userDataDir + FavIconFileName(w.CurrentTab()->Shown()->Url());
+        return w.Profile().userDataDir + FavIconFileName(w.Tabs().CurrentTab()->Shown()->Url());
     }
 
     static std::vector<QToolButton*> Buttons(TFormMain& w) {
@@ -155,9 +155,9 @@ TEST_F(FavoritesE2eTest, AddOpenReorderAndManage) {
     SaveShot(w->grab(QRect(0, 0, w->width(), 140)).toImage(), "favorites_bar.png");
 
     // The current tab shows a page: the favorite opens in a new one.
-    const int pages = w->PageCount();
+    const int pages = w->Tabs().PageCount();
     Buttons(*w)[0]->click();
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 1; }));
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("新浪新闻")));
 
     // Drag "Mail" before the first button.
@@ -257,7 +257,7 @@ TEST_F(FavoritesE2eTest, AFolderOnTheBarOpensItsFavoritesAndTheManagerFilesThemF
     ASSERT_NE(TFavoritesBar::FolderMenu(folder), nullptr);
 
     // The folder drops down; its second favorite opens in a new tab.
-    const int pages = w->PageCount();
+    const int pages = w->Tabs().PageCount();
     QTimer::singleShot(300, [&] {
         QMenu* content = TFavoritesBar::FolderMenu(folder);
         ASSERT_TRUE(content->isVisible());
@@ -272,7 +272,7 @@ TEST_F(FavoritesE2eTest, AFolderOnTheBarOpensItsFavoritesAndTheManagerFilesThemF
         content->close();
     });
     QTest::mouseClick(folder, Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 1; }));
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Weather")));
 
     // The manager files "Mail" into the folder; the bar follows, and so does the next start.

@@ -62,12 +62,12 @@ protected:
         w.activateWindow();
         w.raise();
         QApplication::setActiveWindow(&w);
-        w.CurrentTab()->Shown()->Widget()->setFocus();
+        w.Tabs().CurrentTab()->Shown()->Widget()->setFocus();
         windowId = QString::number(w.winId());
         WaitUntil([] { return false; }, 300);
     }
     static double ZoomOf(TFormMain& w) {
-        return w.CurrentTab()->Shown()->Widget()->property("zoomFactor").toDouble();
+        return w.Tabs().CurrentTab()->Shown()->Widget()->property("zoomFactor").toDouble();
     }
 };
 
@@ -87,7 +87,7 @@ TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
     EXPECT_TRUE(WaitUntil([&] { return qAbs(ZoomOf(*w) - 1.0) < 0.001; }));
 
     // One notch of the wheel with Ctrl held over the page is one step, in both directions.
-    const QPoint over = w->CurrentTab()->Shown()->Widget()->mapTo(w.get(), QPoint(60, 60));
+    const QPoint over = w->Tabs().CurrentTab()->Shown()->Widget()->mapTo(w.get(), QPoint(60, 60));
     const auto notch = [&](const char* button) {
         QProcess::execute(
             QStringLiteral("xdotool"),
@@ -114,12 +114,12 @@ TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
     // F12 docks the engine's developer tools below the page, and closes them again.
     FocusPage(*w);
     Type("F12");
-    ASSERT_TRUE(WaitUntil([&] { return w->CurrentTab()->DevTools != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().CurrentTab()->DevTools != nullptr; }));
     WaitUntil([] { return false; }, 800);
     if (GetParam() == 1) SaveShot(w->grab().toImage(), "devtools_compatibility.png");
     FocusPage(*w);
     Type("F12");
-    EXPECT_TRUE(WaitUntil([&] { return w->CurrentTab()->DevTools == nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return w->Tabs().CurrentTab()->DevTools == nullptr; }));
 
     // Ctrl+F opens the find window; what is typed there is found, F3 goes on from the page.
     FocusPage(*w);
@@ -135,19 +135,19 @@ TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
     if (GetParam() == 1) SaveShot(w->grab().toImage(), "find_with_keys_compatibility.png");
 
     // Ctrl+T opens a tab in front, and what is typed next is its address; Ctrl+W closes it.
-    const int pages = w->PageCount();
-    const int shown = w->ActivePageIndex();
+    const int pages = w->Tabs().PageCount();
+    const int shown = w->Tabs().ActivePageIndex();
     Type("ctrl+t");
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 1; }));
-    EXPECT_TRUE(WaitUntil([&] { return w->ActivePageIndex() == pages - 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return w->Tabs().ActivePageIndex() == pages - 1; }));
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("type"), QStringLiteral("--window"), windowId,
                        QString::fromStdString(base + "/a")});
     Type("Return");
     EXPECT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     Type("ctrl+w");
-    EXPECT_TRUE(WaitUntil([&] { return w->PageCount() == pages; }));
-    EXPECT_EQ(w->ActivePageIndex(), shown);
+    EXPECT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages; }));
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), shown);
 }
 
 TEST_P(KeysE2eTest, AClickIntoTheAddressFieldOfAnInactiveWindowKeepsTheFocusThere) {
@@ -173,8 +173,8 @@ TEST_P(KeysE2eTest, AClickIntoTheAddressFieldOfAnInactiveWindowKeepsTheFocusTher
 
 TEST_P(KeysE2eTest, APageThatKeepsAskingClosesOnCtrlW) {
     auto w = Start();
-    const int pages = w->PageCount();
-    const int shown = w->ActivePageIndex();
+    const int pages = w->Tabs().PageCount();
+    const int shown = w->Tabs().ActivePageIndex();
     int boxes = 0;
     WhenTabDialog([&](QWidget* box) {
         ++boxes;
@@ -187,8 +187,8 @@ TEST_P(KeysE2eTest, APageThatKeepsAskingClosesOnCtrlW) {
         });
     });
     w->OpenInNewTab(base + "/alerts", GetParam());
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages; }, 30000));
-    EXPECT_EQ(w->ActivePageIndex(), shown);
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages; }, 30000));
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), shown);
     EXPECT_EQ(boxes, 2);
     // The page asked nothing more on its way out.
     WaitUntil([] { return false; }, 500);

@@ -144,25 +144,25 @@ protected:
 
 TEST_F(KeysTest, TabKeysWalkTheTabsAndUpdateTheAddress) {
     auto w = StartActive({"http://one.test/", "http://two.test/", "http://three.test/"});
-    w->ActivatePage(3);
+    w->Tabs().ActivatePage(3);
     Press(w.get(), Qt::Key_Tab, Qt::ControlModifier);  // the last wraps to the first
-    EXPECT_EQ(w->ActivePageIndex(), 1);
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 1);
     Press(w.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(w->ActivePageIndex(), 3);
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 3);
     Press(w.get(), Qt::Key_2, Qt::ControlModifier);
-    EXPECT_EQ(w->ActivePageIndex(), 2);
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 2);
     EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://two.test/"));
     Press(w.get(), Qt::Key_9, Qt::ControlModifier);  // three tabs: nothing
-    EXPECT_EQ(w->ActivePageIndex(), 2);
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 2);
 
     // Ctrl+T opens the start page in a new tab, Ctrl+W closes it, Ctrl+Shift+T brings it back.
     Press(w.get(), Qt::Key_T, Qt::ControlModifier);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 6; }));
-    EXPECT_EQ(w->ActivePageIndex(), 4);
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 6; }));
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 4);
     Press(w->Frame()->EditUrl, Qt::Key_W, Qt::ControlModifier);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 5; }));
     Press(w.get(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 6; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 6; }));
 
     // F5 reloads; Alt+D puts the focus on the whole address.
     ASSERT_TRUE(Settled(*w));
@@ -182,7 +182,7 @@ TEST_F(KeysTest, AllKeysAndTheWheelZoomCanBeSwitchedOff) {
     Press(w.get(), Qt::Key_F5);
     Wheel(shown->Widget(), 120);
     QTest::qWait(50);
-    EXPECT_EQ(w->PageCount(), 3);
+    EXPECT_EQ(w->Tabs().PageCount(), 3);
     EXPECT_EQ(shown->reloads, 0);
     EXPECT_DOUBLE_EQ(shown->zoom, 1.0);
     w->Config()->HotKeysDisabled = false;

@@ -127,13 +127,13 @@ protected:
     }
     static void Click(TFormMain& w, Qt::MouseButton button, QPoint at) {
         WaitUntil([] { return false; }, 500);  // let the page paint and take input
-        QWidget* input = Input(w.CurrentTab()->Shown());
+        QWidget* input = Input(w.Tabs().CurrentTab()->Shown());
         QTest::mouseMove(input, at);
         QTest::mouseClick(input, button, Qt::NoModifier, at);
     }
     // A right click: Chromium opens its menu from the mouse, WebKit from the menu event.
     static void RightClick(TFormMain& w, QPoint at) {
-        TEngineView* view = w.CurrentTab()->Shown();
+        TEngineView* view = w.Tabs().CurrentTab()->Shown();
         if (view->Kind() == TEngineView::TKind::Chromium) {
             Click(w, Qt::RightButton, at);
         } else {
@@ -153,42 +153,42 @@ TEST_P(PageInteractionE2eTest, ABlankTargetLinkAndWindowOpenBecomeTabs) {
     auto w = StartShown();
     w->OpenInNewTab(base + "/blank-link", Engine());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Link page")));
-    const int pages = w->PageCount();
-    Click(*w, Qt::LeftButton, w->CurrentTab()->Shown()->Widget()->rect().center());
+    const int pages = w->Tabs().PageCount();
+    Click(*w, Qt::LeftButton, w->Tabs().CurrentTab()->Shown()->Widget()->rect().center());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
-    EXPECT_EQ(w->PageCount(), pages + 1);
-    EXPECT_EQ(w->CurrentTab()->Kernel, Engine());
+    EXPECT_EQ(w->Tabs().PageCount(), pages + 1);
+    EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, Engine());
     EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), base + "/b");
 
     // With the filter off, a window the page opens on its own becomes a tab too.
     w->Config()->FilterPopups = false;
     w->OpenInNewTab(base + "/open-on-load", Engine());
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 3; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 3; }, 30000));
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
-    EXPECT_EQ(w->PageCaption(w->ActivePageIndex()), QStringLiteral("Page B"));
+    EXPECT_EQ(w->Tabs().PageCaption(w->Tabs().ActivePageIndex()), QStringLiteral("Page B"));
 }
 
 TEST_P(PageInteractionE2eTest, AWindowAPageOpensOnItsOwnIsOfferedAndAClickOnesOpen) {
     auto w = StartShown();
     ASSERT_TRUE(w->Config()->FilterPopups);
-    const int pages = w->PageCount();
+    const int pages = w->Tabs().PageCount();
     w->OpenInNewTab(base + "/open-on-load", Engine());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Opener")));
     ASSERT_TRUE(WaitUntil([&] { return w->PopupBlocker()->Bar() != nullptr; }, 30000));
-    EXPECT_EQ(w->PageCount(), pages + 1);
+    EXPECT_EQ(w->Tabs().PageCount(), pages + 1);
     QApplication::processEvents();
     SaveShot(w->grab(QRect(0, 0, w->width(), 220)).toImage(),
              QStringLiteral("popup_bar_%1.png").arg(Engine() == 0 ? "chromium" : "compatibility"));
     w->PopupBlocker()->Bar()->findChild<QPushButton*>("ButtonOpenPopup")->click();
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
-    EXPECT_EQ(w->PageCount(), pages + 2);
+    EXPECT_EQ(w->Tabs().PageCount(), pages + 2);
     EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), base + "/b");
 
     // A window the user's click opens is the user's: it opens at once.
     w->OpenInNewTab(base + "/click-opens", Engine());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Click opens")));
-    Click(*w, Qt::LeftButton, w->CurrentTab()->Shown()->Widget()->rect().center());
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 4; }, 30000));
+    Click(*w, Qt::LeftButton, w->Tabs().CurrentTab()->Shown()->Widget()->rect().center());
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 4; }, 30000));
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
     EXPECT_EQ(w->PopupBlocker()->Bar(), nullptr);
 }
@@ -197,12 +197,12 @@ TEST_P(PageInteractionE2eTest, AMiddleClickOnALinkOpensABackgroundTab) {
     auto w = StartShown();
     w->OpenInNewTab(base + "/menu", Engine());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Menu page")));
-    const int active = w->ActivePageIndex();
+    const int active = w->Tabs().ActivePageIndex();
     Click(*w, Qt::MiddleButton, QPoint(60, 40));
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == active + 3; }, 30000));
-    EXPECT_EQ(w->ActivePageIndex(), active);
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == active + 3; }, 30000));
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), active);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Menu page - Quillmere 1.0"));
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCaption(active + 1) == "Page B"; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCaption(active + 1) == "Page B"; }, 30000));
 }
 
 TEST_P(PageInteractionE2eTest, ScriptDialogsAreAnsweredOverTheirTab) {
@@ -254,20 +254,20 @@ TEST_P(PageInteractionE2eTest, APageThatClosesItselfClosesItsTab) {
     auto w = StartShown();
     w->Config()->FilterPopups = false;  // the page opens its window on load
     w->NavigateCurrent(base + "/a");
-    const int pages = w->PageCount();
+    const int pages = w->Tabs().PageCount();
     if (Engine() == 0) {
         // Chromium lets only pages a script opened close themselves.
         w->OpenInNewTab(base + "/opens-closer", 0);
-        ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 2; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 2; }, 30000));
     } else {
         // The compatibility engine asks first for a page the user opened.
         WhenModal([](QWidget* box) { ClickButton(box, QStringLiteral("是")); });
         w->OpenInNewTab(base + "/closer", 1);
-        ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 1; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 1; }, 30000));
     }
     // What is left: the opener in Chromium, nothing in the compatibility engine.
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 1 - Engine(); }, 30000));
-    for (int i = 1; i < w->PageCount() - 1; ++i) EXPECT_NE(w->PageCaption(i), "Closer");
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 1 - Engine(); }, 30000));
+    for (int i = 1; i < w->Tabs().PageCount() - 1; ++i) EXPECT_NE(w->Tabs().PageCaption(i), "Closer");
 }
 
 TEST_P(PageInteractionE2eTest, BasicAuthenticationAsksAgainForAWrongPasswordAndTellsNoOtherHost) {
@@ -349,10 +349,10 @@ TEST_P(PageInteractionE2eTest, ThePageMenuActsOnALinkAndAnImage) {
     ASSERT_TRUE(WaitUntil([&] { return !offered.isEmpty(); }, 30000));
     EXPECT_EQ(offered, QStringLiteral("img.png"));
 
-    const int pages = w->PageCount();
+    const int pages = w->Tabs().PageCount();
     choose(QStringLiteral("在新标签中打开图片"), false);
     RightClick(*w, QPoint(70, 150));
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == pages + 1; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 1; }, 30000));
     ASSERT_TRUE(WaitUntil(
         [&] { return w->Frame()->EditUrl->text().toStdString() == base + "/img.png"; }, 30000));
 }

@@ -67,13 +67,13 @@ TEST_F(PageInteractionTest, NewWindowsBecomeTabsWithTheirOpener) {
     auto w = Start();
     w->NavigateCurrent("http://opener.test/");
     ASSERT_TRUE(Settled(*w));
-    TEngineView* opener = w->CurrentTab()->Shown();
+    TEngineView* opener = w->Tabs().CurrentTab()->Shown();
 
     // A script's window comes to front as a tab of its own, bound to its opener.
     TEngineView* popup = opener->OnNewWindow(Script());
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(w->PageCount(), 4);
-    TBrowserTab* popupTab = w->CurrentTab();
+    EXPECT_EQ(w->Tabs().PageCount(), 4);
+    TBrowserTab* popupTab = w->Tabs().CurrentTab();
     EXPECT_EQ(popupTab->Shown(), popup);
     EXPECT_EQ(popupTab->IsPopupTab, 1);
     EXPECT_EQ(popupTab->BrowserId, opener->BrowserId());
@@ -82,10 +82,10 @@ TEST_F(PageInteractionTest, NewWindowsBecomeTabsWithTheirOpener) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("http://popup.test/ - Quillmere 1.0"));
 
     // A background request (a middle click) leaves the current tab in front.
-    w->ActivatePage(1);
+    w->Tabs().ActivatePage(1);
     ASSERT_NE(opener->OnNewWindow(Link(true)), nullptr);
-    EXPECT_EQ(w->PageCount(), 5);
-    EXPECT_EQ(w->ActivePageIndex(), 1);
+    EXPECT_EQ(w->Tabs().PageCount(), 5);
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 1);
 
 }
 
@@ -93,8 +93,8 @@ TEST_F(PageInteractionTest, AWindowAPageOpensOnItsOwnIsOfferedOnABarAndItsSiteCa
     auto w = Start();
     w->NavigateCurrent("http://www.opener.test/page");
     ASSERT_TRUE(Settled(*w));
-    auto* view = static_cast<TScriptedEngine*>(w->CurrentTab()->Shown());
-    const int openerPage = w->ActivePageIndex();
+    auto* view = static_cast<TScriptedEngine*>(w->Tabs().CurrentTab()->Shown());
+    const int openerPage = w->Tabs().ActivePageIndex();
     // Shipped on: each navigation tells the view whether its page may open windows on its own.
     ASSERT_TRUE(w->Config()->FilterPopups);
     for (const bool filter : {false, true}) {
@@ -110,21 +110,21 @@ TEST_F(PageInteractionTest, AWindowAPageOpensOnItsOwnIsOfferedOnABarAndItsSiteCa
     view->OnPopupBlocked("http://popup.test/one");
     QFrame* bar = w->PopupBlocker()->Bar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->parentWidget(), w->CurrentTab()->Sheet.data());
-    const int pages = w->PageCount();
+    EXPECT_EQ(bar->parentWidget(), w->Tabs().CurrentTab()->Sheet.data());
+    const int pages = w->Tabs().PageCount();
     bar->findChild<QPushButton*>("ButtonOpenPopup")->click();
-    EXPECT_EQ(w->PageCount(), pages + 1);
+    EXPECT_EQ(w->Tabs().PageCount(), pages + 1);
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(w->CurrentTab()->Shown()->Url(), "http://popup.test/one");
+    EXPECT_EQ(w->Tabs().CurrentTab()->Shown()->Url(), "http://popup.test/one");
     EXPECT_EQ(w->PopupBlocker()->Bar(), nullptr);
 
     // "始终允许此网站": the window opens, and the site's pages may open theirs from now on.
-    w->ActivatePage(openerPage);
+    w->Tabs().ActivatePage(openerPage);
     view->OnPopupBlocked("http://popup.test/two");
     ASSERT_NE(w->PopupBlocker()->Bar(), nullptr);
     w->PopupBlocker()->Bar()->findChild<QPushButton*>("ButtonAllowPopups")->click();
     EXPECT_TRUE(view->popupsAllowed);
-    EXPECT_EQ(w->PageCount(), pages + 2);
+    EXPECT_EQ(w->Tabs().PageCount(), pages + 2);
     view->popupsAllowed = false;
     ASSERT_TRUE(view->OnBeforeBrowse("http://news.opener.test/"));
     EXPECT_TRUE(view->popupsAllowed);
@@ -133,7 +133,7 @@ TEST_F(PageInteractionTest, AWindowAPageOpensOnItsOwnIsOfferedOnABarAndItsSiteCa
     EXPECT_EQ(Rows("SELECT domain FROM wb_popup_site"), std::vector<std::string>{"opener.test"});
 
     // The bar belongs to its page: leaving the page takes it away.
-    w->ActivatePage(openerPage);
+    w->Tabs().ActivatePage(openerPage);
     view->OnPopupBlocked("http://popup.test/three");
     ASSERT_NE(w->PopupBlocker()->Bar(), nullptr);
     ASSERT_TRUE(view->OnBeforeBrowse("http://elsewhere.test/"));
@@ -148,7 +148,7 @@ QString LabelText(QWidget* box, const char* name) {
 TEST_F(PageInteractionTest, ScriptDialogsCoverTheirTabAndNameTheSite) {
     auto w = Start();
     ASSERT_TRUE(Settled(*w));
-    TBrowserTab* tab = w->CurrentTab();
+    TBrowserTab* tab = w->Tabs().CurrentTab();
     TEngineView* view = tab->Shown();
     view->Load("http://shop.example:8080/cart");
     ASSERT_TRUE(WaitUntil([&] { return view->Url() == "http://shop.example:8080/cart"; }));
@@ -235,16 +235,16 @@ TEST_F(PageInteractionTest, ATabWaitingForAnAnswerClosesAndTheWindowWithIt) {
     auto w = Start();
     ASSERT_TRUE(Settled(*w));
     w->OpenInNewTab("http://a.example/", 0);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
-    TBrowserTab* first = w->TabById(w->Page(1)->Tag);
-    TEngineView* asking = w->CurrentTab()->Shown();
-    const int asker = w->ActivePageIndex();
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 4; }));
+    TBrowserTab* first = w->Tabs().TabById(w->Tabs().Page(1)->Tag);
+    TEngineView* asking = w->Tabs().CurrentTab()->Shown();
+    const int asker = w->Tabs().ActivePageIndex();
     // The tab's own box waits; meanwhile the user goes to the other tab, whose page asks too,
     // and closes the first one from there. Its engine call is still below the second box.
     WhenTabDialog([&](QWidget*) {
-        w->ActivatePage(1);
+        w->Tabs().ActivatePage(1);
         WhenTabDialog([&](QWidget* second) {
-            w->RequestCloseTab(asker);
+            w->Tabs().RequestCloseTab(asker);
             QTimer::singleShot(600, second, [second] { ClickButton(second, QStringLiteral("确定")); });
         });
         first->Shown()->AskScriptDialog(TScriptDialog::TKind::Alert, "", "第二个");
@@ -252,8 +252,8 @@ TEST_F(PageInteractionTest, ATabWaitingForAnAnswerClosesAndTheWindowWithIt) {
     const TScriptDialog answer = asking->AskScriptDialog(TScriptDialog::TKind::Confirm, "", "第一个");
     EXPECT_FALSE(answer.accepted);  // closing the tab cancels
     // The view outlived its call; the tab goes now.
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
-    EXPECT_EQ(w->CurrentTab(), first);
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 3; }));
+    EXPECT_EQ(w->Tabs().CurrentTab(), first);
 
     // Stop ends a question the page is asking and silences it; a Stop with nothing asked
     // silences nothing.
@@ -280,7 +280,7 @@ TEST_F(PageInteractionTest, CredentialsDialogAsksWithTheServersWords) {
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(TFormIdentityAuth::PromptText("Staff", "intranet.test", 8080),
               QStringLiteral("位于 Staff 的服务器 intranet.test:8080 要求用户和密码。"));
-    TEngineView* view = w->CurrentTab()->Shown();
+    TEngineView* view = w->Tabs().CurrentTab()->Shown();
     QString prompt;
     // Asked again at once after an answer, the server refused it: the box says so and keeps
     // the user name; after a cancel it asks afresh.
@@ -317,13 +317,13 @@ TEST_F(PageInteractionTest, PagesThatCloseThemselves) {
     w->OpenInNewTab("http://chromium.test/", 0);
     ASSERT_TRUE(Settled(*w));
     // Chromium: the tab goes without a question.
-    w->CurrentTab()->Shown()->OnCloseRequested();
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    w->Tabs().CurrentTab()->Shown()->OnCloseRequested();
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 3; }));
 
     // The compatibility engine asks first for a page the user opened.
     w->OpenInNewTab("http://ie.test/", 1);
     ASSERT_TRUE(Settled(*w));
-    TEngineView* ie = w->CurrentTab()->Shown();
+    TEngineView* ie = w->Tabs().CurrentTab()->Shown();
     QString question;
     WhenModal([&](QWidget* box) {
         question = qobject_cast<QMessageBox*>(box)->text();
@@ -332,20 +332,20 @@ TEST_F(PageInteractionTest, PagesThatCloseThemselves) {
     ie->OnCloseRequested();
     QTest::qWait(400);
     EXPECT_EQ(question, QStringLiteral("您查看的网页正在试图关闭窗口。\r\n\r\n是否关闭此窗口?"));
-    ASSERT_EQ(w->PageCount(), 4);
+    ASSERT_EQ(w->Tabs().PageCount(), 4);
     WhenModal([](QWidget* box) { ClickButton(box, QStringLiteral("是")); });
     ie->OnCloseRequested();
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 3; }));
 
     // One that a script opened closes at once.
     w->OpenInNewTab("http://ie.test/", 1);
     ASSERT_TRUE(Settled(*w));
-    TEngineView* popup = w->CurrentTab()->Shown()->OnNewWindow(Script());
+    TEngineView* popup = w->Tabs().CurrentTab()->Shown()->OnNewWindow(Script());
     ASSERT_NE(popup, nullptr);
     static_cast<TScriptedEngine*>(popup)->openedByScript = true;
-    ASSERT_EQ(w->PageCount(), 5);
+    ASSERT_EQ(w->Tabs().PageCount(), 5);
     popup->OnCloseRequested();
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 4; }));
 }
 
 TEST(TPageMenu, ItemsFollowWhatLiesUnderTheClick) {
@@ -399,9 +399,9 @@ TEST_F(PageInteractionTest, PageMenuCommandsActOnThePage) {
     WhenMenu(*w, QStringLiteral("在新标签中打开链接"));
     view->OnContextMenu(data);
     ASSERT_TRUE(Settled(*w));
-    ASSERT_EQ(w->PageCount(), 4);
-    EXPECT_EQ(w->ActivePageIndex(), 1);  // beside the page, not in front of it
-    EXPECT_EQ(w->TabById(w->Page(2)->Tag)->Shown()->Url(), "http://menu.test/linked");
+    ASSERT_EQ(w->Tabs().PageCount(), 4);
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 1);  // beside the page, not in front of it
+    EXPECT_EQ(w->Tabs().TabById(w->Tabs().Page(2)->Tag)->Shown()->Url(), "http://menu.test/linked");
 
     WhenMenu(*w, QStringLiteral("全选"));
     view->OnContextMenu(data);
@@ -416,10 +416,10 @@ TEST_F(PageInteractionTest, PageMenuCommandsActOnThePage) {
     EXPECT_EQ(Shown(*w)->Url(), "view-source:http://menu.test/");
 
     // "审查元素" docks the developer tools of the tab, and closes them the second time.
-    w->ActivatePage(1);
+    w->Tabs().ActivatePage(1);
     WhenMenu(*w, QStringLiteral("审查元素"));
     view->OnContextMenu(data);
-    TBrowserTab* tab = w->CurrentTab();
+    TBrowserTab* tab = w->Tabs().CurrentTab();
     ASSERT_TRUE(tab->DevTools);
     EXPECT_TRUE(tab->DevTools->isVisible());
     EXPECT_EQ(tab->Sheet->DockedHeight(), TTabSheet::kDevToolsHeight);

@@ -86,7 +86,7 @@ TEST_P(SafetyE2eTest, TheOfflineStartPageShowsInBothEnginesUnderTheBrowsersOwnSc
     ASSERT_EQ(start.rfind("skerrow://", 0), 0u) << start;
     w->OpenInNewTab(start, GetParam());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("新标签页"))) << w->windowTitle().toStdString();
-    EXPECT_EQ(w->CurrentTab()->Kernel, GetParam());
+    EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, GetParam());
     // A name outside the pages folder is nothing.
     w->OpenInNewTab("skerrow://pages/..%2Fdat%2Fdata.dat", GetParam());
     WaitUntil([] { return false; }, 800);
@@ -118,12 +118,12 @@ TEST_P(SafetyE2eTest, AStoredScriptFavoriteNeverRuns) {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) told = box->text();
             modal->close();
         });
-        const int pages = w->PageCount();
+        const int pages = w->Tabs().PageCount();
         w->Favorites()->OpenFavorite(planted);
         ASSERT_TRUE(WaitUntil([&] { return !told.isEmpty(); })) << planted;
         EXPECT_TRUE(told.contains(QStringLiteral("不能打开"))) << told.toStdString();
         WaitUntil([] { return false; }, 500);
-        EXPECT_EQ(w->PageCount(), pages);
+        EXPECT_EQ(w->Tabs().PageCount(), pages);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("页面甲 - Quillmere 1.0"));
     }
     // Nothing was deleted: the user can see and remove them in the manager.

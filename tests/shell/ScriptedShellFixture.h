@@ -22,8 +22,8 @@ protected:
     // Waits until every tab has shown its page.
     static bool Settled(TFormMain& w) {
         return WaitUntil([&] {
-            for (int i = 1; i < w.PageCount() - 1; ++i) {
-                const TBrowserTab* r = w.TabById(w.Page(i)->Tag);
+            for (int i = 1; i < w.Tabs().PageCount() - 1; ++i) {
+                const TBrowserTab* r = w.Tabs().TabById(w.Tabs().Page(i)->Tag);
                 if (!r || !r->Loaded) return false;
             }
             return true;
@@ -31,7 +31,7 @@ protected:
     }
     static std::string Home(TFormMain& w) { return w.StartPageUrl(); }
     static TScriptedEngine* Shown(TFormMain& w) {
-        return static_cast<TScriptedEngine*>(w.CurrentTab()->Shown());
+        return static_cast<TScriptedEngine*>(w.Tabs().CurrentTab()->Shown());
     }
 
     TScriptedEngineFactory engines;

@@ -63,17 +63,17 @@ TEST_F(SharedSignInE2eTest, TheSitesCookiesGoWithTheTabBothWays) {
     w->NavigateCurrent(base + "/whoami?n=2");
     ASSERT_TRUE(Shows(*w, "who:2"));
     w->SwitchEngine();
-    ASSERT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+    ASSERT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kIe);
     ASSERT_TRUE(WaitUntil([&] { return cookieLog.size() >= 3; }, 20000));
     EXPECT_TRUE(Has(LastCookies(), "sess=s1")) << LastCookies();
     EXPECT_TRUE(Has(LastCookies(), "auth=a1")) << LastCookies();
     // The other site's cookie did not come along: a compatibility tab there has none.
-    const int signedInPage = w->ActivePageIndex();
+    const int signedInPage = w->Tabs().ActivePageIndex();
     w->OpenInNewTab(other + "/whoami?n=3", 1);
     ASSERT_TRUE(Shows(*w, "who:3"));
-    ASSERT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+    ASSERT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kIe);
     EXPECT_FALSE(Has(LastCookies(), "foreign")) << LastCookies();
-    w->ActivatePage(signedInPage);
+    w->Tabs().ActivatePage(signedInPage);
 
     // Signed out in the compatibility engine; back in Chromium the site knows no one.
     w->NavigateCurrent(base + "/signout");
@@ -82,7 +82,7 @@ TEST_F(SharedSignInE2eTest, TheSitesCookiesGoWithTheTabBothWays) {
     ASSERT_TRUE(Shows(*w, "who:4"));
     const size_t before = cookieLog.size();
     w->SwitchEngine();
-    ASSERT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kChromium);
+    ASSERT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kChromium);
     ASSERT_TRUE(WaitUntil([&] { return cookieLog.size() > before; }, 20000));
     EXPECT_FALSE(Has(LastCookies(), "sess=")) << LastCookies();
     EXPECT_FALSE(Has(LastCookies(), "auth=")) << LastCookies();

@@ -26,7 +26,7 @@ TEST_F(ShellE2eTest, ChromiumShowsTitlesRedirectsAndRecordsHistory) {
     auto w = Start({base + "/a"});
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), base + "/a");
-    EXPECT_EQ(w->PageCaption(1), QStringLiteral("页面甲"));
+    EXPECT_EQ(w->Tabs().PageCaption(1), QStringLiteral("页面甲"));
     ASSERT_TRUE(WaitUntil([&] { return !w->History()->Search("/a").empty(); }));
     EXPECT_EQ(w->History()->Search("/a")[0].SiteName, "页面甲");
 
@@ -46,7 +46,7 @@ TEST_F(ShellE2eTest, NonAsciiTitleAndAddressWithAQuote) {
     const auto found = w->History()->Search("路径");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].SiteUrl, shown);
-    EXPECT_EQ(w->Slot(w->ActivePageIndex()).Url, shown);
+    EXPECT_EQ(w->Tabs().Slot(w->Tabs().ActivePageIndex()).Url, shown);
 }
 
 TEST_F(ShellE2eTest, SiteStoredWithIeOpensInTheCompatibilityEngineAndLinksSwitch) {
@@ -54,13 +54,13 @@ TEST_F(ShellE2eTest, SiteStoredWithIeOpensInTheCompatibilityEngineAndLinksSwitch
     w->Kernels()->SetKernel(other + "/", 1);
     w->OpenInNewTab(other + "/b", 0);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
-    TBrowserTab* ieTab = w->CurrentTab();
+    TBrowserTab* ieTab = w->Tabs().CurrentTab();
     EXPECT_EQ(ieTab->Kernel, TBrowserTab::kIe);
     EXPECT_FALSE(ieTab->Browser);
 
     // A Chromium page that navigates to that site hands the tab to the compatibility engine.
     w->OpenInNewTab(base + "/go-to?u=" + other + "/a", 0);
-    TBrowserTab* tab = w->CurrentTab();
+    TBrowserTab* tab = w->Tabs().CurrentTab();
     ASSERT_EQ(tab->Kernel, TBrowserTab::kChromium);
     ASSERT_TRUE(WaitUntil([&] { return tab->Kernel == TBrowserTab::kIe; }, 30000));
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
@@ -74,7 +74,7 @@ TEST_F(ShellE2eTest, BackAfterAnEngineSwitchShowsThePreviousPage) {
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     w->NavigateCurrent(base + "/b");
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
-    TBrowserTab* tab = w->CurrentTab();
+    TBrowserTab* tab = w->Tabs().CurrentTab();
     w->SwitchEngine();  // the user's switch, stored for the site
     ASSERT_TRUE(WaitUntil([&] { return tab->Kernel == TBrowserTab::kIe && tab->Loaded == 1; }));
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
@@ -99,7 +99,7 @@ TEST_F(ShellE2eTest, BackAfterASwitchFromTheCompatibilityEngineShowsThePreviousP
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     w->NavigateCurrent(base + "/b");
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
-    TBrowserTab* tab = w->CurrentTab();
+    TBrowserTab* tab = w->Tabs().CurrentTab();
     ASSERT_EQ(tab->Kernel, TBrowserTab::kIe);
     w->SwitchEngine(false);
     ASSERT_TRUE(WaitUntil([&] { return tab->Kernel == TBrowserTab::kChromium && tab->Loaded == 1; }));
@@ -125,7 +125,7 @@ TEST_F(ShellE2eTest, ServiceForcedDomainOpensInIeForTheRunOnly) {
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     w->OpenInNewTab(other + "/b", 0);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
-    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+    EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kIe);
 }
 
 TEST_F(ShellE2eTest, EachSiteHasARendererOfItsOwnThatItsTabsShare) {
@@ -133,7 +133,7 @@ TEST_F(ShellE2eTest, EachSiteHasARendererOfItsOwnThatItsTabsShare) {
     const auto rendererOf = [&](const std::string& url, const QString& title) -> qint64 {
         w->OpenInNewTab(url, 0);
         if (!TitleIs(*w, title)) return -1;
-        auto* view = qobject_cast<QWebEngineView*>(w->CurrentTab()->Shown()->Widget());
+        auto* view = qobject_cast<QWebEngineView*>(w->Tabs().CurrentTab()->Shown()->Widget());
         return view ? view->page()->renderProcessPid() : -1;
     };
     const qint64 first = rendererOf(base + "/a", QStringLiteral("页面甲"));
@@ -174,7 +174,7 @@ TEST_F(ShellE2eTest, BothEnginesAskForChinese) {
     ASSERT_TRUE(chromium) << w->windowTitle().toStdString();
     w->OpenInNewTab(base + "/lang", 1);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("lang=zh-CN")));
-    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+    EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kIe);
 }
 
 // Neither engine shows a page whose certificate it cannot verify, and the engine's error page
@@ -193,7 +193,7 @@ TEST_F(ShellE2eTest, UntrustedCertificatesAreNotIgnoredByEitherEngine) {
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("无法访问此网页")));
     EXPECT_EQ(padlock->pixmap(Qt::ReturnByValue).toImage(), earth);
     w->OpenInNewTab(tls.Url("/"), 0);
-    ASSERT_TRUE(WaitUntil([&] { return w->CurrentTab()->Loaded == 1; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().CurrentTab()->Loaded == 1; }, 30000));
     WaitUntil([] { return false; }, 1000);
     EXPECT_NE(w->windowTitle(), QStringLiteral("机密页面 - Quillmere 1.0"));
     EXPECT_EQ(w->Frame()->EditUrl->text().left(8), QStringLiteral("https://"));
@@ -232,7 +232,7 @@ TEST_F(ShellE2eTest, ARestoredSessionLoadsOnlyTheTabShownUntilOthersAreShown) {
     auto w = Start();
     EXPECT_FALSE(w->PanelConfirm()->isVisible());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：session0")));
-    ASSERT_EQ(w->PageCount(), 12);
+    ASSERT_EQ(w->Tabs().PageCount(), 12);
     WaitUntil([] { return false; }, 1000);
     // The pages the engines asked for.
     const auto sessionPages = [&] {
@@ -242,7 +242,7 @@ TEST_F(ShellE2eTest, ARestoredSessionLoadsOnlyTheTabShownUntilOthersAreShown) {
         return pages;
     };
     EXPECT_EQ(sessionPages(), (std::set<std::string>{"/session0"}));
-    w->ActivatePage(5);
+    w->Tabs().ActivatePage(5);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：session4")));
     EXPECT_EQ(sessionPages(), (std::set<std::string>{"/session0", "/session4"}));
 }

@@ -44,7 +44,7 @@ TEST_F(SwitchSuggestionE2eTest, ThePageThatNeedsItIsOfferedTheSwitchAndALookAlik
     SaveShot(w->grab().toImage(), "switch_suggestion.png");
     // Once: the tab changes engine, the site's choice is not stored.
     Bar(*w)->findChild<QPushButton*>(QStringLiteral("ButtonSwitchOnce"))->click();
-    ASSERT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+    ASSERT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kIe);
     EXPECT_TRUE(Rows("SELECT domain FROM wb_domain_kernel WHERE domain LIKE '127.0.0.1%'").empty());
     EXPECT_EQ(Bar(*w), nullptr);
 
@@ -52,7 +52,7 @@ TEST_F(SwitchSuggestionE2eTest, ThePageThatNeedsItIsOfferedTheSwitchAndALookAlik
     w->OpenInNewTab(base + "/bank?again", 0);
     ASSERT_TRUE(WaitUntil([&] { return Bar(*w) != nullptr; }));
     Bar(*w)->findChild<QPushButton*>(QStringLiteral("ButtonSwitchAlways"))->click();
-    ASSERT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+    ASSERT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kIe);
     EXPECT_EQ(Rows("SELECT kernel FROM wb_domain_kernel WHERE domain LIKE '127.0.0.1%'"),
               std::vector<std::string>{"1"});
 }
@@ -64,8 +64,8 @@ TEST_F(SwitchSuggestionE2eTest, AClosedBarStaysAwayFromThatSiteForTheRun) {
     Bar(*w)->findChild<QToolButton*>(QStringLiteral("ButtonCloseSuggestion"))->click();
     EXPECT_EQ(Bar(*w), nullptr);
     w->NavigateCurrent(base + "/bank?later");
-    ASSERT_TRUE(WaitUntil([&] { return w->CurrentTab()->Loaded; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().CurrentTab()->Loaded; }));
     WaitUntil([] { return false; }, 800);
     EXPECT_EQ(Bar(*w), nullptr);
-    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kChromium);
+    EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kChromium);
 }

@@ -50,9 +50,9 @@ TEST_F(TFormMainTest, OfflineStartOpensTheBrowsersOwnStartPageInChromium) {
     }
     engines.titles["http://often.test/"] = "常去的网站";
     auto w = Start();
-    ASSERT_EQ(w->PageCount(), 3);
+    ASSERT_EQ(w->Tabs().PageCount(), 3);
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kChromium);
+    EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kChromium);
     // A page of the browser's own, served under its own scheme (no local page's rights),
     // offering what the user visits.
     const std::string home = w->StartPageUrl();
@@ -79,12 +79,12 @@ TEST_F(TFormMainTest, SiteStoredWithIeOpensInIeAndAChromiumTabFollowingALinkSwit
     w->Kernels()->SetKernel("http://legacy.test/index", 1);
     w->OpenInNewTab("http://legacy.test/page", 0);
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+    EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kIe);
     EXPECT_EQ(engines.ieViews, 1);
 
     w->OpenInNewTab("http://modern.test/", 0);
     ASSERT_TRUE(Settled(*w));
-    TBrowserTab* tab = w->CurrentTab();
+    TBrowserTab* tab = w->Tabs().CurrentTab();
     ASSERT_EQ(tab->Kernel, TBrowserTab::kChromium);
     static_cast<TScriptedEngine*>(tab->Browser.get())->Navigate("http://legacy.test/other?x=1");
     ASSERT_TRUE(WaitUntil(
@@ -97,7 +97,7 @@ TEST_F(TFormMainTest, SwitchingToIeAndBackReusesTheChromiumView) {
     auto w = Start();
     w->OpenInNewTab("http://site.test/", 0);
     ASSERT_TRUE(Settled(*w));
-    TBrowserTab* tab = w->CurrentTab();
+    TBrowserTab* tab = w->Tabs().CurrentTab();
     auto* chromium = static_cast<TScriptedEngine*>(tab->Browser.get());
     w->SwitchEngine();
     ASSERT_TRUE(WaitUntil(
@@ -113,7 +113,7 @@ TEST_F(TFormMainTest, SwitchingToIeAndBackReusesTheChromiumView) {
     ASSERT_TRUE(WaitUntil([&] { return tab->WebBrowser->Url() == "about:blank"; }));
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://site.test/"));
-    EXPECT_EQ(w->Slot(w->ActivePageIndex()).Url, "http://site.test/");
+    EXPECT_EQ(w->Tabs().Slot(w->Tabs().ActivePageIndex()).Url, "http://site.test/");
     // The engine chosen by hand is remembered for the site.
     EXPECT_EQ(w->Kernels()->LookupKernel("http://site.test/x").kernel, 0);
     // About:blank never reaches the table.
@@ -128,7 +128,7 @@ TEST_F(TFormMainTest, IeTitleChangeRecordsTheFullAddress) {
     auto w = Start();
     w->OpenInNewTab("http://ie.test/list?page=2&q=中文", 1);
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(w->PageCaption(w->ActivePageIndex()), QStringLiteral("列表第二页"));
+    EXPECT_EQ(w->Tabs().PageCaption(w->Tabs().ActivePageIndex()), QStringLiteral("列表第二页"));
     EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://ie.test/list?page=2&q=中文"));
     const auto found = w->History()->Search("page=2");
     ASSERT_EQ(found.size(), 1u);
@@ -143,21 +143,21 @@ TEST_F(TFormMainTest, ClosingTabsActivatesTheLeftNeighbourAndTheLastOneEndsThePr
     w->OpenInNewTab("http://two.test/", 0);
     w->OpenInNewTab("http://three.test/", 0);
     ASSERT_TRUE(Settled(*w));
-    ASSERT_EQ(w->ActivePageIndex(), 3);
-    w->PostCloseTab(3);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
-    EXPECT_EQ(w->ActivePageIndex(), 2);
+    ASSERT_EQ(w->Tabs().ActivePageIndex(), 3);
+    w->Tabs().PostCloseTab(3);
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 4; }));
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 2);
     EXPECT_EQ(Shown(*w)->Url(), "http://two.test/");
     // The closed page is recorded as closed and can be reopened.
     EXPECT_EQ(w->History()->GetClosed().at(0).SiteUrl, "http://three.test/");
 
     // A tab in the middle closed while another is active keeps the active page.
-    w->ActivatePage(1);
-    w->PostCloseTab(2);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    w->Tabs().ActivatePage(1);
+    w->Tabs().PostCloseTab(2);
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 3; }));
     EXPECT_EQ(Shown(*w)->Url(), "http://one.test/");
 
-    w->PostCloseTab(1);
+    w->Tabs().PostCloseTab(1);
     ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
     EXPECT_EQ(Rows("SELECT url FROM wb_page_log ORDER BY id"),
               std::vector<std::string>{"http://one.test/"});
@@ -168,17 +168,17 @@ TEST_F(TFormMainTest, ReopenBringsBackClosedPagesNewestFirst) {
     w->OpenInNewTab("http://a.test/", 0);
     w->OpenInNewTab("http://b.test/", 0);
     ASSERT_TRUE(Settled(*w));
-    w->PostCloseTab(2);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
-    w->PostCloseTab(2);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    w->Tabs().PostCloseTab(2);
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 4; }));
+    w->Tabs().PostCloseTab(2);
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 3; }));
     w->ClosedTabs()->Reopen();
     w->ClosedTabs()->Reopen();
     ASSERT_TRUE(Settled(*w));
-    ASSERT_EQ(w->PageCount(), 5);
-    EXPECT_EQ(static_cast<TScriptedEngine*>(w->TabById(w->Page(2)->Tag)->Shown())->Url(),
+    ASSERT_EQ(w->Tabs().PageCount(), 5);
+    EXPECT_EQ(static_cast<TScriptedEngine*>(w->Tabs().TabById(w->Tabs().Page(2)->Tag)->Shown())->Url(),
               "http://b.test/");
-    EXPECT_EQ(static_cast<TScriptedEngine*>(w->TabById(w->Page(3)->Tag)->Shown())->Url(),
+    EXPECT_EQ(static_cast<TScriptedEngine*>(w->Tabs().TabById(w->Tabs().Page(3)->Tag)->Shown())->Url(),
               "http://a.test/");
 }
 
@@ -190,8 +190,8 @@ TEST_F(TFormMainTest, CtrlHeldKeepsTheCurrentTab) {
     ctrlHeld = true;
     w->OpenInNewTab("http://background.test/", 0);
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(w->PageCount(), 4);
-    EXPECT_EQ(w->ActivePageIndex(), 1);
+    EXPECT_EQ(w->Tabs().PageCount(), 4);
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 1);
     EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://first.test/"));
 
     // A tab asked for by key or button comes to front although Ctrl is held for the key:
@@ -201,17 +201,17 @@ TEST_F(TFormMainTest, CtrlHeldKeepsTheCurrentTab) {
         {"the + button", [&] { w->Frame()->bsSkinSpeedButtonNewTab->click(); }},
     };
     for (const auto& [what, ask] : asks) {
-        const int before = w->PageCount();
+        const int before = w->Tabs().PageCount();
         ask();
         ASSERT_TRUE(Settled(*w)) << what;
-        EXPECT_EQ(w->PageCount(), before + 1) << what;
-        EXPECT_EQ(w->ActivePageIndex(), w->PageCount() - 2) << what;
+        EXPECT_EQ(w->Tabs().PageCount(), before + 1) << what;
+        EXPECT_EQ(w->Tabs().ActivePageIndex(), w->Tabs().PageCount() - 2) << what;
         EXPECT_TRUE(w->Frame()->EditUrl->hasFocus()) << what;
     }
     w->Frame()->EditUrl->setText("http://typed.test/");
     QTest::keyClick(w->Frame()->EditUrl, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(static_cast<TScriptedEngine*>(w->CurrentTab()->Shown())->Url(), "http://typed.test/");
+    EXPECT_EQ(static_cast<TScriptedEngine*>(w->Tabs().CurrentTab()->Shown())->Url(), "http://typed.test/");
 }
 
 TEST_F(TFormMainTest, AfterACrashTheLastSessionIsOfferedAndKeptUntilTheUserAnswers) {
@@ -303,13 +303,13 @@ TEST_F(TFormMainTest, AServiceThatNeverAnswersDelaysNeitherTheFirstPageNorTheRes
         context.restoreSession = restore;
         auto w = Window(std::move(context));
         w->show();
-        ASSERT_TRUE(WaitUntil([&] { return w->PageCount() >= 3 && Settled(*w); }, 3000));
+        ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() >= 3 && Settled(*w); }, 3000));
         EXPECT_FALSE(w->ServiceConfigApplied());
         if (!restore) {
             EXPECT_EQ(Shown(*w)->Url(), w->StartPageUrl());  // the browser's own start page
         } else {
             EXPECT_EQ(Shown(*w)->Url(), "http://one.test/");
-            EXPECT_EQ(w->PageCount(), 4);
+            EXPECT_EQ(w->Tabs().PageCount(), 4);
         }
     }
 }
@@ -334,21 +334,21 @@ TEST_F(TFormMainTest, ThreeSavedAddressesOpenAtStartWhenChosenAndOnlyTheShownOne
     EXPECT_FALSE(w->PanelConfirm()->isVisible());
     ASSERT_TRUE(Settled(*w));
     const int views = engines.chromiumViews;
-    ASSERT_EQ(w->PageCount(), 5);  // the three addresses, no start page before them
+    ASSERT_EQ(w->Tabs().PageCount(), 5);  // the three addresses, no start page before them
     // Only the shown tab loads; the others wait, with their address, until first shown.
     EXPECT_EQ(engines.chromiumViews, views);
     ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://one.test/"; }));
-    EXPECT_EQ(w->TabById(w->Page(2)->Tag)->PendingUrl, "http://two.test/?q='x'");
-    EXPECT_EQ(w->TabById(w->Page(3)->Tag)->PendingUrl, "http://three.test/");
-    EXPECT_EQ(w->PageCaption(3), QStringLiteral("第三页"));  // its title from the history
-    EXPECT_EQ(w->PageCaption(2).toStdString(), "http://two.test/?q='x'");
-    w->ActivatePage(2);
+    EXPECT_EQ(w->Tabs().TabById(w->Tabs().Page(2)->Tag)->PendingUrl, "http://two.test/?q='x'");
+    EXPECT_EQ(w->Tabs().TabById(w->Tabs().Page(3)->Tag)->PendingUrl, "http://three.test/");
+    EXPECT_EQ(w->Tabs().PageCaption(3), QStringLiteral("第三页"));  // its title from the history
+    EXPECT_EQ(w->Tabs().PageCaption(2).toStdString(), "http://two.test/?q='x'");
+    w->Tabs().ActivatePage(2);
     EXPECT_EQ(engines.chromiumViews, views + 1);
     ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://two.test/?q='x'"; }));
     // A tab never shown closes like any other: its address is kept as closed, and the session
     // saved at exit keeps the ones still open.
-    w->PostCloseTab(3);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
+    w->Tabs().PostCloseTab(3);
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 4; }));
     EXPECT_EQ(w->History()->GetClosed().at(0).SiteUrl, "http://three.test/");
     w->close();
     EXPECT_EQ(Rows("SELECT url FROM wb_page_log ORDER BY id"),
@@ -367,7 +367,7 @@ TEST_F(TFormMainTest, CommandLineAddressMakesNoOffer) {
     ASSERT_TRUE(WaitUntil([&] { return w->ServiceConfigApplied(); }));
     ASSERT_TRUE(Settled(*w));
     EXPECT_FALSE(w->PanelConfirm()->isVisible());
-    EXPECT_EQ(w->PageCount(), 3);  // the command line's tab only: no start page on top
+    EXPECT_EQ(w->Tabs().PageCount(), 3);  // the command line's tab only: no start page on top
     EXPECT_EQ(Shown(*w)->Url(), "http://from-command-line.test/");
 }
 
@@ -378,7 +378,7 @@ TEST_F(TFormMainTest, EnterNavigatesCtrlEnterOpensANewTabAndEscRestores) {
     edit->setText(QStringLiteral("  http://typed.test/  "));
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://typed.test/"; }));
-    EXPECT_EQ(w->PageCount(), 3);
+    EXPECT_EQ(w->Tabs().PageCount(), 3);
     // A path of this machine is that file, not words to search for.
     profileDir.WriteFile("本地 页.html", "<title>本地</title>");
     edit->setText(QString::fromStdString(profileDir.Path() + "本地 页.html"));
@@ -389,7 +389,7 @@ TEST_F(TFormMainTest, EnterNavigatesCtrlEnterOpensANewTabAndEscRestores) {
     edit->setText(QStringLiteral("http://new-tab.test/"));
     QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(w->PageCount(), 4);
+    EXPECT_EQ(w->Tabs().PageCount(), 4);
     EXPECT_EQ(Shown(*w)->Url(), "http://new-tab.test/");
     edit->setText(QStringLiteral("half typed"));
     QTest::keyClick(edit, Qt::Key_Escape);
@@ -410,7 +410,7 @@ TEST_F(TFormMainTest, TabStripMouseClosesAndReorders) {
     w->OpenInNewTab("http://three.test/", 0);
     ASSERT_TRUE(Settled(*w));
     TTabStrip* strip = w->Frame()->PageControl1Tabs;
-    const auto urlOf = [&](int page) { return w->TabById(w->Page(page)->Tag)->Shown()->Url(); };
+    const auto urlOf = [&](int page) { return w->Tabs().TabById(w->Tabs().Page(page)->Tag)->Shown()->Url(); };
 
     // Dragging the active tab onto the first visible tab makes it the first tab.
     QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(3).center());
@@ -423,21 +423,21 @@ TEST_F(TFormMainTest, TabStripMouseClosesAndReorders) {
     EXPECT_GT(qGray(dragged.pixel(under)), 235) << qGray(dragged.pixel(under));
     SaveShot(dragged, QStringLiteral("tab_dragged.png"));
     QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(1).center());
-    EXPECT_EQ(w->ActivePageIndex(), 1);
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 1);
     EXPECT_EQ(urlOf(1), "http://three.test/");
     EXPECT_EQ(urlOf(2), Home(*w));
 
     // A middle click closes the tab under the cursor and leaves the active one open.
     QTest::qWait(350);
     QTest::mouseClick(strip, Qt::MiddleButton, Qt::NoModifier, strip->TabRect(2).center());
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 4; }));
     EXPECT_EQ(urlOf(1), "http://three.test/");
-    EXPECT_EQ(w->ActivePageIndex(), 1);
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 1);
 
     // The close button of the active tab closes it.
     QTest::qWait(350);
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->CloseRect(1).center());
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 3; }));
     EXPECT_EQ(urlOf(1), "http://two.test/");
 
     // Forty tabs: narrow, with icons only; a click where the active tab's button would be
@@ -449,8 +449,8 @@ TEST_F(TFormMainTest, TabStripMouseClosesAndReorders) {
     const QPoint middle = strip->TabRect(5).center();
     QTest::qWait(350);
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, middle);
-    EXPECT_EQ(w->ActivePageIndex(), 5);
-    EXPECT_EQ(w->PageCount(), 42);
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 5);
+    EXPECT_EQ(w->Tabs().PageCount(), 42);
     EXPECT_TRUE(strip->CloseRect(5).contains(middle));
     SaveShot(w->grab().toImage(), QStringLiteral("forty_tabs.png"));
 }
@@ -484,7 +484,7 @@ TEST_F(TFormMainTest, IdentityBadgesFollowTheServiceLists) {
     EXPECT_EQ(f->EditSearch->text(), QStringLiteral("示例热词"));
     w->OpenInNewTab("http://ie-only.example.org/", 0);
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kIe);
+    EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kIe);
 }
 
 TEST_F(TFormMainTest, HomeReusesABlankTabAndOtherwiseOpensANewOne) {
@@ -492,13 +492,13 @@ TEST_F(TFormMainTest, HomeReusesABlankTabAndOtherwiseOpensANewOne) {
     ASSERT_TRUE(Settled(*w));
     w->OpenInNewTab("", 0);
     ASSERT_TRUE(Settled(*w));
-    ASSERT_EQ(w->PageCount(), 4);
+    ASSERT_EQ(w->Tabs().PageCount(), 4);
     w->GoHome();
     ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == Home(*w); }));
-    EXPECT_EQ(w->PageCount(), 4);
+    EXPECT_EQ(w->Tabs().PageCount(), 4);
     w->GoHome();
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(w->PageCount(), 5);
+    EXPECT_EQ(w->Tabs().PageCount(), 5);
 
     // Alt+Home: the user's home page in a new tab, and the start page while there is none.
     for (const char* home : {"", "http://home.test/"}) {

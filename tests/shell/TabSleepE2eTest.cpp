@@ -43,8 +43,8 @@ protected:
         });
     }
     int PageOf(TFormMain& w, const std::string& url) {
-        for (int page = 1; page < w.PageCount() - 1; ++page) {
-            TBrowserTab* tab = w.TabById(w.Page(page)->Tag);
+        for (int page = 1; page < w.Tabs().PageCount() - 1; ++page) {
+            TBrowserTab* tab = w.Tabs().TabById(w.Tabs().Page(page)->Tag);
             if (tab && (tab->PendingUrl == url || (tab->Shown() && tab->Shown()->Url() == url)))
                 return page;
         }
@@ -70,20 +70,20 @@ TEST_P(TabSleepE2eTest, ASleepingTabComesBackWithAddressTitleAndScrollPosition) 
 
     w->Sleeper()->SleepAfterMs = [] { return int64_t{300}; };
     w->Sleeper()->Timer().setInterval(100);
-    ASSERT_TRUE(WaitUntil([&] { return !w->TabById(w->Page(longPage)->Tag)->Shown(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !w->Tabs().TabById(w->Tabs().Page(longPage)->Tag)->Shown(); }));
     WaitUntil([] { return false; }, 1000);
     // The page with typed text keeps its view, and so does the shown one.
-    EXPECT_TRUE(w->TabById(w->Page(typedPage)->Tag)->Shown());
-    EXPECT_TRUE(w->CurrentTab()->Shown());
-    EXPECT_EQ(w->TabById(w->Page(longPage)->Tag)->PendingUrl, base + "/long");
-    EXPECT_EQ(w->PageCaption(longPage), QStringLiteral("y=1500"));
+    EXPECT_TRUE(w->Tabs().TabById(w->Tabs().Page(typedPage)->Tag)->Shown());
+    EXPECT_TRUE(w->Tabs().CurrentTab()->Shown());
+    EXPECT_EQ(w->Tabs().TabById(w->Tabs().Page(longPage)->Tag)->PendingUrl, base + "/long");
+    EXPECT_EQ(w->Tabs().PageCaption(longPage), QStringLiteral("y=1500"));
 
     w->Sleeper()->SleepAfterMs = [] { return int64_t{0}; };
-    w->ActivatePage(longPage);
+    w->Tabs().ActivatePage(longPage);
     ASSERT_TRUE(WaitUntil([&] { return longRequests == 2; }));
     // Loaded again from the server (which no longer scrolls it): the page itself reports the
     // position that was kept.
-    TEngineView* view = w->CurrentTab()->Shown();
+    TEngineView* view = w->Tabs().CurrentTab()->Shown();
     EXPECT_TRUE(WaitUntil([&] {
         return view->Url() == base + "/long" && view->Title() == "y=1500";
     })) << view->Url()
@@ -100,19 +100,19 @@ TEST_F(LinkTabSleepE2eTest, ATabOpenedByAMiddleClickSleepsLikeAnyOther) {
     w->activateWindow();
     w->raise();
     WaitUntil([] { return false; }, 300);
-    const QPoint link = w->CurrentTab()->Shown()->Widget()->mapTo(w.get(), QPoint(60, 60));
+    const QPoint link = w->Tabs().CurrentTab()->Shown()->Widget()->mapTo(w.get(), QPoint(60, 60));
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("mousemove"), QStringLiteral("--window"),
                        QString::number(w->winId()), QString::number(link.x()),
                        QString::number(link.y()), QStringLiteral("click"), QStringLiteral("2")});
     ASSERT_TRUE(WaitUntil([&] { return PageOf(*w, base + "/b") > 0; }));
     const int linkPage = PageOf(*w, base + "/b");
-    EXPECT_EQ(w->CurrentTab()->Shown()->Url(), base + "/links");  // it opened behind
-    ASSERT_TRUE(WaitUntil([&] { return w->TabById(w->Page(linkPage)->Tag)->Loaded == 1; }));
+    EXPECT_EQ(w->Tabs().CurrentTab()->Shown()->Url(), base + "/links");  // it opened behind
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().TabById(w->Tabs().Page(linkPage)->Tag)->Loaded == 1; }));
 
     w->Sleeper()->SleepAfterMs = [] { return int64_t{300}; };
     w->Sleeper()->Timer().setInterval(100);
-    EXPECT_TRUE(WaitUntil([&] { return !w->TabById(w->Page(linkPage)->Tag)->Shown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !w->Tabs().TabById(w->Tabs().Page(linkPage)->Tag)->Shown(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, TabSleepE2eTest, ::testing::Values(0, 1), EngineName);

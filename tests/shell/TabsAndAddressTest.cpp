@@ -29,7 +29,7 @@ namespace {
 class TabsAndAddressTest : public TFormMainTest {
 protected:
     std::string UrlOf(TFormMain& w, int page) {
-        return w.TabById(w.Page(page)->Tag)->Shown()->Url();
+        return w.Tabs().TabById(w.Tabs().Page(page)->Tag)->Shown()->Url();
     }
     // Replaces the field's text as typing does (what the keyboard cannot spell, inserted).
     void Type(QLineEdit* edit, const QString& text) {
@@ -48,11 +48,11 @@ TEST_F(TabsAndAddressTest, PressesOnTheStripCloseOnlyWhatTheyMeant) {
     w->OpenInNewTab("http://three.test/", 0);
     ASSERT_TRUE(Settled(*w));
     TTabStrip* strip = w->Frame()->PageControl1Tabs;
-    ASSERT_EQ(w->ActivePageIndex(), 3);
+    ASSERT_EQ(w->Tabs().ActivePageIndex(), 3);
 
     // The close button of a tab that is not active closes that tab.
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->CloseRect(1).center());
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 4; }));
     EXPECT_EQ(UrlOf(*w, 1), "http://two.test/");
     EXPECT_EQ(UrlOf(*w, 2), "http://three.test/");
 
@@ -65,13 +65,13 @@ TEST_F(TabsAndAddressTest, PressesOnTheStripCloseOnlyWhatTheyMeant) {
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(1).center());
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(2).center());
     QTest::qWait(400);
-    EXPECT_EQ(w->PageCount(), 4);
-    EXPECT_EQ(w->ActivePageIndex(), 2);
+    EXPECT_EQ(w->Tabs().PageCount(), 4);
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 2);
 
     // A double click on a tab closes it.
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(1).center());
     QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(1).center());
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 3; }));
     EXPECT_EQ(UrlOf(*w, 1), "http://three.test/");
 }
 
@@ -88,7 +88,7 @@ TEST_F(TabsAndAddressTest, ServiceMessagesAfterClosingAreDropped) {
     target.PostWith(WM_SERVICE_CONFIG, std::string(R"({"3":"http://late.test/"})"));
     target.Post(WM_OPEN_IN_NEW_TAB);
     QTest::qWait(100);
-    EXPECT_EQ(w->PageCount(), 3);
+    EXPECT_EQ(w->Tabs().PageCount(), 3);
 }
 
 TEST(TAddressSuggestions, TheTypedTextIsMarkedWhereverItStandsAndNothingElseIsMarkup) {
@@ -145,7 +145,7 @@ TEST_F(TabsAndAddressTest, SuggestionsFollowEveryEditMatchTitlesAndHideOnAPressE
     Type(edit, QStringLiteral("新闻"));
 
     // A left press into the page hides the list.
-    QTest::mousePress(w->CurrentTab()->Shown()->Widget(), Qt::LeftButton);
+    QTest::mousePress(w->Tabs().CurrentTab()->Shown()->Widget(), Qt::LeftButton);
     EXPECT_FALSE(list->isVisible());
     // So does one on any other control; a press inside the list does not.
     Type(edit, QStringLiteral("ab"));
@@ -173,7 +173,7 @@ TEST_F(TabsAndAddressTest, TypedWordsSearchWithTheSearchBoxEngineAndAddressesLoa
     Type(edit, QStringLiteral("example.test/page"));
     QTest::keyClick(edit, Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "example.test/page"; }));
-    EXPECT_EQ(w->PageCount(), 3);
+    EXPECT_EQ(w->Tabs().PageCount(), 3);
 }
 
 // The padlock is the engine's word that it verified the page's certificate, not the address's
@@ -203,7 +203,7 @@ TEST_F(TabsAndAddressTest, EnterActsOnThePressWithTheModifiersHeldThen) {
     QTest::keyRelease(edit, Qt::Key_Control, Qt::ControlModifier);
     QTest::keyRelease(edit, Qt::Key_Return);
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(w->PageCount(), 4);
+    EXPECT_EQ(w->Tabs().PageCount(), 4);
     EXPECT_EQ(Shown(*w)->Url(), "http://new-tab.test/");
 }
 
@@ -224,7 +224,7 @@ TEST_F(TabsAndAddressTest, BackAndForwardFollowTheCurrentTab) {
     ASSERT_TRUE(Settled(*w));
     EXPECT_FALSE(f->bsSkinSpeedButtonBack->isEnabled());
     EXPECT_FALSE(f->bsSkinSpeedButtonForward->isEnabled());
-    w->ActivatePage(1);
+    w->Tabs().ActivatePage(1);
     EXPECT_TRUE(f->bsSkinSpeedButtonForward->isEnabled());
 }
 
@@ -234,7 +234,7 @@ TEST_F(TabsAndAddressTest, ATabKeepsOneBackAndForwardListAcrossEngines) {
     TFrameBrowser1* f = w->Frame();
     w->OpenInNewTab("http://one.test/", 0);
     ASSERT_TRUE(Settled(*w));
-    TBrowserTab* tab = w->CurrentTab();
+    TBrowserTab* tab = w->Tabs().CurrentTab();
     const auto shows = [&](TBrowserTab::TKernel kernel, const std::string& url) {
         return WaitUntil([&] { return tab->Kernel == kernel && Shown(*w)->Url() == url; });
     };
@@ -304,7 +304,7 @@ TEST_F(TabsAndAddressTest, OnlyTheUsersSwitchStoresAnEngineChoice) {
     ASSERT_TRUE(Settled(*w));
     EXPECT_TRUE(stored("x.test").empty());
     // The user's switch stores the site shown.
-    TBrowserTab* tab = w->CurrentTab();
+    TBrowserTab* tab = w->Tabs().CurrentTab();
     w->SwitchEngine();
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(stored("x.test"), std::vector<std::string>{"1"});
@@ -321,7 +321,7 @@ TEST_F(TabsAndAddressTest, OnlyTheUsersSwitchStoresAnEngineChoice) {
     w->Kernels()->LoadForcedDomains(nlohmann::json::array({{{"domain", "forced.test"}}}));
     w->OpenInNewTab("http://start.test/", 0);
     ASSERT_TRUE(Settled(*w));
-    TBrowserTab* other = w->CurrentTab();
+    TBrowserTab* other = w->Tabs().CurrentTab();
     static_cast<TScriptedEngine*>(other->Browser.get())->Navigate("http://forced.test/a");
     ASSERT_TRUE(WaitUntil([&] {
         return other->Kernel == TBrowserTab::kIe && other->WebBrowser &&
@@ -344,7 +344,7 @@ TEST_F(TabsAndAddressTest, AFallBackToChromiumKeepsTheStoredChoice) {
     w->OpenInNewTab("http://old.test/page", 0);
     w->OpenInNewTab("http://old.test/other", 1);
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(w->CurrentTab()->Kernel, TBrowserTab::kChromium);
+    EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kChromium);
     EXPECT_EQ(Shown(*w)->Url(), "http://old.test/other");
     EXPECT_EQ(Rows("SELECT kernel FROM wb_domain_kernel WHERE domain = 'old.test'"),
               std::vector<std::string>{"1"});
@@ -375,8 +375,8 @@ TEST_F(TabsAndAddressTest, BackgroundTabsSleepAndComeBackWhereTheyWere) {
     ASSERT_TRUE(Settled(*w));
     w->OpenInNewTab("http://three.test/", 0);
     ASSERT_TRUE(Settled(*w));
-    TBrowserTab* one = w->TabById(w->Page(1)->Tag);
-    TBrowserTab* two = w->TabById(w->Page(2)->Tag);
+    TBrowserTab* one = w->Tabs().TabById(w->Tabs().Page(1)->Tag);
+    TBrowserTab* two = w->Tabs().TabById(w->Tabs().Page(2)->Tag);
     static_cast<TScriptedEngine*>(two->Shown())->pageState.keepAwake =
         true;  // typed text, or sound
     static_cast<TScriptedEngine*>(one->Shown())->pageState.scrollY = 1500;
@@ -395,13 +395,13 @@ TEST_F(TabsAndAddressTest, BackgroundTabsSleepAndComeBackWhereTheyWere) {
     ASSERT_TRUE(WaitUntil([&] { return !one->Shown(); }));
     // The shown tab and the one that must stay awake keep their views.
     EXPECT_TRUE(two->Shown());
-    EXPECT_TRUE(w->CurrentTab()->Shown());
+    EXPECT_TRUE(w->Tabs().CurrentTab()->Shown());
     EXPECT_EQ(one->PendingUrl, "http://one.test/next");
-    EXPECT_EQ(w->PageCaption(1), QStringLiteral("http://one.test/next"));
+    EXPECT_EQ(w->Tabs().PageCaption(1), QStringLiteral("http://one.test/next"));
 
     // Shown again: the back/forward list is back, at the page it was on.
     const int views = engines.chromiumViews;
-    w->ActivatePage(1);
+    w->Tabs().ActivatePage(1);
     ASSERT_TRUE(WaitUntil([&] { return Shown(*w)->Url() == "http://one.test/next"; }));
     EXPECT_EQ(engines.chromiumViews, views + 1);
     EXPECT_TRUE(Shown(*w)->CanGoBack());
@@ -413,7 +413,7 @@ TEST_F(TabsAndAddressTest, BackgroundTabsSleepAndComeBackWhereTheyWere) {
     now += 3600000;
     sleeper->Check();
     QApplication::processEvents();
-    EXPECT_TRUE(w->TabById(w->Page(3)->Tag)->Shown());
+    EXPECT_TRUE(w->Tabs().TabById(w->Tabs().Page(3)->Tag)->Shown());
 }
 
 TEST(ZoomStepsTest, TenPercentAStepWithinTheEnginesLimits) {
@@ -440,7 +440,7 @@ TEST(ZoomStepsTest, TenPercentAStepWithinTheEnginesLimits) {
 TEST_F(TabsAndAddressTest, ZoomIsPerTabAndOutlivesSleep) {
     auto w = Start({"http://one.test/", "http://two.test/"});
     ASSERT_TRUE(Settled(*w));
-    w->ActivatePage(1);
+    w->Tabs().ActivatePage(1);
     w->activateWindow();
     QApplication::setActiveWindow(w.get());
     QTest::keyClick(w.get(), Qt::Key_Plus, Qt::ControlModifier);
@@ -450,7 +450,7 @@ TEST_F(TabsAndAddressTest, ZoomIsPerTabAndOutlivesSleep) {
     EXPECT_EQ(w->Zoom()->Menu()->title(), "页面缩放(120%)");
 
     // The other tab has its own; five steps out stop at 60 %.
-    w->ActivatePage(2);
+    w->Tabs().ActivatePage(2);
     EXPECT_EQ(w->Frame()->LabelScale->text(), "100%");
     for (int i = 0; i < 5; ++i) QTest::keyClick(w.get(), Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_EQ(w->Frame()->LabelScale->text(), "60%");
@@ -477,10 +477,10 @@ TEST_F(TabsAndAddressTest, ZoomIsPerTabAndOutlivesSleep) {
     QTest::keyClick(w.get(), Qt::Key_0, Qt::ControlModifier);
 
     // The first tab sleeps and wakes with its zoom.
-    TBrowserTab* one = w->TabById(w->Page(1)->Tag);
-    w->SleepTab(one, TPageState{});
+    TBrowserTab* one = w->Tabs().TabById(w->Tabs().Page(1)->Tag);
+    w->Tabs().SleepTab(one, TPageState{});
     ASSERT_FALSE(one->Shown());
-    w->ActivatePage(1);
+    w->Tabs().ActivatePage(1);
     ASSERT_TRUE(Settled(*w));
     EXPECT_DOUBLE_EQ(Shown(*w)->zoom, 1.2);
     EXPECT_EQ(w->Frame()->LabelScale->text(), "120%");

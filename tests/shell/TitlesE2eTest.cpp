@@ -51,7 +51,7 @@ TEST_P(TitlesE2eTest, PagesThatFailedAreNoTilesOfTheStartPage) {
     const std::string unreachable = "http://127.0.0.1:1/search?q=x";
     for (const std::string& url : {good, base + "/members/area", unreachable}) {
         w->OpenInNewTab(url, GetParam());
-        WaitUntil([&] { return w->CurrentTab()->Loaded == 1; }, 10000);
+        WaitUntil([&] { return w->Tabs().CurrentTab()->Loaded == 1; }, 10000);
         WaitUntil([] { return false; }, 300);
     }
     // The failed pages stay in the history; the tiles offer what the user can come back to.

@@ -43,7 +43,7 @@ TEST_F(ToolsE2eTest, APanelPageCommandOpensATabInThePanelsEngineAndClosesThePane
     auto w = Start();
     for (const int panel : {TToolsBar::kCourier, TToolsBar::kNetBank}) {
         service.SetPanelAutoCommand(base + "/b");
-        const int pages = w->PageCount();
+        const int pages = w->Tabs().PageCount();
         bool shot = false;
         if (panel == TToolsBar::kCourier) {
             // Before the command arrives: what the user sees.
@@ -58,8 +58,8 @@ TEST_F(ToolsE2eTest, APanelPageCommandOpensATabInThePanelsEngineAndClosesThePane
         w->ToolsBar()->OpenPanel(panel);  // returns when the panel has closed itself
         EXPECT_EQ(shot, panel == TToolsBar::kCourier);
         ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
-        EXPECT_EQ(w->PageCount(), pages + 1);
-        EXPECT_EQ(w->CurrentTab()->Kernel, panel == TToolsBar::kNetBank ? 1 : 0);
+        EXPECT_EQ(w->Tabs().PageCount(), pages + 1);
+        EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, panel == TToolsBar::kNetBank ? 1 : 0);
     }
 }
 
@@ -67,7 +67,7 @@ TEST_F(ToolsE2eTest, TheCommandFromAnotherOriginIsAnOrdinaryDialog) {
     StartService();
     service.SetPanelFrame(other + "/foreign");
     auto w = Start();
-    const int pages = w->PageCount();
+    const int pages = w->Tabs().PageCount();
     QString caption;
     QString text;
     // Each of the courier's three pages carries the frame: three message boxes come over the
@@ -94,7 +94,7 @@ TEST_F(ToolsE2eTest, TheCommandFromAnotherOriginIsAnOrdinaryDialog) {
     EXPECT_EQ(text, QStringLiteral("TALVOR:http://evil.test/"));
     EXPECT_EQ(boxes, 3);
     WaitUntil([] { return false; }, 300);
-    EXPECT_EQ(w->PageCount(), pages);
+    EXPECT_EQ(w->Tabs().PageCount(), pages);
 }
 
 TEST_F(ToolsE2eTest, TheRegistrationChecksItsFieldsAndSendsTheApplication) {
@@ -152,13 +152,13 @@ TEST_F(ToolsE2eTest, ADangerousSiteShowsTheWarningFirstInBothEngines) {
     for (const int engine : {0, 1}) {
         w->OpenInNewTab(other + "/b", engine);
         ASSERT_TRUE(TitleIs(*w, QStringLiteral("危险网站"))) << engine;
-        EXPECT_EQ(w->CurrentTab()->Kernel, engine);
+        EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, engine);
         // The address field names the site the user asked for, not the warning's own page.
         EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), other + "/b") << engine;
     }
     SaveShot(w.get(), "dangerous_site_warning.png");
     // "仍然访问" is the warning page's link to the address: it goes through, for the run.
-    w->CurrentTab()->Shown()->Load(other + "/b");
+    w->Tabs().CurrentTab()->Shown()->Load(other + "/b");
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
     w->OpenInNewTab(other + "/a", 0);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));

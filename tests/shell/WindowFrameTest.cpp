@@ -123,8 +123,8 @@ TEST_F(WindowFrameTest, AFileDroppedOnTheWindowOpensInANewTab) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(page, &drop);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 4; }));
-    EXPECT_EQ(w->ActivePageIndex(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 4; }));
+    EXPECT_EQ(w->Tabs().ActivePageIndex(), 2);
     EXPECT_EQ(Shown(*w)->loads.front(), file);
 }
 

@@ -89,7 +89,7 @@ TEST_F(WindowsE2eTest, TheLastSessionReopensEveryWindow) {
     TFormMain* second = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (second = OtherWindow(*w)) != nullptr; }));
     ASSERT_TRUE(TitleIs(*second, QStringLiteral("Page B")));
-    EXPECT_EQ(second->PageCount(), 4);  // /b shown, /c waiting to be shown
+    EXPECT_EQ(second->Tabs().PageCount(), 4);  // /b shown, /c waiting to be shown
     CloseWindow(second);
 }
 
@@ -101,24 +101,24 @@ TEST_F(WindowsE2eTest, ATabMovedToAnotherWindowKeepsItsBackList) {
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
     w->OpenInNewTab(base + "/stays", 0);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：stays")));
-    w->ActivatePage(1);
+    w->Tabs().ActivatePage(1);
 
     // Into a new window: the tab leaves this one and is no closed tab.
     w->MoveActiveTabTo(nullptr);
     TFormMain* second = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (second = OtherWindow(*w)) != nullptr; }));
     ASSERT_TRUE(TitleIs(*second, QStringLiteral("Page B")));
-    EXPECT_EQ(second->PageCount(), 3);
-    ASSERT_TRUE(WaitUntil([&] { return w->PageCount() == 3; }));
+    EXPECT_EQ(second->Tabs().PageCount(), 3);
+    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 3; }));
     EXPECT_TRUE(w->History()->GetClosed().empty());
-    ASSERT_TRUE(WaitUntil([&] { return second->CurrentTab()->Shown()->CanGoBack(); }));
-    second->CurrentTab()->Shown()->GoBack();
+    ASSERT_TRUE(WaitUntil([&] { return second->Tabs().CurrentTab()->Shown()->CanGoBack(); }));
+    second->Tabs().CurrentTab()->Shown()->GoBack();
     ASSERT_TRUE(TitleIs(*second, QStringLiteral("页面甲")));
 
     // Back again, as its window's only tab: that window goes.
     second->MoveActiveTabTo(w.get());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
-    EXPECT_EQ(w->PageCount(), 4);
+    EXPECT_EQ(w->Tabs().PageCount(), 4);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(WaitUntil([&] { return OtherWindow(*w) == nullptr; }));
     EXPECT_TRUE(w->History()->GetClosed().empty());

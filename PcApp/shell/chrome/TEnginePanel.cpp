@@ -18,7 +18,7 @@ TEnginePanel::TEnginePanel(TFormMain& main) : QObject(nullptr), main_(main) {
 }
 
 std::string TEnginePanel::Reason() const {
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     if (!record || !record->Shown() || !main_.Kernels()) return {};
     const TKernelInfo site = main_.Kernels()->LookupKernel(record->Shown()->Url());
     return EngineReason::Text(record->Kernel == TBrowserTab::kIe ? 1 : 0, site);
@@ -40,7 +40,7 @@ bool TEnginePanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TEnginePanel::Open() {
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     if (!record || !record->Shown() || !main_.Kernels()) return;
     const std::string url = record->Shown()->Url();
     const TKernelInfo site = main_.Kernels()->LookupKernel(url);

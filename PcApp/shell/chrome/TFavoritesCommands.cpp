@@ -86,7 +86,7 @@ void TFavoritesCommands::Rebuild() {
 
 void TFavoritesCommands::AddCurrentPage() {
     const std::string address = Trim(main_.Frame()->EditUrl->text().toStdString());
-    const QString caption = main_.PageCaption(main_.ActivePageIndex());
+    const QString caption = main_.Tabs().PageCaption(main_.Tabs().ActivePageIndex());
     TFormAddToFav dialog(&main_, store_, caption.toStdString(), address);
     if (dialog.exec() == QDialog::Accepted) self_.Post(WM_REFRESH_FAV_BAR);
 }
@@ -145,7 +145,7 @@ std::string TFavoritesCommands::Openable(const std::string& stored) {
 }
 
 void TFavoritesCommands::OpenFavorite(const std::string& stored) {
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     if (!record) return;
     const std::string url = Openable(stored);
     if (url.empty()) return;

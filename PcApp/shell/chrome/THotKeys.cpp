@@ -125,12 +125,12 @@ void THotKeys::Run(const KeyTable::TAction& action) {
             break;
         case TCommand::NextTab:
         case TCommand::PreviousTab:
-            main_.ActivatePage(KeyTable::TabAfter(main_.ActivePageIndex(), main_.PageCount(),
+            main_.Tabs().ActivatePage(KeyTable::TabAfter(main_.Tabs().ActivePageIndex(), main_.Tabs().PageCount(),
                                                   action.command == TCommand::PreviousTab));
             break;
         case TCommand::SelectTab:
-            if (const int page = KeyTable::TabOfDigit(action.tab, main_.PageCount()))
-                main_.ActivatePage(page);
+            if (const int page = KeyTable::TabOfDigit(action.tab, main_.Tabs().PageCount()))
+                main_.Tabs().ActivatePage(page);
             break;
         case TCommand::ClearData:
             main_.DataWindows()->OpenClearing();
@@ -152,7 +152,7 @@ void THotKeys::Run(const KeyTable::TAction& action) {
             main_.FindInPage()->Again(action.command == TCommand::FindNext);
             break;
         case TCommand::CloseTab:
-            if (main_.CurrentTab()) main_.PostCloseTab(main_.ActivePageIndex());
+            if (main_.Tabs().CurrentTab()) main_.Tabs().PostCloseTab(main_.Tabs().ActivePageIndex());
             break;
         case TCommand::NewWindow:
             main_.NewWindow();

@@ -109,7 +109,7 @@ bool TWindowFrame::eventFilter(QObject* watched, QEvent* event) {
             // is active, and only the window knows where it went.
             if (watched == &main_ && !qobject_cast<QLineEdit*>(QApplication::focusWidget()) &&
                 !qobject_cast<QLineEdit*>(main_.focusWidget())) {
-                if (TBrowserTab* record = main_.CurrentTab(); record && record->Shown())
+                if (TBrowserTab* record = main_.Tabs().CurrentTab(); record && record->Shown())
                     record->Shown()->Widget()->setFocus(Qt::ActiveWindowFocusReason);
             }
             return false;

@@ -18,7 +18,7 @@ TFindInPage::~TFindInPage() {
 }
 
 void TFindInPage::Open() {
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     if (!record || !record->Shown()) return;
     if (!window_) {
         window_ = new TFormFindWebPage(&main_);
@@ -34,7 +34,7 @@ void TFindInPage::Open() {
         window_->OnFind = [this](const TFindRequest& request) { Find(request); };
         QObject::connect(window_, &QObject::destroyed, &main_, [this] {
             if (main_.IsClosing()) return;
-            if (TBrowserTab* current = main_.CurrentTab())
+            if (TBrowserTab* current = main_.Tabs().CurrentTab())
                 if (TEngineView* view = current->Shown()) view->StopFind();
         });
     }
@@ -52,7 +52,7 @@ void TFindInPage::Open() {
 
 void TFindInPage::Find(const TFindRequest& request) {
     last_ = request;
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view) return;
     QPointer<TFormFindWebPage> window = window_;
@@ -74,7 +74,7 @@ void TFindInPage::Again(bool forward) {
 void TFindInPage::Stop() {
     if (window_) {
         window_->close();  // clears the marks as it goes
-    } else if (TBrowserTab* record = main_.CurrentTab()) {
+    } else if (TBrowserTab* record = main_.Tabs().CurrentTab()) {
         if (TEngineView* view = record->Shown()) view->StopFind();
     }
 }

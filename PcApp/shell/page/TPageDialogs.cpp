@@ -24,7 +24,7 @@ void TPageDialogs::ScriptDialog(TEngineView* view, TScriptDialog& dialog) {
     dialog.accepted = false;
     if (main_.IsClosing()) return;
     TEngineView::TDialogsAsked& asks = AsksOf(view);
-    TBrowserTab* tab = main_.RecordOfView(view);
+    TBrowserTab* tab = main_.Tabs().RecordOfView(view);
     if (asks.blocked) return;
     ++asks.count;
     // Leaving is the browser's question, asked however often the page leaves.
@@ -42,7 +42,7 @@ void TPageDialogs::ScriptDialog(TEngineView* view, TScriptDialog& dialog) {
     if (dialog.accepted) dialog.text = box.Text().toStdString();
     // The view's page may have changed while the box waited.
     if (box.BlockMore()) AsksOf(view).blocked = true;
-    if (dialog.accepted && page && tab && tab->Shown() == view && main_.CurrentTab() == tab)
+    if (dialog.accepted && page && tab && tab->Shown() == view && main_.Tabs().CurrentTab() == tab)
         page->setFocus();
 }
 
@@ -89,7 +89,7 @@ bool TPageDialogs::Credentials(const TAuthRequest& request, std::string& user,
 
 void TPageDialogs::CloseRequested(TEngineView* view) {
     if (main_.IsClosing()) return;
-    TBrowserTab* tab = main_.RecordOfView(view);
+    TBrowserTab* tab = main_.Tabs().RecordOfView(view);
     if (!tab || tab->Shown() != view) return;
     // A page the user opened asks before it goes; one a script opened closes at once, as in
     // the Chromium engine, which lets only those close.
@@ -98,5 +98,5 @@ void TPageDialogs::CloseRequested(TEngineView* view) {
                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
-    main_.PostCloseTab(main_.PageIndexOf(tab->Sheet));
+    main_.Tabs().PostCloseTab(main_.Tabs().PageIndexOf(tab->Sheet));
 }

@@ -38,7 +38,7 @@ TPageEncoding::TPageEncoding(TFormMain& main)
         group->addAction(action);
     }
     QObject::connect(menu_, &QMenu::aboutToShow, &main, [this] {
-        const TBrowserTab* record = main_.CurrentTab();
+        const TBrowserTab* record = main_.Tabs().CurrentTab();
         const QString chosen = QString::fromStdString(record ? record->Encoding : std::string());
         for (QAction* action : menu_->actions()) {
             action->setEnabled(record && record->Shown());
@@ -48,7 +48,7 @@ TPageEncoding::TPageEncoding(TFormMain& main)
 }
 
 void TPageEncoding::Choose(const std::string& charset) {
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view) return;
     record->Encoding = charset;
@@ -76,11 +76,11 @@ void TPageEncoding::PageLoaded(TBrowserTab* record) {
     // declared it (or the engine recognised it), and a META says so without reading it again.
     const QPointer<TTabSheet> sheet = record->Sheet;
     view->AskDocumentSource(false, [this, sheet, view, url](const TDocumentSource& read) {
-        if (!main_.TabShowing(sheet, view, url) || read.declaredInPage ||
+        if (!main_.Tabs().TabShowing(sheet, view, url) || read.declaredInPage ||
             !PageCharset::SameFamily(read.charset, view->TextEncoding()))
             return;
         view->AskDocumentSource(true, [this, sheet, view, url](const TDocumentSource& source) {
-            TBrowserTab* current = main_.TabShowing(sheet, view, url);
+            TBrowserTab* current = main_.Tabs().TabShowing(sheet, view, url);
             // What could not be read, or what declares its character set, stays as it is.
             if (!current || source.declaredInPage ||
                 (source.contentType.empty() && source.bytes.empty()) ||

@@ -51,7 +51,7 @@ void TPageMenu::Show(TEngineView* view, const TContextMenuData& data) {
     if (main_.IsClosing() || !view) return;
     QMenu menu(&main_);
     menu.setObjectName(QStringLiteral("PopupMenuPage"));
-    TBrowserTab* tab = main_.RecordOfView(view);
+    TBrowserTab* tab = main_.Tabs().RecordOfView(view);
     const TPageState page{view->Kind() == TEngineView::TKind::Chromium,
                           tab ? TTabHistory::CanGoBack(*tab) : view->CanGoBack(),
                           tab ? TTabHistory::CanGoForward(*tab) : view->CanGoForward()};
@@ -106,10 +106,10 @@ void TPageMenu::Run(TEngineView* view, const TContextMenuData& data, int command
             view->EditCommand(TEditCommand::SelectAll);
             break;
         case kBack:
-            if (TBrowserTab* tab = main_.RecordOfView(view)) main_.TabHistory()->GoBack(*tab);
+            if (TBrowserTab* tab = main_.Tabs().RecordOfView(view)) main_.TabHistory()->GoBack(*tab);
             break;
         case kForward:
-            if (TBrowserTab* tab = main_.RecordOfView(view)) main_.TabHistory()->GoForward(*tab);
+            if (TBrowserTab* tab = main_.Tabs().RecordOfView(view)) main_.TabHistory()->GoForward(*tab);
             break;
         case kReload:
             view->Reload();

@@ -21,11 +21,11 @@ TPagePrinter::TPagePrinter(TFormMain& main)
 TPagePrinter::~TPagePrinter() = default;
 
 void TPagePrinter::Print() {
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view || printing_) return;
     if (!AskPrinter(*printer_)) return;
-    if (main_.CurrentTab() != record || record->Shown() != view) return;
+    if (main_.Tabs().CurrentTab() != record || record->Shown() != view) return;
     printing_ = true;
     view->Output().Print(*printer_, [this](bool ok) {
         printing_ = false;
@@ -34,7 +34,7 @@ void TPagePrinter::Print() {
 }
 
 TEngineView* TPagePrinter::IeView() {
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view) return nullptr;
     if (view->Kind() != TEngineView::TKind::Ie) {

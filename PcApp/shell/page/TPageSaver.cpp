@@ -17,7 +17,7 @@ namespace {
 
 // The tab's caption as a file name.
 QString NameOf(TFormMain& main, const char* extension) {
-    const QString caption = main.PageCaption(main.ActivePageIndex());
+    const QString caption = main.Tabs().PageCaption(main.Tabs().ActivePageIndex());
     std::string name = SafeFileName(caption.toStdString());
     if (name.empty()) name = "page";
     return QString::fromStdString(name) + QLatin1String(extension);
@@ -33,13 +33,13 @@ TPageSaver::TPageSaver(TFormMain& main) : main_(main) {
 }
 
 void TPageSaver::SaveHtml() {
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view) return;
     const QPointer<TTabSheet> sheet = record->Sheet;
     view->Output().Html([this, sheet](const std::string& html) {
         // The answer may come after the user moved on: only to the tab it was asked for.
-        TBrowserTab* current = main_.CurrentTab();
+        TBrowserTab* current = main_.Tabs().CurrentTab();
         if (main_.IsClosing() || !sheet || !current || current->Sheet != sheet) return;
         const QString path = AskPath(QStringLiteral("保存网页"), NameOf(main_, ".html"),
                                      QStringLiteral("html网页 (*.htm *.html)"));
@@ -56,12 +56,12 @@ void TPageSaver::SaveHtml() {
 }
 
 void TPageSaver::SaveImage() {
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view) return;
     QString path = AskPath(QStringLiteral("保存网页为图片"), NameOf(main_, ".jpg"),
                            QStringLiteral("*.jpg (*.jpg *.jpeg)"));
-    if (path.isEmpty() || main_.CurrentTab() != record || record->Shown() != view) return;
+    if (path.isEmpty() || main_.Tabs().CurrentTab() != record || record->Shown() != view) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".jpg");
     QImage image = view->Output().WholePage();
     if (image.isNull()) image = view->Widget()->grab().toImage();

@@ -25,7 +25,7 @@ void TSwitchSuggestion::PageLoaded(TBrowserTab* record) {
     const QPointer<TTabSheet> sheet = record->Sheet;
     TEngineView* view = record->Browser.get();
     view->Output().Html([this, sheet, view, url](const std::string& html) {
-        if (main_.TabShowing(sheet, view, url) && EngineHints::NeedsCompatibility(html))
+        if (main_.Tabs().TabShowing(sheet, view, url) && EngineHints::NeedsCompatibility(html))
             Show(sheet, url);
     });
 }
@@ -56,7 +56,7 @@ void TSwitchSuggestion::Close() {
 void TSwitchSuggestion::Switch(bool always) {
     QWidget* sheet = bar_ ? bar_->parentWidget() : nullptr;
     Close();
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     if (!record || record->Sheet != sheet) return;
     main_.SwitchEngine(always);
 }

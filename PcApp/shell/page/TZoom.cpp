@@ -30,14 +30,14 @@ void TZoom::ZoomOut() {
 }
 
 void TZoom::Restore() {
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     if (!record) return;
     record->ZoomStep = 0;
     Apply(record);
 }
 
 void TZoom::Step(int direction) {
-    TBrowserTab* record = main_.CurrentTab();
+    TBrowserTab* record = main_.Tabs().CurrentTab();
     if (!record) return;
     record->ZoomStep = ZoomSteps::Next(record->ZoomStep, direction);
     Apply(record);
@@ -47,7 +47,7 @@ void TZoom::Apply(TBrowserTab* record) {
     if (!record) return;
     if (TEngineView* view = record->Shown())
         view->SetZoomFactor(ZoomSteps::Factor(record->ZoomStep));
-    if (record != main_.CurrentTab()) return;
+    if (record != main_.Tabs().CurrentTab()) return;
     main_.Frame()->LabelScale->setText(ZoomSteps::Label(record->ZoomStep));
     menu_->setTitle(ZoomSteps::MenuCaption(record->ZoomStep));
 }
