@@ -25,6 +25,13 @@ TChromium::TChromium(QWebEngineProfile* profile, QWidget* parent)
     // A view whose widget goes first (with its window) must not delete it again.
     QObject::connect(view_, &QObject::destroyed, this, [this] { widgetGone_ = true; });
     auto* page = new TChromiumPage(profile, this, view_);
+    page->OpenWindow = [this](const TNewWindowRequest& request) -> QWebEnginePage* {
+        auto* view = OnNewWindow ? dynamic_cast<TChromium*>(OnNewWindow(request)) : nullptr;
+        if (!view) return nullptr;
+        view->MarkOpenedByScript();
+        return view->Page();
+    };
+    page->CertificateRefused = [this] { certificates_.Error(); };
     view_->setPage(page);
     output_ = std::make_unique<TChromiumOutput>(page);
     page->settings()->setDefaultTextEncoding(QString::fromLatin1(kDefaultTextEncoding));

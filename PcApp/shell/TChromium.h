@@ -48,8 +48,6 @@ public:
     std::string TextEncoding() const override;
     void SetPopupsAllowed(bool allowed) override;
     bool CertificateVerified() const override;
-    // The page met a certificate the engine refused.
-    void CertificateRefused() { certificates_.Error(); }
     TPageOutput& Output() override { return *output_; }
 
     // For the binding: the engine's page, which a new window or the developer tools attach to.

@@ -20,7 +20,7 @@ TChromiumDownloads::TChromiumDownloads(QWebEngineProfile* profile, QObject* pare
     connect(profile, &QWebEngineProfile::downloadRequested, this,
             [this](QWebEngineDownloadItem* item) {
                 auto* page = dynamic_cast<TChromiumPage*>(item->page());
-                TChromium* view = page ? page->Owner() : nullptr;
+                TEngineView* view = page ? page->Owner() : nullptr;
                 if (view && view->OnDownloadRequested) {
                     TDownloadRequest request;
                     request.url = item->url().toString().toStdString();

@@ -3,8 +3,6 @@
 #include <QAuthenticator>
 #include <QCoreApplication>
 
-#include "shell/TChromium.h"
-
 namespace {
 
 // The engine asks before leaving a page through its confirm dialog, with its own English
@@ -18,7 +16,7 @@ bool IsLeavePageQuestion(const QString& message) {
 
 }  // namespace
 
-TChromiumPage::TChromiumPage(QWebEngineProfile* profile, TChromium* owner, QObject* parent)
+TChromiumPage::TChromiumPage(QWebEngineProfile* profile, TEngineView* owner, QObject* parent)
     : QWebEnginePage(profile, parent), owner_(owner) {
     connect(this, &QWebEnginePage::authenticationRequired, this,
             [this](const QUrl& url, QAuthenticator* authenticator) {
@@ -39,15 +37,12 @@ TChromiumPage::TChromiumPage(QWebEngineProfile* profile, TChromium* owner, QObje
 }
 
 QWebEnginePage* TChromiumPage::createWindow(WebWindowType type) {
-    if (!owner_->OnNewWindow) return nullptr;
+    if (!OpenWindow) return nullptr;
     TNewWindowRequest request;
     request.disposition = type == WebBrowserBackgroundTab
                               ? TNewWindowRequest::TDisposition::Background
                               : TNewWindowRequest::TDisposition::Foreground;
-    auto* view = dynamic_cast<TChromium*>(owner_->OnNewWindow(request));
-    if (!view) return nullptr;
-    view->MarkOpenedByScript();
-    return view->Page();
+    return OpenWindow(request);
 }
 
 bool TChromiumPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
@@ -79,7 +74,7 @@ bool TChromiumPage::javaScriptPrompt(const QUrl& origin, const QString& message,
 }
 
 bool TChromiumPage::certificateError(const QWebEngineCertificateError&) {
-    owner_->CertificateRefused();
+    if (CertificateRefused) CertificateRefused();
     return false;
 }
 

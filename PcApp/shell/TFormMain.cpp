@@ -42,11 +42,10 @@
 #include "shell/chrome/THotKeys.h"
 #include "shell/chrome/TSkins.h"
 #include "shell/chrome/TWindowFrame.h"
+#include "shell/page/TClosedTabs.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TFindInPage.h"
-#include "shell/page/TClosedTabs.h"
 #include "shell/page/TPageDialogs.h"
-#include "shell/page/TTabHistory.h"
 #include "shell/page/TPageEncoding.h"
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPagePrinter.h"
@@ -55,6 +54,7 @@
 #include "shell/page/TPopups.h"
 #include "shell/page/TSiteWarning.h"
 #include "shell/page/TSwitchSuggestion.h"
+#include "shell/page/TTabHistory.h"
 #include "shell/page/TZoom.h"
 #include "store/TConfig.h"
 #include "store/TDomainKernel.h"
@@ -104,25 +104,27 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
     connect(no, &QPushButton::clicked, this, [this] { AnswerSessionOffer(false); });
     suggestions_ = std::make_unique<TAddressSuggestions>(this);
     suggestions_->OnChosen = [this](const std::string& address) { NavigateCurrent(address); };
-    popups_ = std::make_unique<TPopups>(*this);
+    popups_ = std::make_unique<TPopups>(*this, *tabs_);
     popupBlocker_ = std::make_unique<TPopupBlocker>(
         [this] { return services_.PopupSites(); },
-        TPopupBlocker::THooks{[this] { return Config() && Config()->FilterPopups; },
-                              [this](const std::string& url) { OpenInNewTab(url, 0); },
-                              [this](QWidget* sheet) {
-                                  auto* page = dynamic_cast<TTabSheet*>(sheet);
-                                  TBrowserTab* tab = page ? tabs_->TabById(page->Tag) : nullptr;
-                                  if (tab && tab->Sheet == page && tab->Shown())
-                                      tab->Shown()->SetPopupsAllowed(true);
-                              }});
-    pageDialogs_ = std::make_unique<TPageDialogs>(*this);
-    closedTabs_ = std::make_unique<TClosedTabs>(
-        [this] { return History(); }, [this](const std::string& url) { OpenInNewTab(url, 0); });
-    tabHistory_ = std::make_unique<TTabHistory>(
-        [this](TBrowserTab& tab, const std::string& address) {
+        TPopupBlocker::THooks{
+            [this] { return services_.Config() && services_.Config()->FilterPopups; },
+            [this](const std::string& url) { OpenInNewTab(url, 0); },
+            [this](QWidget* sheet) {
+                auto* page = dynamic_cast<TTabSheet*>(sheet);
+                TBrowserTab* tab = page ? tabs_->TabById(page->Tag) : nullptr;
+                if (tab && tab->Sheet == page && tab->Shown()) tab->Shown()->SetPopupsAllowed(true);
+            }});
+    pageDialogs_ = std::make_unique<TPageDialogs>(*this, *tabs_);
+    closedTabs_ =
+        std::make_unique<TClosedTabs>([this] { return services_.History(); },
+                                      [this](const std::string& url) { OpenInNewTab(url, 0); });
+    tabHistory_ =
+        std::make_unique<TTabHistory>([this](TBrowserTab& tab, const std::string& address) {
             tabs_->ShowOtherView(&tab, address);
         });
-    pageMenu_ = std::make_unique<TPageMenu>(*this);
+    pageSaver_ = std::make_unique<TPageSaver>(*this, *tabs_, context_.profile.downloadFolder);
+    pageMenu_ = std::make_unique<TPageMenu>(*this, *tabs_, *tabHistory_, *pageSaver_);
     startPage_ = std::make_unique<TStartPage>(context_.profile.userDataDir + "pages/");
     ownPagesUrl_ = OwnPageAddress("");
 
@@ -143,20 +145,25 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
         if (tabs_->LoadingCount() <= 1) timerRefreshTab_.stop();
     });
     ConnectControls();
-    toolsBar_ = std::make_unique<TToolsBar>(*this);
+    toolsBar_ = std::make_unique<TToolsBar>(*this, *tabs_, services_, *pageDialogs_);
     siteWarning_ = std::make_unique<TSiteWarning>(context_.profile.userDataDir + "pages/");
-    dataWindows_ = std::make_unique<TDataWindows>(*this);
-    zoom_ = std::make_unique<TZoom>(*this);
-    pageEncoding_ = std::make_unique<TPageEncoding>(*this);
-    findInPage_ = std::make_unique<TFindInPage>(*this);
-    skins_ = std::make_unique<TSkins>(*this);
-    pageSaver_ = std::make_unique<TPageSaver>(*this);
-    switchSuggestion_ = std::make_unique<TSwitchSuggestion>(*this);
-    enginePanel_ = std::make_unique<TEnginePanel>(*this);
-    pagePrinter_ = std::make_unique<TPagePrinter>(*this);
-    browserMenu_ = std::make_unique<TBrowserMenu>(*this);
-    hotKeys_ = std::make_unique<THotKeys>(*this);
-    windowFrame_ = std::make_unique<TWindowFrame>(*this);
+    dataWindows_ = std::make_unique<TDataWindows>(*this, services_);
+    zoom_ = std::make_unique<TZoom>(*this, *tabs_);
+    pageEncoding_ = std::make_unique<TPageEncoding>(*this, *tabs_);
+    findInPage_ = std::make_unique<TFindInPage>(*this, *tabs_);
+    skins_ = std::make_unique<TSkins>(*this, services_);
+    switchSuggestion_ = std::make_unique<TSwitchSuggestion>(*this, *tabs_);
+    enginePanel_ = std::make_unique<TEnginePanel>(*this, *tabs_, services_);
+    pagePrinter_ = std::make_unique<TPagePrinter>(*this, *tabs_);
+    browserMenu_ = std::make_unique<TBrowserMenu>(
+        *this, services_,
+        TBrowserMenu::TParts{*pageSaver_, *pagePrinter_, *zoom_, *pageEncoding_, *skins_,
+                             *findInPage_, *dataWindows_});
+    hotKeys_ = std::make_unique<THotKeys>(
+        *this, *tabs_, services_,
+        THotKeys::TParts{*zoom_, *dataWindows_, *findInPage_, *closedTabs_, *suggestions_,
+                         *toolsBar_, [this] { return favoritesCommands_.get(); }});
+    windowFrame_ = std::make_unique<TWindowFrame>(*this, *tabs_, services_, *skins_);
 
     favIcons_ = std::make_unique<TFavIconDownload>(*self_);
     services_.AddWindow(this, [this] { return tabs_->SessionTabs(); });
@@ -216,12 +223,12 @@ void TFormMain::HandleMessage(TMessage& message) {
         }
         case WM_NEW_DOWNLOAD:
             if (const auto* offer = message.PayloadAs<TDownloadOffer>()) {
-                if (Downloads()) Downloads()->NewDownload(*offer);
+                if (services_.Downloads()) services_.Downloads()->NewDownload(*offer);
             }
             break;
         case WM_DOWNLOAD_FINISHED:
-            if (const auto* row = message.PayloadAs<TDownloadInfo>(); row && Downloads())
-                Downloads()->Finished(*row);
+            if (const auto* row = message.PayloadAs<TDownloadInfo>(); row && services_.Downloads())
+                services_.Downloads()->Finished(*row);
             break;
         case WM_FAVICON_READY:
             if (message.param) {

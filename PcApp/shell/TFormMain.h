@@ -12,6 +12,7 @@
 #include "shell/TBrowserServices.h"
 #include "shell/TBrowserTab.h"
 #include "shell/TTabsModel.h"
+#include "shell/TWindowCommands.h"
 
 class QLabel;
 class QPushButton;
@@ -49,51 +50,54 @@ struct TMessage;
 // A main window of the browser: its tabs and their engine views, and the hub its parts post
 // their messages to. What the windows share (the stores, the downloads, the service's answers)
 // the process's services hold.
-class TFormMain : public QMainWindow, private TTabsObserver {
+class TFormMain : public QMainWindow, public TWindowCommands, private TTabsObserver {
 public:
     // The first window of a process starts the services; any later one opens addresses, or the
     // home page when none is given.
     TFormMain(TBrowserServices& services, std::vector<std::string> addresses);
     ~TFormMain() override;
 
-    // Tabs.
-    void OpenInNewTab(const std::string& url, int engine);
-    // A link the user wants beside the current page: a new tab that does not come to front.
-    void OpenInBackgroundTab(const std::string& url);
-    // A tab the user asked for by key or button (Ctrl+T, "+", Ctrl+Enter): it comes to front
-    // although Ctrl is held, so that what is typed next goes into it.
-    void OpenInForegroundTab(const std::string& url);
-    // A new tab for a window a page opened: a fresh view of the given engine (nothing loaded
-    // yet), or nullptr when that engine cannot be had.
-    TBrowserTab* NewTabForWindow(TEngineView::TKind kind, const std::string& url, bool activate);
-    // The window's tabs.
+    // TWindowCommands.
+    QMainWindow& Window() override { return *this; }
+    TFrameBrowser1* Frame() const override { return frame_; }
+    void OpenInNewTab(const std::string& url, int engine) override;
+    void OpenInBackgroundTab(const std::string& url) override;
+    // Ctrl+T, "+", Ctrl+Enter: the tab comes to front although Ctrl is held, so that what is
+    // typed next goes into it.
+    void OpenInForegroundTab(const std::string& url) override;
+    TBrowserTab* NewTabForWindow(TEngineView::TKind kind, const std::string& url,
+                                 bool activate) override;
+    void NavigateCurrent(const std::string& address) override;
+    void NewWindow(const std::string& url = std::string()) override;
+    void SwitchEngine(bool remember = true) override;
+    void ToggleDevTools() override;
+    // "选项": the options tab, made once and activated after that.
+    void OpenOptions() override;
+    // iconUrl is the icon the page links, "" for the site's favicon.ico; WM_FAVICON_READY
+    // follows.
+    void RequestFavIcon(const std::string& url, const std::string& iconUrl, const std::string& file,
+                        bool forTab) override;
+    bool IsStartPage(const std::string& url) const override;
+    bool CtrlHeld() const override { return CtrlDown && CtrlDown(); }
+
+    // The process's services, and the window's tabs.
+    TBrowserServices& Services() const { return services_; }
     TTabsModel& Tabs() const { return *tabs_; }
     TTabSleeper* Sleeper() const { return sleeper_.get(); }
     TZoom* Zoom() const { return zoom_.get(); }
     TPageEncoding* PageEncoding() const { return pageEncoding_.get(); }
     TFindInPage* FindInPage() const { return findInPage_.get(); }
     TSkins* Skins() const { return skins_.get(); }
-    TBossKey* BossKey() const { return &services_.BossKey(); }
-    TWindowFrame* WindowFrame() const { return windowFrame_.get(); }
     TPageSaver* PageSaver() const { return pageSaver_.get(); }
     TSwitchSuggestion* SwitchSuggestion() const { return switchSuggestion_.get(); }
     TPopupBlocker* PopupBlocker() const { return popupBlocker_.get(); }
     TEnginePanel* EnginePanel() const { return enginePanel_.get(); }
     TPagePrinter* PagePrinter() const { return pagePrinter_.get(); }
-    TTabHistory* TabHistory() const { return tabHistory_.get(); }
     TClosedTabs* ClosedTabs() const { return closedTabs_.get(); }
-    // The current tab's other engine at the same address; remember stores it for the site.
-    void SwitchEngine(bool remember = true);
-    // "选项": the options tab, made once and activated after that.
-    void OpenOptions();
-    void ToggleDevTools();
-    // "新建窗口": another window of this process, opening the address if given.
-    void NewWindow(const std::string& url = std::string());
     // Makes the windows "新建窗口" opens in this process: maximised, and gone once closed.
     static void OpenWindowsWith(TBrowserServices& services);
 
     // Address bar.
-    void NavigateCurrent(const std::string& address);
     // Shows an address in the field, except over text the user is typing there (unless
     // forced, as on a tab change).
     void ShowAddress(const std::string& address, bool force = false);
@@ -113,35 +117,16 @@ public:
     void MoveActiveTabTo(TFormMain* target);
     void AdoptTab(const TMovedTab& moved);
 
-    // Fetches a site icon into the profile (WM_FAVICON_READY follows); forTab says who waits.
-    // iconUrl is the icon the page links, "" for the site's favicon.ico.
-    void RequestFavIcon(const std::string& url, const std::string& iconUrl, const std::string& file,
-                        bool forTab);
-    bool IsStartPage(const std::string& url) const;
-
-    TFrameBrowser1* Frame() const { return frame_; }
-    const TProfile& Profile() const { return context_.profile; }
     TFavoritesCommands* Favorites() const { return favoritesCommands_.get(); }
     QWidget* PanelConfirm() const { return panelConfirm_; }
     QListWidget* HistoryList() const;
     TPageMenu* PageMenu() const { return pageMenu_.get(); }
-    TPageDialogs* PageDialogs() const { return pageDialogs_.get(); }
-    TEngineFactory* Engines() const { return context_.engines; }
-    const TAppSettings& Settings() const { return context_.settings; }
     TToolsBar* ToolsBar() const { return toolsBar_.get(); }
     TBrowserMenu* BrowserMenu() const { return browserMenu_.get(); }
-    TAddressSuggestions* Suggestions() const { return suggestions_.get(); }
-    TDownloadEntry* Downloads() const { return services_.Downloads(); }
-    TDownloadQueue* DownloadQueue() const { return services_.DownloadQueue(); }
-    THistory* History() const { return services_.History(); }
-    TPageLog* PageLog() const { return services_.PageLog(); }
     TDataWindows* DataWindows() const { return dataWindows_.get(); }
-    TDomainKernel* Kernels() const { return services_.Kernels(); }
-    TConfig* Config() const { return services_.Config(); }
     bool IsClosing() const { return tabs_->IsClosing(); }
     bool StartupDone() const { return startupDone_; }
     bool ServiceConfigApplied() const { return answers_.configApplied; }
-    const std::string& StartPageUrl() const { return answers_.startPageUrl; }
 
     // Whether Ctrl is held when a tab opens (tests hold it without a keyboard).
     std::function<bool()> CtrlDown;

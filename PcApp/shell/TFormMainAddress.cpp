@@ -16,12 +16,12 @@
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
 #include "shell/TStartPage.h"
-#include "shell/page/TPageDialogs.h"
-#include "shell/page/TSiteWarning.h"
-#include "shell/page/TTabHistory.h"
 #include "shell/TTabSheet.h"
 #include "shell/chrome/TFavoritesCommands.h"
 #include "shell/page/TDownloadEntry.h"
+#include "shell/page/TPageDialogs.h"
+#include "shell/page/TSiteWarning.h"
+#include "shell/page/TTabHistory.h"
 #include "store/TConfig.h"
 #include "store/TDomainKernel.h"
 #include "store/THistory.h"
@@ -62,7 +62,9 @@ void TFormMain::NavigateCurrent(const std::string& address) {
         return;
     }
     // The address opens in the engine its own site calls for, whatever the tab showed before.
-    if (tabs_->EngineFor(address) != record->Kernel && tabs_->SwitchEngineOf(record, address, false)) return;
+    if (tabs_->EngineFor(address) != record->Kernel &&
+        tabs_->SwitchEngineOf(record, address, false))
+        return;
     if (TEngineView* view = record->Shown()) view->Load(address);
 }
 
@@ -77,14 +79,16 @@ std::string TFormMain::TypedTarget(const std::string& text) const {
         if (const std::string address = OpenableAddress(text, TAddressSource::Typed);
             !address.empty())
             return address;
-    return TSearchEngines(context_.settings).ResultUrl(Config()->SearchEngine, Trim(text));
+    return TSearchEngines(context_.settings)
+        .ResultUrl(services_.Config()->SearchEngine, Trim(text));
 }
 
 void TFormMain::UpdateSiteIdentity(TBrowserTab* record) {
     if (!record) return;
     std::string name;
     const TDomainStatus status =
-        services_.DomainAuth() ? services_.DomainAuth()->Check(tabs_->AddressOf(record), &name) : TDomainStatus::Unknown;
+        services_.DomainAuth() ? services_.DomainAuth()->Check(tabs_->AddressOf(record), &name)
+                               : TDomainStatus::Unknown;
     frame_->bsSkinPanelDangerWebsite->setVisible(status == TDomainStatus::UnSafe);
     frame_->bsSkinPanelSafe->setVisible(status == TDomainStatus::Safe);
     frame_->ImageSafe->setVisible(status == TDomainStatus::Safe);
@@ -102,11 +106,11 @@ QListWidget* TFormMain::HistoryList() const {
 }
 
 void TFormMain::Suggest(const QString& text) {
-    if (text.trimmed().isEmpty() || !History()) {
+    if (text.trimmed().isEmpty() || !services_.History()) {
         suggestions_->Hide();
         return;
     }
-    suggestions_->Show(History()->Search(text.toStdString()), frame_->PanelUrl, text);
+    suggestions_->Show(services_.History()->Search(text.toStdString()), frame_->PanelUrl, text);
 }
 
 void TFormMain::EditUrlKeyUp(int key) {
@@ -117,7 +121,8 @@ void TFormMain::EditUrlKeyUp(int key) {
         suggestions_->Hide();
         if (TBrowserTab* record = tabs_->CurrentTab()) {
             ShowAddress(
-                record->Kernel == TBrowserTab::kOptions ? "about:config" : tabs_->AddressOf(record), true);
+                record->Kernel == TBrowserTab::kOptions ? "about:config" : tabs_->AddressOf(record),
+                true);
             edit->selectAll();
         }
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
@@ -208,7 +213,7 @@ void TFormMain::GoHome() {
 }
 
 void TFormMain::ShowSearchEngine() {
-    const int engine = Config()->SearchEngine;
+    const int engine = services_.Config()->SearchEngine;
     frame_->ImageSearch->setIcon(TShellImages::SearchEngine(engine));
     frame_->ImageSearch->setToolTip(QString::fromUtf8(TSearchEngines::Caption(engine)));
 }
@@ -216,9 +221,9 @@ void TFormMain::ShowSearchEngine() {
 void TFormMain::Search() {
     if (IsClosing()) return;
     const TSearchEngines engines(context_.settings);
-    const std::string target = engines.SearchTarget(
-        Config()->SearchEngine, frame_->EditSearch->text().toStdString(), answers_.hotWord,
-        answers_.hotWordUrl);
+    const std::string target = engines.SearchTarget(services_.Config()->SearchEngine,
+                                                    frame_->EditSearch->text().toStdString(),
+                                                    answers_.hotWord, answers_.hotWordUrl);
     // The promoted page's address comes from the service as it was written.
     OpenInNewTab(EncodeNonAsciiUrl(target), 0);
 }
@@ -251,7 +256,7 @@ void TFormMain::ConnectControls() {
     });
     connect(f->bsSkinSpeedButtonHome, &QToolButton::clicked, this, [this] { GoHome(); });
     connect(f->bsSkinSpeedButtonDownload, &QToolButton::clicked, this, [this] {
-        if (Downloads()) Downloads()->ShowManager();
+        if (services_.Downloads()) services_.Downloads()->ShowManager();
     });
     connect(f->bsSkinSpeedButtonOpenUrl, &QToolButton::clicked, this,
             [this] { NavigateCurrent(TypedTarget(Trim(frame_->EditUrl->text().toStdString()))); });
@@ -259,21 +264,22 @@ void TFormMain::ConnectControls() {
     OnClick(f->LabelAd, [this] {
         if (!answers_.adUrl.empty()) OpenInNewTab(answers_.adUrl, 0);
     });
-    connect(f->SpeedButtonGame, &QToolButton::clicked, this,
-            [this] { OpenInNewTab(answers_.gamePageUrl.empty() ? "about:blank" : answers_.gamePageUrl, 0); });
+    connect(f->SpeedButtonGame, &QToolButton::clicked, this, [this] {
+        OpenInNewTab(answers_.gamePageUrl.empty() ? "about:blank" : answers_.gamePageUrl, 0);
+    });
     connect(f->BitmapButtonSearch, &QToolButton::clicked, this, [this] { Search(); });
     connect(f->ImageSearch, &QToolButton::clicked, this, [this] {
         QMenu menu(this);
         for (int i = 0; i < TSearchEngines::kEngineCount; ++i) {
-            menu.addAction(
-                TShellImages::SearchEngine(i), QString::fromUtf8(TSearchEngines::Caption(i)), this,
-                [this, i] {
-                    // Kept for the next start too.
-                    Config()->SearchEngine = i;
-                    Config()->SetValue(TConfig::kSearchEngine, std::to_string(i));
-                    ShowSearchEngine();
-                    frame_->EditSearch->setFocus();
-                });
+            menu.addAction(TShellImages::SearchEngine(i),
+                           QString::fromUtf8(TSearchEngines::Caption(i)), this, [this, i] {
+                               // Kept for the next start too.
+                               services_.Config()->SearchEngine = i;
+                               services_.Config()->SetValue(TConfig::kSearchEngine,
+                                                            std::to_string(i));
+                               ShowSearchEngine();
+                               frame_->EditSearch->setFocus();
+                           });
         }
         menu.exec(frame_->ImageSearch->mapToGlobal(QPoint(0, frame_->ImageSearch->height())));
     });

@@ -33,8 +33,8 @@ void TFormMain::ViewMade(TTabSheet& sheet, TEngineView& engineView) {
                        true);
     };
     view->OnLoadFinished = [this, page, view](const std::string& url, bool ok) {
-        if (IsClosing() || !page || !tabs_->IsShownView(page, view) || !History()) return;
-        if (!StartsWith(url, ownPagesUrl_)) History()->SetFailed(url, !ok);
+        if (IsClosing() || !page || !tabs_->IsShownView(page, view) || !services_.History()) return;
+        if (!StartsWith(url, ownPagesUrl_)) services_.History()->SetFailed(url, !ok);
     };
     const bool chromium = view->Kind() == TEngineView::TKind::Chromium;
     view->OnBeforeBrowse = [this, page, view, chromium](const std::string& url) {
@@ -42,8 +42,8 @@ void TFormMain::ViewMade(TTabSheet& sheet, TEngineView& engineView) {
         if (chromium) popups_->SetStatusText("");
         view->SetPopupsAllowed(popupBlocker_->Allows(url));
         if (page && tabs_->IsShownView(page, view)) popupBlocker_->Navigating(page);
-        const bool dangerous = services_.DomainAuth() &&
-                               services_.DomainAuth()->Check(url) == TDomainStatus::UnSafe;
+        const bool dangerous =
+            services_.DomainAuth() && services_.DomainAuth()->Check(url) == TDomainStatus::UnSafe;
         return IsClosing() || siteWarning_->Allow(view, url, dangerous);
     };
     view->OnStatusMessage = [this, chromium](const std::string& text) {
@@ -69,7 +69,7 @@ void TFormMain::ViewMade(TTabSheet& sheet, TEngineView& engineView) {
         pageMenu_->Show(view, data);
     };
     view->OnDownloadRequested = [this](const TDownloadRequest& request) {
-        if (Downloads()) Downloads()->Requested(request);
+        if (services_.Downloads()) services_.Downloads()->Requested(request);
     };
 }
 

@@ -6,9 +6,9 @@
 #include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TSessionKeeper.h"
+#include "shell/TStartPage.h"
 #include "shell/TTabSheet.h"
 #include "shell/chrome/TDataWindows.h"
-#include "shell/TStartPage.h"
 #include "store/TFavorites.h"
 #include "store/THistory.h"
 #include "store/TPageLog.h"
@@ -21,7 +21,8 @@ void TFormMain::WriteOwnStartPage() {
         services_.Favorites()->Load();
         favorites = services_.Favorites()->FavList;
     }
-    const auto mostVisited = History() ? History()->MostVisited(12) : std::vector<THistoryInfo>();
+    const auto mostVisited =
+        services_.History() ? services_.History()->MostVisited(12) : std::vector<THistoryInfo>();
     if (startPage_->Write(mostVisited, favorites)) {
         answers_.startPageUrl = startPage_->Url();
     } else {
@@ -87,7 +88,7 @@ void TFormMain::OpenTabs(const std::vector<std::string>& list) {
 void TFormMain::CloseWindow() {
     // The window's tabs count as closed, so that Ctrl+Shift+T reaches them from another window
     // or after the next start.
-    if (THistory* history = History()) {
+    if (THistory* history = services_.History()) {
         for (int i = 1; i < tabs_->PageCount() - 1; ++i) {
             const TTabSheet* sheet = tabs_->Page(i);
             const TBrowserTab* record = tabs_->TabById(sheet->Tag);

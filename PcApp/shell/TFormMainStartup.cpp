@@ -29,9 +29,9 @@ void TFormMain::StartupPhase2() {
     services_.StartPhase2();
     SetKernelIcon(0);
     PlaceNewTabButton();
-    skins_->Apply(Config()->SkinIndex);
+    skins_->Apply(services_.Config()->SkinIndex);
     ShowSearchEngine();
-    frame_->bsSkinPanelFav->setVisible(!Config()->FavoritesBarHidden);
+    frame_->bsSkinPanelFav->setVisible(!services_.Config()->FavoritesBarHidden);
     if (startsProcess) RegisterBossKey();
 
     const std::vector<std::string> addresses = GivenAddresses(addresses_);
@@ -54,20 +54,21 @@ void TFormMain::StartupPhase2() {
         // The last session: reopened at once when asked to or when the user chose to start
         // with it, without a start page before it; after a crash, when a page of it may be
         // the cause, only offered.
-        const bool session = PageLog()->CountUrls() > 0;
+        const bool session = services_.PageLog()->CountUrls() > 0;
         const int pages = tabs_->PageCount();
         if (session && (context_.restoreSession ||
-                        (Config()->StartupMode == 0 && !context_.lastRunCrashed)))
+                        (services_.Config()->StartupMode == 0 && !context_.lastRunCrashed)))
             RestoreSession();
         if (tabs_->PageCount() == pages) OpenHomeTab();
         if (session && !context_.restoreSession && context_.lastRunCrashed) OfferSession();
     }
     sleeper_ = std::make_unique<TTabSleeper>(*tabs_, [this] { return startupDone_; });
     sleeper_->SleepAfterMs = [this] {
-        return Config() ? static_cast<int64_t>(Config()->TabSleepMinutes) * 60000 : 0;
+        return services_.Config()
+                   ? static_cast<int64_t>(services_.Config()->TabSleepMinutes) * 60000
+                   : 0;
     };
-    favoritesCommands_ =
-        std::make_unique<TFavoritesCommands>(*this, *services_.Favorites(), services_.Db(), *self_);
+    favoritesCommands_ = std::make_unique<TFavoritesCommands>(*this, *tabs_, services_, *self_);
     favoritesCommands_->SetFixedFavorites(answers_.fixedFavorites);
     favoritesCommands_->Rebuild();
     browserMenu_->AddFavoritesMenu(favoritesCommands_->Menu());
@@ -76,7 +77,7 @@ void TFormMain::StartupPhase2() {
     if (!startsProcess) return;
     SetBrowserEmulation(
         QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
-    if (GetDefaultBrowserProgId() != "Marlowind" && Config()->DefaultBrowserCheck) {
+    if (GetDefaultBrowserProgId() != "Marlowind" && services_.Config()->DefaultBrowserCheck) {
         RegisterAsDefaultBrowser(QCoreApplication::applicationFilePath().toStdString());
     }
 }
@@ -89,7 +90,7 @@ void TFormMain::ApplyServiceResult(TMessage& message) {
     answers_.startPageUrl = OpenableAddress(result->startPageUrl, TAddressSource::Service);
     if (result->outcome == TStartupResult::TOutcome::Offline) WriteOwnStartPage();
     answers_.gamePageUrl = OpenableAddress(result->gamePageUrl, TAddressSource::Service);
-    if (Kernels()) Kernels()->LoadForcedDomains(result->engineDomains);
+    if (services_.Kernels()) services_.Kernels()->LoadForcedDomains(result->engineDomains);
     // A page opened before the lists arrived (from the command line) gets its badge now.
     UpdateSiteIdentity(tabs_->CurrentTab());
     answers_.fixedFavorites = result->fixedFavorites;
@@ -113,19 +114,21 @@ void TFormMain::ShowServiceConfig() {
 }
 
 void TFormMain::OpenHomeTab() {
-    const std::string home = OpenableAddress(Config()->HomePage, TAddressSource::Session);
+    const std::string home = OpenableAddress(services_.Config()->HomePage, TAddressSource::Session);
     OpenInNewTab(home.empty() ? answers_.startPageUrl : home, 0);
 }
 
 void TFormMain::RegisterBossKey() {
-    if (BossKey()->Register(Config()->BossKeyEnabled, Config()->BossKey)) return;
-    WriteLog(BossKey()->Error().toStdString());
+    if (services_.BossKey().Register(services_.Config()->BossKeyEnabled,
+                                     services_.Config()->BossKey))
+        return;
+    WriteLog(services_.BossKey().Error().toStdString());
     // Without any display there is nobody to tell.
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
     // Not in the way of the start: the browser works on without the key.
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("老板键"), BossKey()->Error(),
-                                QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("老板键"),
+                                services_.BossKey().Error(), QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

@@ -20,7 +20,7 @@
 #include "store/ui/TFormOption.h"
 
 void TFormMain::OpenInNewTab(const std::string& url, int engine) {
-    OpenTab(url, engine, !(CtrlDown && CtrlDown()));
+    OpenTab(url, engine, !CtrlHeld());
 }
 
 void TFormMain::OpenInBackgroundTab(const std::string& url) {
@@ -58,7 +58,7 @@ TBrowserTab* TFormMain::NewTabForWindow(TEngineView::TKind kind, const std::stri
 }
 
 void TFormMain::OpenOptions() {
-    if (IsClosing() || !Config()) return;
+    if (IsClosing() || !services_.Config()) return;
     // One options tab at most.
     if (const int page = tabs_->FindPage([](const TTabSlot& slot) { return slot.IsOptions; });
         page > 0) {
@@ -70,7 +70,7 @@ void TFormMain::OpenOptions() {
     hooks.defaultDownloadFolder = context_.profile.downloadFolder;
     hooks.bossKeyChanged = [this] { self_->Post(WM_BOSS_KEY_CHANGED); };
     hooks.downloadConnectionsChanged = [this] {
-        DownloadQueue()->Options.connections = Config()->DownloadConnections;
+        services_.DownloadQueue()->Options.connections = services_.Config()->DownloadConnections;
     };
     hooks.registerAsDefaultBrowser = [] {
         RegisterAsDefaultBrowser(QCoreApplication::applicationFilePath().toStdString());
@@ -78,10 +78,10 @@ void TFormMain::OpenOptions() {
     TTabSlot slot;
     slot.IsOptions = 1;
     slot.Url = "about:config";
-    tabs_->AddWidgetTab(QStringLiteral("选项设置"),
-                        new TFormOption(tabs_->Page(tabs_->PageCount() - 1), *Config(),
-                                        std::move(hooks)),
-                        slot);
+    tabs_->AddWidgetTab(
+        QStringLiteral("选项设置"),
+        new TFormOption(tabs_->Page(tabs_->PageCount() - 1), *services_.Config(), std::move(hooks)),
+        slot);
 }
 
 void TFormMain::StripChanged() {
@@ -91,7 +91,8 @@ void TFormMain::StripChanged() {
 
 void TFormMain::UpdateTabWidths() {
     tabs_->SetTabWidth(TabStripLogic::TabWidth(
-        tabs_->PageCount(), frame_->PageControl1Tabs->width() + frame_->bsSkinPanelControlBox->width(),
+        tabs_->PageCount(),
+        frame_->PageControl1Tabs->width() + frame_->bsSkinPanelControlBox->width(),
         frame_->bsSkinPanelControlBox->width()));
     frame_->PageControl1Tabs->update();
 }
@@ -135,5 +136,6 @@ void TFormMain::Closed(const std::string& title, const std::string& address) {
 }
 
 void TFormMain::ToggleDevTools() {
-    if (TBrowserTab* record = tabs_->CurrentTab()) TDevToolsPane::Toggle(*record, *context_.engines);
+    if (TBrowserTab* record = tabs_->CurrentTab())
+        TDevToolsPane::Toggle(*record, *context_.engines);
 }

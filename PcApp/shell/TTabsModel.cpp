@@ -190,8 +190,8 @@ TBrowserTab* TTabsModel::Keep(std::unique_ptr<TBrowserTab> record) {
     return kept;
 }
 
-TBrowserTab* TTabsModel::AddTab(TEngineView::TKind kind, const std::string& caption,
-                                bool activate, bool fallBack) {
+TBrowserTab* TTabsModel::AddTab(TEngineView::TKind kind, const std::string& caption, bool activate,
+                                bool fallBack) {
     if (closing_) return nullptr;
     TTabSheet* sheet = pages_.back();
     const int index = PageCount() - 1;

@@ -5,13 +5,18 @@
 #include "service/ui/TServicePanel.h"
 
 class QWidget;
-class TFormMain;
+class TBrowserServices;
+class TPageDialogs;
+class TTabsModel;
+class TWindowCommands;
 
 // The tools bar's buttons and the identity badge: each opens its window (calculator,
 // translator, screen capture, the service's panels, the site registration).
 class TToolsBar {
 public:
-    explicit TToolsBar(TFormMain& main);
+    // The panels' pages ask their questions through the window's page dialogs.
+    TToolsBar(TWindowCommands& window, TTabsModel& tabs, TBrowserServices& services,
+              TPageDialogs& pageDialogs);
 
     void OpenCalculator();
     void OpenTranslator();
@@ -27,7 +32,10 @@ private:
     QWidget* CreatePanelPage(QWidget* parent, const std::string& url,
                              TPanelPages::TDialogHandler onDialog);
 
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TTabsModel& tabs_;
+    TBrowserServices& services_;
+    TPageDialogs& pageDialogs_;
     TPanelPages pages_;
     bool translatorOpen_ = false;
 };

@@ -22,6 +22,14 @@ TWebBrowser::TWebBrowser(QNetworkAccessManager* network, QWidget* parent)
     // A view whose widget goes first (with its window) must not delete it again.
     QObject::connect(view_, &QObject::destroyed, this, [this] { widgetGone_ = true; });
     auto* page = new TWebBrowserPage(this, view_);
+    page->OpenWindow = [this]() -> QWebPage* {
+        auto* view =
+            OnNewWindow ? dynamic_cast<TWebBrowser*>(OnNewWindow(TNewWindowRequest{})) : nullptr;
+        if (!view) return nullptr;
+        view->MarkOpenedByScript();
+        return view->Page();
+    };
+    page->OpenLinkWindow = [this](const std::string& url) { RequestLinkWindow(url, false); };
     page->setNetworkAccessManager(network);
     view_->setPage(page);
     output_ = std::make_unique<TWebBrowserOutput>(view_);

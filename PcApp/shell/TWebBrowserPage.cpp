@@ -4,9 +4,7 @@
 #include <QTimer>
 #include <QWebFrame>
 
-#include "shell/TWebBrowser.h"
-
-TWebBrowserPage::TWebBrowserPage(TWebBrowser* owner, QObject* parent)
+TWebBrowserPage::TWebBrowserPage(TEngineView* owner, QObject* parent)
     : QWebPage(parent), owner_(owner) {}
 
 bool TWebBrowserPage::supportsExtension(Extension extension) const {
@@ -39,11 +37,7 @@ bool TWebBrowserPage::extension(Extension extension, const ExtensionOption* opti
 
 QWebPage* TWebBrowserPage::createWindow(WebWindowType) {
     // Only scripts get here: a link with a target is turned into a new window below.
-    if (!owner_->OnNewWindow) return nullptr;
-    auto* view = dynamic_cast<TWebBrowser*>(owner_->OnNewWindow(TNewWindowRequest{}));
-    if (!view) return nullptr;
-    view->MarkOpenedByScript();
-    return view->Page();
+    return OpenWindow ? OpenWindow() : nullptr;
 }
 
 bool TWebBrowserPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request,
@@ -51,7 +45,7 @@ bool TWebBrowserPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRe
     // No frame: the navigation asks for a new window. A clicked link's address is known now,
     // so the window is opened by address and the engine's own new window is not needed.
     if (!frame && type == NavigationTypeLinkClicked) {
-        owner_->RequestLinkWindow(request.url().toString().toStdString(), false);
+        if (OpenLinkWindow) OpenLinkWindow(request.url().toString().toStdString());
         return false;
     }
     if (frame == mainFrame() && owner_->OnBeforeBrowse &&

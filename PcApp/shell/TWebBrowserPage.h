@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QWebPage>
+#include <functional>
+#include <string>
 
-class TWebBrowser;
+#include "shell/TEngineView.h"
 
 // The compatibility engine's page: it hands the page's requests that the shell answers (new
 // windows, script dialogs, navigations) to its view's events, and supplies a readable error
@@ -12,7 +14,11 @@ class TWebBrowserPage : public QWebPage {
 public:
     // The engine's user agent, for the browser's own requests on behalf of the page.
     using QWebPage::userAgentForUrl;
-    TWebBrowserPage(TWebBrowser* owner, QObject* parent);
+    TWebBrowserPage(TEngineView* owner, QObject* parent);
+    // Set by the view: the page of a new view for a window a script opens, or nullptr.
+    std::function<QWebPage*()> OpenWindow;
+    // Set by the view: a clicked link asks for a new window at this address.
+    std::function<void(const std::string& url)> OpenLinkWindow;
 
     bool supportsExtension(Extension extension) const override;
     bool extension(Extension extension, const ExtensionOption* option,
@@ -29,7 +35,7 @@ protected:
     void javaScriptConsoleMessage(const QString& message, int line, const QString& source) override;
 
 private:
-    TWebBrowser* owner_;
+    TEngineView* owner_;
     // A navigation was just let through: the engine's next confirm, before the event loop runs
     // again, is its question before leaving the page, with the page's own words in it.
     bool leaving_ = false;

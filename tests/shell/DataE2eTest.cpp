@@ -88,7 +88,7 @@ TEST_F(DataE2eTest, OptionsTabStoresTheStartUpModeForTheNextStart) {
     w.reset();
 
     w = Start();
-    EXPECT_EQ(w->Config()->StartupMode, 0);
+    EXPECT_EQ(w->Services().Config()->StartupMode, 0);
     // The last session is back at once, with no start page and no question before it.
     EXPECT_FALSE(w->PanelConfirm()->isVisible());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
@@ -118,8 +118,8 @@ TEST_F(DataE2eTest, ClearingRemovesCookiesCachesAndHistoryInBothEnginesAndKeepsT
         ASSERT_TRUE(db.Execute(
             "INSERT INTO wb_fav (fav_name, fav_url, ranking) VALUES ('f', 'http://f/', 1)"));
     }
-    const std::string download = w->Profile().downloadFolder + "kept.bin";
-    ForceDirectories(w->Profile().downloadFolder);
+    const std::string download = w->Services().Context().profile.downloadFolder + "kept.bin";
+    ForceDirectories(w->Services().Context().profile.downloadFolder);
     { std::ofstream(download) << "data"; }
 
     bool cleared = false;

@@ -117,7 +117,10 @@ protected:
     }
     static bool Finished(TFormMain& w, const std::string& url) {
         return WaitUntil(
-            [&] { return w.DownloadQueue()->ReadRecord(url).State == TDownloadInfo::kFinished; },
+            [&] {
+                return w.Services().DownloadQueue()->ReadRecord(url).State ==
+                       TDownloadInfo::kFinished;
+            },
             30000);
     }
 };
@@ -142,26 +145,27 @@ TEST_P(DownloadE2eTest, APageThatNavigatesToAFileOffersItAndEnterDownloadsIt) {
     EXPECT_EQ(name, QStringLiteral("plain.bin"));
     EXPECT_EQ(size.toStdString(), FormatFileSize(static_cast<int64_t>(kFile.size())));
     EXPECT_EQ(folder.toStdString(), Folder());
-    const TDownloadInfo row = w->DownloadQueue()->ReadRecord(url);
+    const TDownloadInfo row = w->Services().DownloadQueue()->ReadRecord(url);
     EXPECT_EQ(row.FileName, Folder() + "plain.bin");
     // The page that offered the file stays as it was, with nothing new in its history.
     EXPECT_EQ(w->Tabs().CurrentTab()->Shown()->Url(), base + "/navigate-to-file");
     EXPECT_FALSE(w->Tabs().CurrentTab()->Shown()->CanGoBack());
     EXPECT_EQ(Sha(ReadAll(row.FileName)), Sha(kFile));
     // The last folder used is proposed next time.
-    EXPECT_EQ(w->Config()->LastDownloadFolder, Folder());
+    EXPECT_EQ(w->Services().Config()->LastDownloadFolder, Folder());
     // The same address again is offered again, under a second name; the first file stays.
     QString second;
     WhenDialog(true, &second);
     w->OpenInNewTab(url, Engine());
     ASSERT_TRUE(WaitUntil([&] { return !second.isEmpty(); }, 30000));
     ASSERT_TRUE(WaitUntil([&] {
-        return w->DownloadQueue()->ReadRecord(url).FileName == Folder() + "plain (2).bin";
+        return w->Services().DownloadQueue()->ReadRecord(url).FileName ==
+               Folder() + "plain (2).bin";
     }));
     ASSERT_TRUE(Finished(*w, url));
     EXPECT_EQ(Sha(ReadAll(Folder() + "plain (2).bin")), Sha(kFile));
     EXPECT_EQ(Sha(ReadAll(Folder() + "plain.bin")), Sha(kFile));
-    EXPECT_EQ(w->DownloadQueue()->LoadAll().size(), 1u);
+    EXPECT_EQ(w->Services().DownloadQueue()->LoadAll().size(), 1u);
 }
 
 TEST_P(DownloadE2eTest, ServerNamesAreDecodedAndMadeSafe) {
@@ -174,7 +178,8 @@ TEST_P(DownloadE2eTest, ServerNamesAreDecodedAndMadeSafe) {
         ASSERT_TRUE(WaitUntil([&] { return !name.isEmpty(); }, 30000)) << path;
         EXPECT_EQ(name, QString::fromUtf8(expected)) << path;
         WaitUntil([] { return false; }, 200);
-        EXPECT_FALSE(w->DownloadQueue()->Exists(base + path));  // cancelled: nothing started
+        EXPECT_FALSE(
+            w->Services().DownloadQueue()->Exists(base + path));  // cancelled: nothing started
     }
 }
 
@@ -188,7 +193,7 @@ TEST_P(DownloadE2eTest, ADownloadBehindASignInCarriesThePagesCookies) {
     w->Tabs().CurrentTab()->Shown()->Load(base + "/secret.bin");
     const std::string url = base + "/secret.bin";
     ASSERT_TRUE(Finished(*w, url));
-    EXPECT_EQ(Sha(ReadAll(w->DownloadQueue()->ReadRecord(url).FileName)), Sha(kSecret));
+    EXPECT_EQ(Sha(ReadAll(w->Services().DownloadQueue()->ReadRecord(url).FileName)), Sha(kSecret));
 }
 
 TEST_F(DownloadE2eBase, TheManagerPausesResumesAndOffersWhatTheLastRunLeft) {
@@ -211,13 +216,13 @@ TEST_F(DownloadE2eBase, TheManagerPausesResumesAndOffersWhatTheLastRunLeft) {
     }
     auto w = Start();
     // The download the killed run left is offered: the manager shows it, paused.
-    ASSERT_TRUE(WaitUntil([&] { return w->Downloads()->Manager() != nullptr; }));
-    TFormDownload* manager = w->Downloads()->Manager();
+    ASSERT_TRUE(WaitUntil([&] { return w->Services().Downloads()->Manager() != nullptr; }));
+    TFormDownload* manager = w->Services().Downloads()->Manager();
     ASSERT_EQ(manager->Rows().size(), 2u);
     const int halfRow = manager->RowOf(base + "/half.bin");
     EXPECT_EQ(manager->Rows()[halfRow].State, TDownloadInfo::kPaused);
 
-    w->DownloadQueue()->Start(base + "/slow.bin", folder + "slow.bin", slow.size());
+    w->Services().DownloadQueue()->Start(base + "/slow.bin", folder + "slow.bin", slow.size());
     manager->AddRow({folder + "slow.bin", base + "/slow.bin", 0, static_cast<int64_t>(slow.size()),
                      TDownloadInfo::kDownloading, ""});
     const int slowRow = manager->RowOf(base + "/slow.bin");
@@ -235,9 +240,9 @@ TEST_F(DownloadE2eBase, TheManagerPausesResumesAndOffersWhatTheLastRunLeft) {
     };
     clickPause(slowRow);
     EXPECT_EQ(manager->Rows()[slowRow].State, TDownloadInfo::kPaused);
-    EXPECT_FALSE(w->DownloadQueue()->IsRunning(base + "/slow.bin"));
+    EXPECT_FALSE(w->Services().DownloadQueue()->IsRunning(base + "/slow.bin"));
     clickPause(slowRow);
-    EXPECT_TRUE(w->DownloadQueue()->IsRunning(base + "/slow.bin"));
+    EXPECT_TRUE(w->Services().DownloadQueue()->IsRunning(base + "/slow.bin"));
 
     // The half-done one goes on from the bytes on disk and ends whole.
     clickPause(halfRow);

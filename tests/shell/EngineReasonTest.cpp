@@ -56,7 +56,7 @@ TEST_F(TFormMainTest, TheEnginePanelSaysWhyAndForgetsTheChoice) {
                     .startsWith(QStringLiteral("你为此网站选择了兼容模式")));
     SaveShot(panel, "engine_reason_panel.png");
     panel->findChild<QPushButton*>(QStringLiteral("ButtonForgetChoice"))->click();
-    EXPECT_TRUE(w->Kernels()->LookupKernel("http://bank.test/").domain.empty());
+    EXPECT_TRUE(w->Services().Kernels()->LookupKernel("http://bank.test/").domain.empty());
     EXPECT_TRUE(Rows("SELECT domain FROM wb_domain_kernel WHERE domain = 'bank.test'").empty());
     EXPECT_TRUE(w->Frame()->ImageKernel->toolTip().startsWith(
         QStringLiteral("你为这个标签页临时切换到了兼容模式")));

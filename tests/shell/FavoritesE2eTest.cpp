@@ -20,9 +20,9 @@
 #include "store/TDb.h"
 #include "store/TFavorites.h"
 #include "store/ui/TFavoritesBar.h"
+#include "store/ui/TFavoritesTree.h"
 #include "store/ui/TFormAddToFav.h"
 #include "store/ui/TFormImportExportFav.h"
-#include "store/ui/TFavoritesTree.h"
 #include "store/ui/TFormManageFav.h"
 #include "store/ui/TFormNewFav.h"
 #include "support/FavoriteRows.h"
@@ -102,7 +102,8 @@ protected:
     }
 
     static std::string PageIconFile(TFormMain& w) {
-        return w.Profile().userDataDir + FavIconFileName(w.Tabs().CurrentTab()->Shown()->Url());
+        return w.Services().Context().profile.userDataDir +
+               FavIconFileName(w.Tabs().CurrentTab()->Shown()->Url());
     }
 
     static std::vector<QToolButton*> Buttons(TFormMain& w) {

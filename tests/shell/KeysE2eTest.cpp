@@ -43,12 +43,14 @@ protected:
     void AddRoutes(httplib::Server& r) override {
         // A field that has the focus as the page loads, and names its text in the title.
         r.Get("/field", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(Page("Field", "<input autofocus oninput=\"document.title=this.value\">"),
-                            "text/html; charset=utf-8");
+            res.set_content(
+                Page("Field", "<input autofocus oninput=\"document.title=this.value\">"),
+                "text/html; charset=utf-8");
         });
         r.Get("/alerts", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(Page("Alerts", "<script>for (var i = 1; i <= 50; ++i) alert('第' + "
-                                           "i + '次');document.title = 'done';</script>"),
+            res.set_content(Page("Alerts",
+                                 "<script>for (var i = 1; i <= 50; ++i) alert('第' + "
+                                 "i + '次');document.title = 'done';</script>"),
                             "text/html; charset=utf-8");
         });
     }
@@ -164,11 +166,13 @@ TEST_P(KeysE2eTest, AClickIntoTheAddressFieldOfAnInactiveWindowKeepsTheFocusTher
     QApplication::setActiveWindow(w.get());
     WaitUntil([] { return false; }, 300);
     EXPECT_TRUE(field->hasFocus());
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--window"),
-                                                  windowId, QStringLiteral("typed")});
+    QProcess::execute(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("type"), QStringLiteral("--window"), windowId, QStringLiteral("typed")});
     EXPECT_TRUE(WaitUntil([&] { return field->text().contains(QStringLiteral("typed")); }, 3000))
         << field->text().toStdString();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Field - Quillmere 1.0"));  // nothing went to the page
+    EXPECT_EQ(w->windowTitle(),
+              QStringLiteral("Field - Quillmere 1.0"));  // nothing went to the page
 }
 
 TEST_P(KeysE2eTest, APageThatKeepsAskingClosesOnCtrlW) {
@@ -202,13 +206,13 @@ TEST_F(KeysE2eTest, TheBossKeyHidesEveryWindowAndShowsThemAgain) {
     auto w = Start();
     w->OpenInNewTab(base + "/a", 0);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
-    w->Config()->BossKeyEnabled = true;
-    w->Config()->BossKey = 0x4000 | 0x8000 | 'B';  // Ctrl+Alt+B
+    w->Services().Config()->BossKeyEnabled = true;
+    w->Services().Config()->BossKey = 0x4000 | 0x8000 | 'B';  // Ctrl+Alt+B
     TQtMessageTarget(w.get()).Post(WM_BOSS_KEY_CHANGED);
-    ASSERT_TRUE(WaitUntil([&] { return w->BossKey()->Error().isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return w->Services().BossKey().Error().isEmpty(); }));
     PressOnDesktop("ctrl+alt+b");
     ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
-    EXPECT_TRUE(w->BossKey()->Hidden());
+    EXPECT_TRUE(w->Services().BossKey().Hidden());
     QTest::qWait(400);
     PressOnDesktop("ctrl+alt+b");
     EXPECT_TRUE(WaitUntil([&] { return w->isVisible(); }));
@@ -226,10 +230,10 @@ TEST_F(KeysE2eTest, TheBossKeyHidesEveryWindowAndShowsThemAgain) {
     xcb_key_symbols_free(symbols);
     // A round trip: the grab is in place before the browser asks for the key.
     free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
-    w->Config()->BossKey = 0x4000 | 0x78;  // Ctrl+F9
+    w->Services().Config()->BossKey = 0x4000 | 0x78;  // Ctrl+F9
     TQtMessageTarget(w.get()).Post(WM_BOSS_KEY_CHANGED);
-    ASSERT_TRUE(WaitUntil([&] { return !w->BossKey()->Error().isEmpty(); }));
-    EXPECT_TRUE(w->BossKey()->Error().contains(QStringLiteral("已被其他程序占用")));
+    ASSERT_TRUE(WaitUntil([&] { return !w->Services().BossKey().Error().isEmpty(); }));
+    EXPECT_TRUE(w->Services().BossKey().Error().contains(QStringLiteral("已被其他程序占用")));
     QMessageBox* box = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
         for (QWidget* top : QApplication::topLevelWidgets())

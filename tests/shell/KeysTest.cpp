@@ -176,7 +176,7 @@ TEST_F(KeysTest, TabKeysWalkTheTabsAndUpdateTheAddress) {
 
 TEST_F(KeysTest, AllKeysAndTheWheelZoomCanBeSwitchedOff) {
     auto w = StartActive({"http://one.test/"});
-    w->Config()->HotKeysDisabled = true;
+    w->Services().Config()->HotKeysDisabled = true;
     TScriptedEngine* shown = Shown(*w);
     Press(w.get(), Qt::Key_T, Qt::ControlModifier);
     Press(w.get(), Qt::Key_F5);
@@ -185,7 +185,7 @@ TEST_F(KeysTest, AllKeysAndTheWheelZoomCanBeSwitchedOff) {
     EXPECT_EQ(w->Tabs().PageCount(), 3);
     EXPECT_EQ(shown->reloads, 0);
     EXPECT_DOUBLE_EQ(shown->zoom, 1.0);
-    w->Config()->HotKeysDisabled = false;
+    w->Services().Config()->HotKeysDisabled = false;
     Wheel(shown->Widget(), 120);
     EXPECT_DOUBLE_EQ(shown->zoom, 1.1);
 }
@@ -301,7 +301,6 @@ TEST_F(KeysTest, TheKeyboardReachesTheMenuAndEveryToolButton) {
         QAccessibleInterface* about = QAccessible::queryAccessibleInterface(button);
         const QString name = about ? about->text(QAccessible::Name) : QString();
         EXPECT_TRUE(std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); }))
-            << button->objectName().toStdString() << " is called \"" << name.toStdString()
-            << "\"";
+            << button->objectName().toStdString() << " is called \"" << name.toStdString() << "\"";
     }
 }

@@ -96,10 +96,11 @@ protected:
                              "<script>var r = prompt('您的名字？', '张三');"
                              "document.title = r === null ? 'null' : 'got:' + r;"
                              "</script>"));
-        page("/leave", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Leave</title>"
-                       "</head><body style=\"margin:0\"><input style=\"width:300px;height:60px\">"
-                       "<script>onbeforeunload=function(e){e.returnValue='页面自己的话';"
-                       "return '页面自己的话';};</script></body></html>");
+        page("/leave",
+             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Leave</title>"
+             "</head><body style=\"margin:0\"><input style=\"width:300px;height:60px\">"
+             "<script>onbeforeunload=function(e){e.returnValue='页面自己的话';"
+             "return '页面自己的话';};</script></body></html>");
         page("/opens-closer", Page("Opens closer", "<script>window.open('/closer');</script>"));
         page("/closer",
              Page("Closer", "<script>setTimeout(function(){window.close();}, 300);</script>"));
@@ -161,7 +162,7 @@ TEST_P(PageInteractionE2eTest, ABlankTargetLinkAndWindowOpenBecomeTabs) {
     EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), base + "/b");
 
     // With the filter off, a window the page opens on its own becomes a tab too.
-    w->Config()->FilterPopups = false;
+    w->Services().Config()->FilterPopups = false;
     w->OpenInNewTab(base + "/open-on-load", Engine());
     ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 3; }, 30000));
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
@@ -170,7 +171,7 @@ TEST_P(PageInteractionE2eTest, ABlankTargetLinkAndWindowOpenBecomeTabs) {
 
 TEST_P(PageInteractionE2eTest, AWindowAPageOpensOnItsOwnIsOfferedAndAClickOnesOpen) {
     auto w = StartShown();
-    ASSERT_TRUE(w->Config()->FilterPopups);
+    ASSERT_TRUE(w->Services().Config()->FilterPopups);
     const int pages = w->Tabs().PageCount();
     w->OpenInNewTab(base + "/open-on-load", Engine());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Opener")));
@@ -223,7 +224,8 @@ TEST_P(PageInteractionE2eTest, ScriptDialogsAreAnsweredOverTheirTab) {
     EXPECT_EQ(text, QStringLiteral("来自网页的消息"));
 
     for (const auto& [button, title] : {std::pair{"确定", "yes"}, std::pair{"取消", "no"}}) {
-        WhenTabDialog([button = button](QWidget* box) { ClickButton(box, QString::fromUtf8(button)); });
+        WhenTabDialog(
+            [button = button](QWidget* box) { ClickButton(box, QString::fromUtf8(button)); });
         w->OpenInNewTab(base + "/confirm", Engine());
         ASSERT_TRUE(TitleIs(*w, QString::fromUtf8(title))) << button;
     }
@@ -252,7 +254,7 @@ TEST_P(PageInteractionE2eTest, ScriptDialogsAreAnsweredOverTheirTab) {
 
 TEST_P(PageInteractionE2eTest, APageThatClosesItselfClosesItsTab) {
     auto w = StartShown();
-    w->Config()->FilterPopups = false;  // the page opens its window on load
+    w->Services().Config()->FilterPopups = false;  // the page opens its window on load
     w->NavigateCurrent(base + "/a");
     const int pages = w->Tabs().PageCount();
     if (Engine() == 0) {
@@ -267,7 +269,8 @@ TEST_P(PageInteractionE2eTest, APageThatClosesItselfClosesItsTab) {
     }
     // What is left: the opener in Chromium, nothing in the compatibility engine.
     ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 1 - Engine(); }, 30000));
-    for (int i = 1; i < w->Tabs().PageCount() - 1; ++i) EXPECT_NE(w->Tabs().PageCaption(i), "Closer");
+    for (int i = 1; i < w->Tabs().PageCount() - 1; ++i)
+        EXPECT_NE(w->Tabs().PageCaption(i), "Closer");
 }
 
 TEST_P(PageInteractionE2eTest, BasicAuthenticationAsksAgainForAWrongPasswordAndTellsNoOtherHost) {

@@ -12,10 +12,10 @@
 #include <QTest>
 
 #include "ScriptedShellFixture.h"
-#include "shell/TFrameBrowser1.h"
 #include "common/ui/TQtMessageTarget.h"
 #include "downloads/TDownloadInfo.h"
 #include "downloads/ui/TFinishedSound.h"
+#include "shell/TFrameBrowser1.h"
 #include "shell/page/TDownloadEntry.h"
 #include "shell/page/TFindInPage.h"
 #include "shell/page/TFormIdentityAuth.h"
@@ -86,7 +86,6 @@ TEST_F(PageInteractionTest, NewWindowsBecomeTabsWithTheirOpener) {
     ASSERT_NE(opener->OnNewWindow(Link(true)), nullptr);
     EXPECT_EQ(w->Tabs().PageCount(), 5);
     EXPECT_EQ(w->Tabs().ActivePageIndex(), 1);
-
 }
 
 TEST_F(PageInteractionTest, AWindowAPageOpensOnItsOwnIsOfferedOnABarAndItsSiteCanBeAllowed) {
@@ -96,9 +95,9 @@ TEST_F(PageInteractionTest, AWindowAPageOpensOnItsOwnIsOfferedOnABarAndItsSiteCa
     auto* view = static_cast<TScriptedEngine*>(w->Tabs().CurrentTab()->Shown());
     const int openerPage = w->Tabs().ActivePageIndex();
     // Shipped on: each navigation tells the view whether its page may open windows on its own.
-    ASSERT_TRUE(w->Config()->FilterPopups);
+    ASSERT_TRUE(w->Services().Config()->FilterPopups);
     for (const bool filter : {false, true}) {
-        w->Config()->FilterPopups = filter;
+        w->Services().Config()->FilterPopups = filter;
         ASSERT_TRUE(view->OnBeforeBrowse("http://www.opener.test/page"));
         EXPECT_EQ(view->popupsAllowed, !filter);
     }
@@ -169,8 +168,8 @@ TEST_F(PageInteractionTest, ScriptDialogsCoverTheirTabAndNameTheSite) {
     };
 
     answer(QStringLiteral("确定"));
-    const TScriptDialog alert =
-        view->AskScriptDialog(TScriptDialog::TKind::Alert, "http://shop.example:8080/f", "<b>你好</b>");
+    const TScriptDialog alert = view->AskScriptDialog(TScriptDialog::TKind::Alert,
+                                                      "http://shop.example:8080/f", "<b>你好</b>");
     EXPECT_EQ(caption, QStringLiteral("shop.example:8080 显示"));
     EXPECT_EQ(text, QStringLiteral("<b>你好</b>"));  // the page's text, never its markup
     EXPECT_TRUE(coversTab);
@@ -196,8 +195,8 @@ TEST_F(PageInteractionTest, ScriptDialogsCoverTheirTabAndNameTheSite) {
         if (input) input->setText(QStringLiteral("李四"));
         ClickButton(box, QStringLiteral("确定"));
     });
-    const TScriptDialog prompt =
-        view->AskScriptDialog(TScriptDialog::TKind::Prompt, "file:///tmp/x.html", "您的名字？", "张三");
+    const TScriptDialog prompt = view->AskScriptDialog(TScriptDialog::TKind::Prompt,
+                                                       "file:///tmp/x.html", "您的名字？", "张三");
     EXPECT_EQ(text, QStringLiteral("张三"));
     EXPECT_TRUE(prompt.accepted);
     EXPECT_EQ(prompt.text, "李四");
@@ -208,7 +207,8 @@ TEST_F(PageInteractionTest, ScriptDialogsCoverTheirTabAndNameTheSite) {
         offersBlock = box->findChild<QCheckBox*>("TabDialogBlock") != nullptr;
         ClickButton(box, QStringLiteral("取消"));
     });
-    EXPECT_FALSE(view->AskScriptDialog(TScriptDialog::TKind::BeforeUnload, "", "点我！！").accepted);
+    EXPECT_FALSE(
+        view->AskScriptDialog(TScriptDialog::TKind::BeforeUnload, "", "点我！！").accepted);
     EXPECT_EQ(text, QStringLiteral("确定要离开此页吗？您所做的更改可能不会保存。"));
     EXPECT_FALSE(offersBlock);
 
@@ -245,11 +245,13 @@ TEST_F(PageInteractionTest, ATabWaitingForAnAnswerClosesAndTheWindowWithIt) {
         w->Tabs().ActivatePage(1);
         WhenTabDialog([&](QWidget* second) {
             w->Tabs().RequestCloseTab(asker);
-            QTimer::singleShot(600, second, [second] { ClickButton(second, QStringLiteral("确定")); });
+            QTimer::singleShot(600, second,
+                               [second] { ClickButton(second, QStringLiteral("确定")); });
         });
         first->Shown()->AskScriptDialog(TScriptDialog::TKind::Alert, "", "第二个");
     });
-    const TScriptDialog answer = asking->AskScriptDialog(TScriptDialog::TKind::Confirm, "", "第一个");
+    const TScriptDialog answer =
+        asking->AskScriptDialog(TScriptDialog::TKind::Confirm, "", "第一个");
     EXPECT_FALSE(answer.accepted);  // closing the tab cancels
     // The view outlived its call; the tab goes now.
     ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 3; }));
@@ -284,8 +286,8 @@ TEST_F(PageInteractionTest, CredentialsDialogAsksWithTheServersWords) {
     QString prompt;
     // Asked again at once after an answer, the server refused it: the box says so and keeps
     // the user name; after a cancel it asks afresh.
-    const std::vector<std::pair<bool, bool>> rounds = {{true, false}, {true, true}, {false, true},
-                                                       {true, false}};
+    const std::vector<std::pair<bool, bool>> rounds = {
+        {true, false}, {true, true}, {false, true}, {true, false}};
     for (const auto& [ok, refused] : rounds) {
         WhenModal([&, ok = ok, refused = refused](QWidget* dialog) {
             auto* form = static_cast<TFormIdentityAuth*>(dialog);
@@ -438,13 +440,13 @@ TEST_F(PageInteractionTest, PageMenuCommandsActOnThePage) {
 TEST_F(PageInteractionTest, AFinishedDownloadPlaysTheSoundWhenTheOptionSaysSo) {
     auto w = Start();
     ASSERT_TRUE(Settled(*w));
-    TFinishedSound& sound = w->Downloads()->Sound();
+    TFinishedSound& sound = w->Services().Downloads()->Sound();
     EXPECT_TRUE(QFile::exists(sound.Source())) << sound.Source().toStdString();
     QStringList played;
     sound.Player = [&](const QString& file) { played << file; };
     TQtMessageTarget target(w.get());
     for (const bool on : {true, false}) {
-        w->Config()->DownloadSound = on;
+        w->Services().Config()->DownloadSound = on;
         const int before = sound.Plays();
         target.PostWith(WM_DOWNLOAD_FINISHED, TDownloadInfo{"/tmp/a.zip", "http://d.test/a.zip", 1,
                                                             1, TDownloadInfo::kFinished, ""});

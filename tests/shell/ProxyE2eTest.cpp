@@ -85,7 +85,7 @@ TEST_F(ProxyE2eTest, AProxyNamedInTheWindowIsKeptAndCarriesCompatibilityPagesAtO
         options->ButtonOK->click();
     });
     w->BrowserMenu()->Menu()->findChild<QAction*>(QStringLiteral("NPopInternetOption"))->trigger();
-    EXPECT_EQ(w->Config()->Proxy, proxy.Stored());
+    EXPECT_EQ(w->Services().Config()->Proxy, proxy.Stored());
     EXPECT_EQ(Rows("SELECT cfg_value FROM wb_config WHERE cfg_key = 16"),
               std::vector<std::string>{proxy.Stored()});
     EXPECT_TRUE(ThroughProxy(*w, 1));

@@ -82,7 +82,7 @@ TEST_P(SafetyE2eTest, ALocalPageReadsNoOtherFile) {
 // both engines without the network.
 TEST_P(SafetyE2eTest, TheOfflineStartPageShowsInBothEnginesUnderTheBrowsersOwnScheme) {
     auto w = Start();
-    const std::string start = w->StartPageUrl();
+    const std::string start = w->Services().Answers().startPageUrl;
     ASSERT_EQ(start.rfind("skerrow://", 0), 0u) << start;
     w->OpenInNewTab(start, GetParam());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("新标签页"))) << w->windowTitle().toStdString();

@@ -29,7 +29,7 @@ protected:
             return true;
         });
     }
-    static std::string Home(TFormMain& w) { return w.StartPageUrl(); }
+    static std::string Home(TFormMain& w) { return w.Services().Answers().startPageUrl; }
     static TScriptedEngine* Shown(TFormMain& w) {
         return static_cast<TScriptedEngine*>(w.Tabs().CurrentTab()->Shown());
     }

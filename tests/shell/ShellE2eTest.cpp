@@ -27,8 +27,8 @@ TEST_F(ShellE2eTest, ChromiumShowsTitlesRedirectsAndRecordsHistory) {
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), base + "/a");
     EXPECT_EQ(w->Tabs().PageCaption(1), QStringLiteral("页面甲"));
-    ASSERT_TRUE(WaitUntil([&] { return !w->History()->Search("/a").empty(); }));
-    EXPECT_EQ(w->History()->Search("/a")[0].SiteName, "页面甲");
+    ASSERT_TRUE(WaitUntil([&] { return !w->Services().History()->Search("/a").empty(); }));
+    EXPECT_EQ(w->Services().History()->Search("/a")[0].SiteName, "页面甲");
 
     w->NavigateCurrent(base + "/redir");
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
@@ -42,8 +42,8 @@ TEST_F(ShellE2eTest, NonAsciiTitleAndAddressWithAQuote) {
     // The engine reports the quote of the query percent-encoded; that address is kept exactly.
     const std::string shown = base + "/路径/页?q=it%27s";
     EXPECT_EQ(w->Frame()->EditUrl->text().toStdString(), shown);
-    ASSERT_TRUE(WaitUntil([&] { return !w->History()->Search("q=it%27s").empty(); }));
-    const auto found = w->History()->Search("路径");
+    ASSERT_TRUE(WaitUntil([&] { return !w->Services().History()->Search("q=it%27s").empty(); }));
+    const auto found = w->Services().History()->Search("路径");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].SiteUrl, shown);
     EXPECT_EQ(w->Tabs().Slot(w->Tabs().ActivePageIndex()).Url, shown);
@@ -51,7 +51,7 @@ TEST_F(ShellE2eTest, NonAsciiTitleAndAddressWithAQuote) {
 
 TEST_F(ShellE2eTest, SiteStoredWithIeOpensInTheCompatibilityEngineAndLinksSwitch) {
     auto w = Start();
-    w->Kernels()->SetKernel(other + "/", 1);
+    w->Services().Kernels()->SetKernel(other + "/", 1);
     w->OpenInNewTab(other + "/b", 0);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Page B")));
     TBrowserTab* ieTab = w->Tabs().CurrentTab();
@@ -94,7 +94,7 @@ TEST_F(ShellE2eTest, BackAfterAnEngineSwitchShowsThePreviousPage) {
 
 TEST_F(ShellE2eTest, BackAfterASwitchFromTheCompatibilityEngineShowsThePreviousPageThere) {
     auto w = Start();
-    w->Kernels()->SetKernel(base + "/", 1);
+    w->Services().Kernels()->SetKernel(base + "/", 1);
     w->OpenInNewTab(base + "/a", 0);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     w->NavigateCurrent(base + "/b");
@@ -102,7 +102,8 @@ TEST_F(ShellE2eTest, BackAfterASwitchFromTheCompatibilityEngineShowsThePreviousP
     TBrowserTab* tab = w->Tabs().CurrentTab();
     ASSERT_EQ(tab->Kernel, TBrowserTab::kIe);
     w->SwitchEngine(false);
-    ASSERT_TRUE(WaitUntil([&] { return tab->Kernel == TBrowserTab::kChromium && tab->Loaded == 1; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return tab->Kernel == TBrowserTab::kChromium && tab->Loaded == 1; }));
     TFrameBrowser1* f = w->Frame();
     ASSERT_TRUE(WaitUntil([&] { return f->bsSkinSpeedButtonBack->isEnabled(); }));
     f->bsSkinSpeedButtonBack->click();
@@ -200,7 +201,7 @@ TEST_F(ShellE2eTest, UntrustedCertificatesAreNotIgnoredByEitherEngine) {
     EXPECT_EQ(padlock->pixmap(Qt::ReturnByValue).toImage(), earth);
     EXPECT_TRUE(padlock->toolTip().isEmpty()) << padlock->toolTip().toStdString();
     SaveShot(w->grab(QRect(0, 0, w->width(), 140)).toImage(), "address_tls_error.png");
-    for (const auto& entry : w->History()->Search("127.0.0.1"))
+    for (const auto& entry : w->Services().History()->Search("127.0.0.1"))
         EXPECT_NE(entry.SiteName, "机密页面");
 }
 

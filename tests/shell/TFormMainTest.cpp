@@ -55,10 +55,11 @@ TEST_F(TFormMainTest, OfflineStartOpensTheBrowsersOwnStartPageInChromium) {
     EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kChromium);
     // A page of the browser's own, served under its own scheme (no local page's rights),
     // offering what the user visits.
-    const std::string home = w->StartPageUrl();
+    const std::string home = w->Services().Answers().startPageUrl;
     ASSERT_EQ(home, "skerrow://pages/start.html");
     EXPECT_EQ(Shown(*w)->Url(), home);
-    QFile page(QString::fromStdString(w->Profile().userDataDir + "pages/start.html"));
+    QFile page(
+        QString::fromStdString(w->Services().Context().profile.userDataDir + "pages/start.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
     EXPECT_TRUE(html.contains(QStringLiteral("http://often.test/")));
@@ -76,7 +77,7 @@ TEST_F(TFormMainTest, OfflineStartOpensTheBrowsersOwnStartPageInChromium) {
 
 TEST_F(TFormMainTest, SiteStoredWithIeOpensInIeAndAChromiumTabFollowingALinkSwitches) {
     auto w = Start();
-    w->Kernels()->SetKernel("http://legacy.test/index", 1);
+    w->Services().Kernels()->SetKernel("http://legacy.test/index", 1);
     w->OpenInNewTab("http://legacy.test/page", 0);
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kIe);
@@ -103,7 +104,7 @@ TEST_F(TFormMainTest, SwitchingToIeAndBackReusesTheChromiumView) {
     ASSERT_TRUE(WaitUntil(
         [&] { return tab->WebBrowser && tab->WebBrowser->Url() == "http://site.test/"; }));
     EXPECT_EQ(chromium->loads.back(), "about:blank");
-    EXPECT_EQ(w->Kernels()->LookupKernel("http://site.test/x").kernel, 1);
+    EXPECT_EQ(w->Services().Kernels()->LookupKernel("http://site.test/x").kernel, 1);
     w->SwitchEngine();
     ASSERT_TRUE(WaitUntil([&] { return tab->Browser->Url() == "http://site.test/"; }));
     EXPECT_EQ(tab->Browser.get(), chromium);
@@ -115,7 +116,7 @@ TEST_F(TFormMainTest, SwitchingToIeAndBackReusesTheChromiumView) {
     EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://site.test/"));
     EXPECT_EQ(w->Tabs().Slot(w->Tabs().ActivePageIndex()).Url, "http://site.test/");
     // The engine chosen by hand is remembered for the site.
-    EXPECT_EQ(w->Kernels()->LookupKernel("http://site.test/x").kernel, 0);
+    EXPECT_EQ(w->Services().Kernels()->LookupKernel("http://site.test/x").kernel, 0);
     // About:blank never reaches the table.
     EXPECT_TRUE(
         Rows(
@@ -130,7 +131,7 @@ TEST_F(TFormMainTest, IeTitleChangeRecordsTheFullAddress) {
     ASSERT_TRUE(Settled(*w));
     EXPECT_EQ(w->Tabs().PageCaption(w->Tabs().ActivePageIndex()), QStringLiteral("列表第二页"));
     EXPECT_EQ(w->Frame()->EditUrl->text(), QStringLiteral("http://ie.test/list?page=2&q=中文"));
-    const auto found = w->History()->Search("page=2");
+    const auto found = w->Services().History()->Search("page=2");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].SiteUrl, "http://ie.test/list?page=2&q=中文");
     EXPECT_EQ(found[0].SiteName, "列表第二页");
@@ -149,7 +150,7 @@ TEST_F(TFormMainTest, ClosingTabsActivatesTheLeftNeighbourAndTheLastOneEndsThePr
     EXPECT_EQ(w->Tabs().ActivePageIndex(), 2);
     EXPECT_EQ(Shown(*w)->Url(), "http://two.test/");
     // The closed page is recorded as closed and can be reopened.
-    EXPECT_EQ(w->History()->GetClosed().at(0).SiteUrl, "http://three.test/");
+    EXPECT_EQ(w->Services().History()->GetClosed().at(0).SiteUrl, "http://three.test/");
 
     // A tab in the middle closed while another is active keeps the active page.
     w->Tabs().ActivatePage(1);
@@ -176,10 +177,12 @@ TEST_F(TFormMainTest, ReopenBringsBackClosedPagesNewestFirst) {
     w->ClosedTabs()->Reopen();
     ASSERT_TRUE(Settled(*w));
     ASSERT_EQ(w->Tabs().PageCount(), 5);
-    EXPECT_EQ(static_cast<TScriptedEngine*>(w->Tabs().TabById(w->Tabs().Page(2)->Tag)->Shown())->Url(),
-              "http://b.test/");
-    EXPECT_EQ(static_cast<TScriptedEngine*>(w->Tabs().TabById(w->Tabs().Page(3)->Tag)->Shown())->Url(),
-              "http://a.test/");
+    EXPECT_EQ(
+        static_cast<TScriptedEngine*>(w->Tabs().TabById(w->Tabs().Page(2)->Tag)->Shown())->Url(),
+        "http://b.test/");
+    EXPECT_EQ(
+        static_cast<TScriptedEngine*>(w->Tabs().TabById(w->Tabs().Page(3)->Tag)->Shown())->Url(),
+        "http://a.test/");
 }
 
 TEST_F(TFormMainTest, CtrlHeldKeepsTheCurrentTab) {
@@ -211,7 +214,8 @@ TEST_F(TFormMainTest, CtrlHeldKeepsTheCurrentTab) {
     w->Frame()->EditUrl->setText("http://typed.test/");
     QTest::keyClick(w->Frame()->EditUrl, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(static_cast<TScriptedEngine*>(w->Tabs().CurrentTab()->Shown())->Url(), "http://typed.test/");
+    EXPECT_EQ(static_cast<TScriptedEngine*>(w->Tabs().CurrentTab()->Shown())->Url(),
+              "http://typed.test/");
 }
 
 TEST_F(TFormMainTest, AfterACrashTheLastSessionIsOfferedAndKeptUntilTheUserAnswers) {
@@ -246,7 +250,8 @@ TEST_F(TFormMainTest, AfterACrashTheLastSessionIsOfferedAndKeptUntilTheUserAnswe
                   (std::vector<std::string>{"http://one.test/", "http://two.test/"}));
         w->AnswerSessionOffer(false);
         EXPECT_TRUE(WaitUntil([&] {
-            return Rows("SELECT url FROM wb_page_log") == std::vector<std::string>{"http://new.test/"};
+            return Rows("SELECT url FROM wb_page_log") ==
+                   std::vector<std::string>{"http://new.test/"};
         }));
     }
 }
@@ -272,16 +277,17 @@ TEST_F(TFormMainTest, AtExitTheHistoryGoesOnlyWhenTheBoxSaysSo) {
         {
             auto w = Start();
             ASSERT_TRUE(Settled(*w));
-            ASSERT_TRUE(w->Config()->SetValue(TConfig::kClearOnExit, TConfig::BoolText(ticked)));
-            w->Config()->Load();
+            ASSERT_TRUE(
+                w->Services().Config()->SetValue(TConfig::kClearOnExit, TConfig::BoolText(ticked)));
+            w->Services().Config()->Load();
             w->OpenInNewTab("http://visited.test/", 0);
             ASSERT_TRUE(Settled(*w));
-            w->History()->Add({"", "去过的页", "http://visited.test/", 0, false});
+            w->Services().History()->Add({"", "去过的页", "http://visited.test/", 0, false});
             w->close();
         }
-        EXPECT_EQ(Rows("SELECT site_url FROM wb_history WHERE site_url = 'http://visited.test/'")
-                      .empty(),
-                  ticked)
+        EXPECT_EQ(
+            Rows("SELECT site_url FROM wb_history WHERE site_url = 'http://visited.test/'").empty(),
+            ticked)
             << (ticked ? "ticked" : "unticked");
         EXPECT_FALSE(Rows("SELECT url FROM wb_page_log").empty());
     }
@@ -306,7 +312,8 @@ TEST_F(TFormMainTest, AServiceThatNeverAnswersDelaysNeitherTheFirstPageNorTheRes
         ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() >= 3 && Settled(*w); }, 3000));
         EXPECT_FALSE(w->ServiceConfigApplied());
         if (!restore) {
-            EXPECT_EQ(Shown(*w)->Url(), w->StartPageUrl());  // the browser's own start page
+            EXPECT_EQ(Shown(*w)->Url(),
+                      w->Services().Answers().startPageUrl);  // the browser's own start page
         } else {
             EXPECT_EQ(Shown(*w)->Url(), "http://one.test/");
             EXPECT_EQ(w->Tabs().PageCount(), 4);
@@ -349,7 +356,7 @@ TEST_F(TFormMainTest, ThreeSavedAddressesOpenAtStartWhenChosenAndOnlyTheShownOne
     // saved at exit keeps the ones still open.
     w->Tabs().PostCloseTab(3);
     ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 4; }));
-    EXPECT_EQ(w->History()->GetClosed().at(0).SiteUrl, "http://three.test/");
+    EXPECT_EQ(w->Services().History()->GetClosed().at(0).SiteUrl, "http://three.test/");
     w->close();
     EXPECT_EQ(Rows("SELECT url FROM wb_page_log ORDER BY id"),
               (std::vector<std::string>{"http://one.test/", "http://two.test/?q='x'"}));
@@ -410,7 +417,9 @@ TEST_F(TFormMainTest, TabStripMouseClosesAndReorders) {
     w->OpenInNewTab("http://three.test/", 0);
     ASSERT_TRUE(Settled(*w));
     TTabStrip* strip = w->Frame()->PageControl1Tabs;
-    const auto urlOf = [&](int page) { return w->Tabs().TabById(w->Tabs().Page(page)->Tag)->Shown()->Url(); };
+    const auto urlOf = [&](int page) {
+        return w->Tabs().TabById(w->Tabs().Page(page)->Tag)->Shown()->Url();
+    };
 
     // Dragging the active tab onto the first visible tab makes it the first tab.
     QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, strip->TabRect(3).center());
@@ -502,7 +511,7 @@ TEST_F(TFormMainTest, HomeReusesABlankTabAndOtherwiseOpensANewOne) {
 
     // Alt+Home: the user's home page in a new tab, and the start page while there is none.
     for (const char* home : {"", "http://home.test/"}) {
-        w->Config()->HomePage = home;
+        w->Services().Config()->HomePage = home;
         QTest::keyClick(w.get(), Qt::Key_Home, Qt::AltModifier);
         ASSERT_TRUE(Settled(*w));
         EXPECT_EQ(Shown(*w)->Url(), *home ? std::string(home) : Home(*w));

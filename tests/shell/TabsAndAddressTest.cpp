@@ -105,17 +105,18 @@ TEST(TAddressSuggestions, TheTypedTextIsMarkedWhereverItStandsAndNothingElseIsMa
         {"x", "y", "x"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TAddressSuggestions::Marked(QString::fromUtf8(c.text), QString::fromUtf8(c.typed)),
-                  QString::fromUtf8(c.html))
+        EXPECT_EQ(
+            TAddressSuggestions::Marked(QString::fromUtf8(c.text), QString::fromUtf8(c.typed)),
+            QString::fromUtf8(c.html))
             << c.text;
 }
 
 TEST_F(TabsAndAddressTest, SuggestionsFollowEveryEditMatchTitlesAndHideOnAPressElsewhere) {
     auto w = Start();
     ASSERT_TRUE(Settled(*w));
-    w->History()->Add({"", "Alpha", "http://abc.test/", 0, false});
-    w->History()->Add({"", "Beta", "http://abd.test/", 0, false});
-    w->History()->Add({"", "今日新闻", "http://news.test/", 0, false});
+    w->Services().History()->Add({"", "Alpha", "http://abc.test/", 0, false});
+    w->Services().History()->Add({"", "Beta", "http://abd.test/", 0, false});
+    w->Services().History()->Add({"", "今日新闻", "http://news.test/", 0, false});
     QLineEdit* edit = w->Frame()->EditUrl;
     QListWidget* list = w->HistoryList();
 
@@ -264,7 +265,7 @@ TEST_F(TabsAndAddressTest, ATabKeepsOneBackAndForwardListAcrossEngines) {
     EXPECT_FALSE(f->bsSkinSpeedButtonForward->isEnabled());
 
     // A typed address of the other engine's site: Back is the page the tab was on.
-    w->Kernels()->SetKernel("http://modern.test/", 0);
+    w->Services().Kernels()->SetKernel("http://modern.test/", 0);
     w->NavigateCurrent("http://modern.test/");
     ASSERT_TRUE(shows(TBrowserTab::kChromium, "http://modern.test/"));
     back();
@@ -318,7 +319,8 @@ TEST_F(TabsAndAddressTest, OnlyTheUsersSwitchStoresAnEngineChoice) {
 
     // A page that leads to a site of the compatibility engine takes its tab there; the site
     // it came from keeps no choice.
-    w->Kernels()->LoadForcedDomains(nlohmann::json::array({{{"domain", "forced.test"}}}));
+    w->Services().Kernels()->LoadForcedDomains(
+        nlohmann::json::array({{{"domain", "forced.test"}}}));
     w->OpenInNewTab("http://start.test/", 0);
     ASSERT_TRUE(Settled(*w));
     TBrowserTab* other = w->Tabs().CurrentTab();
@@ -340,7 +342,7 @@ TEST_F(TabsAndAddressTest, AFallBackToChromiumKeepsTheStoredChoice) {
     engines.ieAvailable = false;
     auto w = Start();
     ASSERT_TRUE(Settled(*w));
-    w->Kernels()->SetKernel("http://old.test/", 1);
+    w->Services().Kernels()->SetKernel("http://old.test/", 1);
     w->OpenInNewTab("http://old.test/page", 0);
     w->OpenInNewTab("http://old.test/other", 1);
     ASSERT_TRUE(Settled(*w));
@@ -499,13 +501,13 @@ TEST_F(TabsAndAddressTest, ASkinChosenInThePanelColoursTheWindowAndHoldsAtTheNex
     EXPECT_EQ(Rows("SELECT cfg_value FROM wb_config WHERE cfg_key = 1"),
               std::vector<std::string>{"3"});
     EXPECT_TRUE(w->Frame()->styleSheet().contains(TSkins::Color(3).name()));
-    EXPECT_EQ(w->Config()->SkinIndex, 3);
+    EXPECT_EQ(w->Services().Config()->SkinIndex, 3);
     w->close();
     w.reset();
 
     w = Start({"http://one.test/"});
     ASSERT_TRUE(Settled(*w));
-    EXPECT_EQ(w->Config()->SkinIndex, 3);
+    EXPECT_EQ(w->Services().Config()->SkinIndex, 3);
     EXPECT_TRUE(w->Frame()->styleSheet().contains(TSkins::Color(3).name()));
 }
 

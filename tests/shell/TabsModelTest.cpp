@@ -26,9 +26,7 @@ public:
     void Activated() override { Note("activated"); }
     void AddressChanged(TBrowserTab&, const std::string& url) override { Note("address:" + url); }
     void TitleChanged(TBrowserTab&, const std::string& title) override { Note("title:" + title); }
-    void LoadingChanged(TBrowserTab&, bool loaded) override {
-        Note(loaded ? "loaded" : "loading");
-    }
+    void LoadingChanged(TBrowserTab&, bool loaded) override { Note(loaded ? "loaded" : "loading"); }
     void EngineChanged(TBrowserTab& tab) override {
         Note(tab.Kernel == TBrowserTab::kIe ? "engine:ie" : "engine:chromium");
     }
@@ -200,8 +198,7 @@ TEST_F(TabsModelTest, ASleepingTabKeepsItsPlaceAndWakesWhereItWas) {
     tabs->SleepTab(background, state);
     EXPECT_FALSE(background->Shown());
     EXPECT_EQ(tabs->AddressOf(background), "http://a.test/2");
-    EXPECT_EQ(tabs->SessionTabs(),
-              (std::vector<std::string>{"http://a.test/2", "http://b.test/"}));
+    EXPECT_EQ(tabs->SessionTabs(), (std::vector<std::string>{"http://a.test/2", "http://b.test/"}));
 
     tabs->ActivatePage(PageOf(background));
     ASSERT_TRUE(background->Shown());

@@ -14,9 +14,10 @@ protected:
     void AddRoutes(httplib::Server& r) override {
         // UTF-8 that says nothing of its character set, neither in the header nor in the page.
         r.Get("/undeclared", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html><head><title>没有声明的标题</title></head><body><p>正文，"
-                            "足够长的中文内容让引擎看出编码。这是一段中文。</p></body></html>",
-                            "text/html");
+            res.set_content(
+                "<html><head><title>没有声明的标题</title></head><body><p>正文，"
+                "足够长的中文内容让引擎看出编码。这是一段中文。</p></body></html>",
+                "text/html");
         });
         // Refused until the user has signed in elsewhere.
         r.Get("/members/area", [this](const httplib::Request&, httplib::Response& res) {
@@ -27,7 +28,7 @@ protected:
     }
     std::atomic<bool> signedIn{false};
     std::string StoredTitle(TFormMain& w, const std::string& path) {
-        const auto found = w.History()->Search(path);
+        const auto found = w.Services().History()->Search(path);
         return found.empty() ? std::string() : found.front().SiteName;
     }
 };
@@ -36,8 +37,8 @@ protected:
 
 TEST_P(TitlesE2eTest, TheHistoryKeepsThePagesOwnTitle) {
     auto w = Start();
-    for (const auto& [path, title] : {std::pair<std::string, std::string>{"/a", "页面甲"},
-                                      {"/undeclared", "没有声明的标题"}}) {
+    for (const auto& [path, title] :
+         {std::pair<std::string, std::string>{"/a", "页面甲"}, {"/undeclared", "没有声明的标题"}}) {
         w->OpenInNewTab(base + path, GetParam());
         ASSERT_TRUE(TitleIs(*w, QString::fromStdString(title))) << path;
         EXPECT_TRUE(WaitUntil([&] { return StoredTitle(*w, path) == title; }, 5000))
@@ -55,8 +56,8 @@ TEST_P(TitlesE2eTest, PagesThatFailedAreNoTilesOfTheStartPage) {
         WaitUntil([] { return false; }, 300);
     }
     // The failed pages stay in the history; the tiles offer what the user can come back to.
-    EXPECT_FALSE(w->History()->Search("members/area").empty());
-    const auto tiles = w->History()->MostVisited(12);
+    EXPECT_FALSE(w->Services().History()->Search("members/area").empty());
+    const auto tiles = w->Services().History()->MostVisited(12);
     ASSERT_EQ(tiles.size(), 1u);
     EXPECT_EQ(tiles[0].SiteUrl, good);
     // A tile names the site; the whole address is its tip.
@@ -69,7 +70,8 @@ TEST_P(TitlesE2eTest, PagesThatFailedAreNoTilesOfTheStartPage) {
     signedIn = true;
     w->NavigateCurrent(base + "/members/area");
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("会员区")));
-    EXPECT_TRUE(WaitUntil([&] { return w->History()->MostVisited(12).size() == 2; }, 5000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return w->Services().History()->MostVisited(12).size() == 2; }, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, TitlesE2eTest, ::testing::Values(0, 1), EngineName);

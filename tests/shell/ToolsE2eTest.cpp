@@ -163,5 +163,5 @@ TEST_F(ToolsE2eTest, ADangerousSiteShowsTheWarningFirstInBothEngines) {
     w->OpenInNewTab(other + "/a", 0);
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     // The warning is no visit of the history.
-    EXPECT_TRUE(w->History()->Search("warning").empty());
+    EXPECT_TRUE(w->Services().History()->Search("warning").empty());
 }

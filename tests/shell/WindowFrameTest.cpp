@@ -13,10 +13,10 @@
 #include <utility>
 
 #include "ScriptedShellFixture.h"
-#include "support/UiTestHelpers.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/chrome/FrameZones.h"
 #include "store/TConfig.h"
+#include "support/UiTestHelpers.h"
 
 TEST(FrameZonesTest, BordersCornersAndTheCaption) {
     const QSize window(800, 600);
@@ -103,7 +103,7 @@ TEST_F(WindowFrameTest, TheEmptyTabStripMovesTheWindowAndTheBordersSizeIt) {
     // Inside the page nothing moves; with all shortcuts off, neither border nor strip does.
     const QRect sized = w->geometry();
     Drag(*w, {w->width() / 2, w->height() / 2}, {30, 30});
-    w->Config()->HotKeysDisabled = true;
+    w->Services().Config()->HotKeysDisabled = true;
     Drag(*w, EmptyStrip(*w), {30, 20});
     Drag(*w, {w->width() - 2, w->height() / 2}, {40, 0});
     EXPECT_EQ(w->geometry(), sized);
@@ -164,7 +164,7 @@ TEST_F(WindowFrameTest, UnderADarkDesktopThemeEveryTextOfTheWindowStaysReadable)
         dark.setColor(role, color);
     QApplication::setPalette(dark);
     auto w = Start({"http://one.test/"});
-        ASSERT_TRUE(Settled(*w));
+    ASSERT_TRUE(Settled(*w));
     w->Frame()->EditUrl->setText(QStringLiteral("http://readable.test/"));
     w->Frame()->EditSearch->setText(QStringLiteral("看得见"));
     w->PanelConfirm()->show();

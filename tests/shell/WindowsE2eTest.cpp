@@ -57,9 +57,12 @@ TEST_F(WindowsE2eTest, ANewWindowIsSignedInWhereTheFirstIsAndTheSessionKeepsBoth
     QTest::qWait(300);
     second->grab().save(QStringLiteral(SKR_TEST_OUTPUT "/second-window.png"));
     // Written a moment after the change, with nobody closing anything.
-    EXPECT_TRUE(WaitUntil([&] {
-        return Session() == std::vector<std::string>{base + "/sign-in 0", base + "/who 1"};
-    }, 5000)) << ::testing::PrintToString(Session());
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return Session() == std::vector<std::string>{base + "/sign-in 0", base + "/who 1"};
+        },
+        5000))
+        << ::testing::PrintToString(Session());
     // A window closed while another stays is gone from the session.
     CloseWindow(second);
     EXPECT_EQ(Session(), std::vector<std::string>{base + "/sign-in 0"});
@@ -110,7 +113,7 @@ TEST_F(WindowsE2eTest, ATabMovedToAnotherWindowKeepsItsBackList) {
     ASSERT_TRUE(TitleIs(*second, QStringLiteral("Page B")));
     EXPECT_EQ(second->Tabs().PageCount(), 3);
     ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == 3; }));
-    EXPECT_TRUE(w->History()->GetClosed().empty());
+    EXPECT_TRUE(w->Services().History()->GetClosed().empty());
     ASSERT_TRUE(WaitUntil([&] { return second->Tabs().CurrentTab()->Shown()->CanGoBack(); }));
     second->Tabs().CurrentTab()->Shown()->GoBack();
     ASSERT_TRUE(TitleIs(*second, QStringLiteral("页面甲")));
@@ -121,5 +124,5 @@ TEST_F(WindowsE2eTest, ATabMovedToAnotherWindowKeepsItsBackList) {
     EXPECT_EQ(w->Tabs().PageCount(), 4);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(WaitUntil([&] { return OtherWindow(*w) == nullptr; }));
-    EXPECT_TRUE(w->History()->GetClosed().empty());
+    EXPECT_TRUE(w->Services().History()->GetClosed().empty());
 }

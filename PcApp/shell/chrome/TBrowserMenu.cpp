@@ -6,8 +6,9 @@
 
 #include "common/ui/MessageBox.h"
 #include "service/ServiceLinks.h"
-#include "shell/TFormMain.h"
+#include "shell/TBrowserServices.h"
 #include "shell/TFrameBrowser1.h"
+#include "shell/TWindowCommands.h"
 #include "shell/chrome/TDataWindows.h"
 #include "shell/chrome/TSkins.h"
 #include "shell/page/TDownloadEntry.h"
@@ -23,19 +24,18 @@
 
 namespace {
 
-void ShowAbout(TFormMain& main) {
-    TFormAbout about(&main, main.Frame()->ImageLogo->pixmap(Qt::ReturnByValue),
-                     QString::fromStdString(main.Settings().Value("ServiceBaseUrl")));
-    about.OpenUrl = [&main](const QString& url) { main.OpenInNewTab(url.toStdString(), 0); };
+void ShowAbout(TWindowCommands& window, const TAppSettings& settings) {
+    TFormAbout about(&window.Window(), window.Frame()->ImageLogo->pixmap(Qt::ReturnByValue),
+                     QString::fromStdString(settings.Value("ServiceBaseUrl")));
+    about.OpenUrl = [&window](const QString& url) { window.OpenInNewTab(url.toStdString(), 0); };
     about.exec();
 }
 
 // "Internet 选项": the proxy both engines use, kept for the next start. The compatibility
 // engine asks for each request; Chromium reads it once, when it starts.
-void ShowInternetOptions(TFormMain& main) {
-    TConfig* config = main.Config();
+void ShowInternetOptions(QWidget& window, TConfig* config) {
     if (!config) return;
-    TFormInternetOptions options(&main, TProxySetting::Parse(config->Proxy));
+    TFormInternetOptions options(&window, TProxySetting::Parse(config->Proxy));
     if (options.exec() != QDialog::Accepted) return;
     const TProxySetting setting = options.Setting();
     if (setting.Stored() == config->Proxy) return;
@@ -52,70 +52,73 @@ void ShowInternetOptions(TFormMain& main) {
 
 }  // namespace
 
-TBrowserMenu::TBrowserMenu(TFormMain& main) : menu_(new QMenu(&main)) {
+TBrowserMenu::TBrowserMenu(TWindowCommands& window, TBrowserServices& services, const TParts& parts)
+    : parts_(parts), menu_(new QMenu(&window.Window())) {
+    QWidget* owner = &window.Window();
     menu_->setObjectName(QStringLiteral("bsSkinPopupMenuBrowser1"));
     // The keys themselves are the key table's (they work in every window); the menu names them
     // after a tab, which the menu shows as its shortcut column.
-    const auto item = [this, &main](const QString& caption, const char* name, const char* keys,
+    const auto item = [this, owner](const QString& caption, const char* name, const char* keys,
                                     std::function<void()> act) {
         QString text = caption;
         if (keys) text += QLatin1Char('\t') + QString::fromLatin1(keys);
-        QAction* action = menu_->addAction(text, &main, std::move(act));
+        QAction* action = menu_->addAction(text, owner, std::move(act));
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
     item(QStringLiteral("新建标签"), "NPopNewTab", "Ctrl+T",
-         [&main] { main.OpenInForegroundTab(main.StartPageUrl()); });
-    item(QStringLiteral("新建窗口"), "NPopNewWin", "Ctrl+N", [&main] { main.NewWindow(); });
+         [&window, &services] { window.OpenInForegroundTab(services.Answers().startPageUrl); });
+    item(QStringLiteral("新建窗口"), "NPopNewWin", "Ctrl+N",
+         [&window] { window.NewWindow(std::string()); });
     menu_->addSeparator();
-    item(QStringLiteral("保存网页"), "NPopSave", nullptr,
-         [&main] { main.PageSaver()->SaveHtml(); });
-    saveImage_ =
-        item(QString(), "NPopSaveImage", nullptr, [&main] { main.PageSaver()->SaveImage(); });
+    item(QStringLiteral("保存网页"), "NPopSave", nullptr, [this] { parts_.saver.SaveHtml(); });
+    saveImage_ = item(QString(), "NPopSaveImage", nullptr, [this] { parts_.saver.SaveImage(); });
     menu_->addSeparator();
     QMenu* print = menu_->addMenu(QStringLiteral("打印"));
     print->setObjectName(QStringLiteral("NPopPrintMenu"));
-    print->addAction(QStringLiteral("打印"), &main, [&main] { main.PagePrinter()->Print(); })
+    print->addAction(QStringLiteral("打印"), owner, [this] { parts_.printer.Print(); })
         ->setObjectName(QStringLiteral("NPopPrint"));
-    printPreview_ =
-        print->addAction(QString(), &main, [&main] { main.PagePrinter()->PrintPreview(); });
+    printPreview_ = print->addAction(QString(), owner, [this] { parts_.printer.PrintPreview(); });
     printPreview_->setObjectName(QStringLiteral("NPopPrintPreview"));
-    pageSetup_ = print->addAction(QString(), &main, [&main] { main.PagePrinter()->PageSetup(); });
+    pageSetup_ = print->addAction(QString(), owner, [this] { parts_.printer.PageSetup(); });
     pageSetup_->setObjectName(QStringLiteral("NPopPageSetup"));
     menu_->addSeparator();
     // The favorites submenu comes here once the store is open.
     favoritesPlace_ = menu_->addSeparator();
-    menu_->addMenu(main.Zoom()->Menu());
-    menu_->addMenu(main.PageEncoding()->Menu());
+    menu_->addMenu(parts_.zoom.Menu());
+    menu_->addMenu(parts_.encoding.Menu());
     menu_->addSeparator();
-    item(QStringLiteral("换肤"), "NPopSkin", nullptr, [&main] { main.Skins()->TogglePanel(); });
-    item(QStringLiteral("当前网页查找..."), "NPopFind", "Ctrl+F",
-         [&main] { main.FindInPage()->Open(); });
+    item(QStringLiteral("换肤"), "NPopSkin", nullptr, [this] { parts_.skins.TogglePanel(); });
+    item(QStringLiteral("当前网页查找..."), "NPopFind", "Ctrl+F", [this] { parts_.find.Open(); });
     menu_->addSeparator();
-    item(QStringLiteral("下载管理..."), "NPopDownManage", nullptr, [&main] {
-        if (main.Downloads()) main.Downloads()->ShowManager();
+    item(QStringLiteral("下载管理..."), "NPopDownManage", nullptr, [&services] {
+        if (services.Downloads()) services.Downloads()->ShowManager();
     });
     item(QStringLiteral("清除浏览痕迹..."), "NPopDeleteCache", "Ctrl+Shift+Del",
-         [&main] { main.DataWindows()->OpenClearing(); });
+         [this] { parts_.data.OpenClearing(); });
     item(QStringLiteral("浏览历史管理..."), "NPopViewHistory", "Ctrl+H",
-         [&main] { main.DataWindows()->OpenHistory(); });
-    item(QStringLiteral("开发人员工具"), "NPopDevTool", "F12", [&main] { main.ToggleDevTools(); });
+         [this] { parts_.data.OpenHistory(); });
+    item(QStringLiteral("开发人员工具"), "NPopDevTool", "F12",
+         [&window] { window.ToggleDevTools(); });
     menu_->addSeparator();
     item(QStringLiteral("Internet 选项"), "NPopInternetOption", nullptr,
-         [&main] { ShowInternetOptions(main); });
-    item(QStringLiteral("选项"), "NPopOption", nullptr, [&main] { main.OpenOptions(); });
+         [owner, &services] { ShowInternetOptions(*owner, services.Config()); });
+    item(QStringLiteral("选项"), "NPopOption", nullptr, [&window] { window.OpenOptions(); });
     menu_->addSeparator();
-    item(QStringLiteral("官网"), "NPopOfficialWebsite", nullptr,
-         [&main] { main.OpenInNewTab(ServiceLinks::OfficialWebsite(main.Settings()), 0); });
-    item(QStringLiteral("贴吧"), "NPopTieba", nullptr,
-         [&main] { main.OpenInNewTab(ServiceLinks::BulletinBoard(main.Settings()), 0); });
+    item(QStringLiteral("官网"), "NPopOfficialWebsite", nullptr, [&window, &services] {
+        window.OpenInNewTab(ServiceLinks::OfficialWebsite(services.Context().settings), 0);
+    });
+    item(QStringLiteral("贴吧"), "NPopTieba", nullptr, [&window, &services] {
+        window.OpenInNewTab(ServiceLinks::BulletinBoard(services.Context().settings), 0);
+    });
     menu_->addSeparator();
-    item(QStringLiteral("关于..."), "NPopAbout", nullptr, [&main] { ShowAbout(main); });
+    item(QStringLiteral("关于..."), "NPopAbout", nullptr,
+         [&window, &services] { ShowAbout(window, services.Context().settings); });
 
     UpdateEngineMenus(0);
 
-    QToolButton* button = main.Frame()->bsSkinSpeedButtonMenu;
-    QObject::connect(button, &QToolButton::clicked, &main, [this, button] {
+    QToolButton* button = window.Frame()->bsSkinSpeedButtonMenu;
+    QObject::connect(button, &QToolButton::clicked, owner, [this, button] {
         menu_->exec(button->mapToGlobal(QPoint(0, button->height())));
     });
 }

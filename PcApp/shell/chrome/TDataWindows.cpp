@@ -2,7 +2,8 @@
 
 #include "common/AddressRule.h"
 #include "downloads/TDownloadQueue.h"
-#include "shell/TFormMain.h"
+#include "shell/TBrowserServices.h"
+#include "shell/TWindowCommands.h"
 #include "store/TConfig.h"
 #include "store/THistory.h"
 #include "store/TPageLog.h"
@@ -10,12 +11,13 @@
 #include "store/ui/TFormManageHistory.h"
 
 void TDataWindows::OpenHistory() {
-    if (historyOpen_ || !main_.History()) return;
+    if (historyOpen_ || !services_.History()) return;
     historyOpen_ = true;
-    TFormManageHistory window(&main_, *main_.History(), main_.Profile().userDataDir);
+    TFormManageHistory window(&window_.Window(), *services_.History(),
+                              services_.Context().profile.userDataDir);
     window.OpenInNewTab = [this](const std::string& url) {
         const std::string address = OpenableAddress(url, TAddressSource::History);
-        if (!address.empty()) main_.OpenInNewTab(address, 0);
+        if (!address.empty()) window_.OpenInNewTab(address, 0);
     };
     window.exec();
     historyOpen_ = false;
@@ -23,32 +25,33 @@ void TDataWindows::OpenHistory() {
 
 TBrowsingDataCleaner::TSteps TDataWindows::Steps() const {
     TBrowsingDataCleaner::TSteps steps;
-    THistory* history = main_.History();
-    TPageLog* pageLog = main_.PageLog();
-    TDownloadQueue* downloads = main_.DownloadQueue();
+    THistory* history = services_.History();
+    TPageLog* pageLog = services_.PageLog();
+    TDownloadQueue* downloads = services_.DownloadQueue();
     steps.clearHistory = [history] { history->Clear(); };
     steps.clearSession = [pageLog] { pageLog->ClearLog(); };
     steps.clearDownloads = [downloads] { downloads->ClearInactive(); };
-    steps.iconFolder = main_.Profile().userDataDir;
+    steps.iconFolder = services_.Context().profile.userDataDir;
     return steps;
 }
 
 void TDataWindows::OpenClearing() {
-    if (!main_.History() || !main_.Config()) return;
-    TFormClearCache window(&main_, *main_.Config(), Steps(), [this](const TClearChoice& choice) {
-        cleared_ = choice;
-        main_.Engines()->ClearBrowsingData(choice.cache, choice.cookies);
-    });
+    if (!services_.History() || !services_.Config()) return;
+    TFormClearCache window(
+        &window_.Window(), *services_.Config(), Steps(), [this](const TClearChoice& choice) {
+            cleared_ = choice;
+            services_.Context().engines->ClearBrowsingData(choice.cache, choice.cookies);
+        });
     window.exec();
 }
 
 void TDataWindows::ClearAtExit() {
-    if (!main_.Config() || !main_.Config()->ClearOnExit || !main_.History()) return;
+    if (!services_.Config() || !services_.Config()->ClearOnExit || !services_.History()) return;
     // What the window's boxes say: the ones the user cleared with in this run, else the ticks
     // the window opens with.
     const TClearChoice choice = cleared_ ? *cleared_ : TClearChoice();
     TBrowsingDataCleaner::TSteps steps = Steps();
     steps.clearSession = nullptr;
-    main_.Engines()->ClearBrowsingData(choice.cache, choice.cookies);
+    services_.Context().engines->ClearBrowsingData(choice.cache, choice.cookies);
     TBrowsingDataCleaner(std::move(steps)).Run(choice);
 }

@@ -4,13 +4,15 @@
 
 #include "store/TBrowsingDataCleaner.h"
 
-class TFormMain;
+class TWindowCommands;
+class TBrowserServices;
 
 // The windows over the browser's own data: the history window, the clearing window, and the
 // clearing again at exit when the user asked for it.
 class TDataWindows {
 public:
-    explicit TDataWindows(TFormMain& main) : main_(main) {}
+    TDataWindows(TWindowCommands& window, TBrowserServices& services)
+        : window_(window), services_(services) {}
 
     // "浏览历史管理" (Ctrl+H), once at a time.
     void OpenHistory();
@@ -24,7 +26,8 @@ public:
 private:
     TBrowsingDataCleaner::TSteps Steps() const;
 
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TBrowserServices& services_;
     bool historyOpen_ = false;
     std::optional<TClearChoice> cleared_;  // the choice of the last clearing in this run
 };

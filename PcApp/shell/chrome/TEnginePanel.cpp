@@ -7,32 +7,35 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/TBrowserServices.h"
 #include "shell/TBrowserTab.h"
-#include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
+#include "shell/TTabsModel.h"
+#include "shell/TWindowCommands.h"
 #include "shell/chrome/EngineReason.h"
 #include "store/TDomainKernel.h"
 
-TEnginePanel::TEnginePanel(TFormMain& main) : QObject(nullptr), main_(main) {
-    main_.Frame()->ImageKernel->installEventFilter(this);
+TEnginePanel::TEnginePanel(TWindowCommands& window, TTabsModel& tabs, TBrowserServices& services)
+    : QObject(nullptr), window_(window), tabs_(tabs), services_(services) {
+    window_.Frame()->ImageKernel->installEventFilter(this);
 }
 
 std::string TEnginePanel::Reason() const {
-    TBrowserTab* record = main_.Tabs().CurrentTab();
-    if (!record || !record->Shown() || !main_.Kernels()) return {};
-    const TKernelInfo site = main_.Kernels()->LookupKernel(record->Shown()->Url());
+    TBrowserTab* record = tabs_.CurrentTab();
+    if (!record || !record->Shown() || !services_.Kernels()) return {};
+    const TKernelInfo site = services_.Kernels()->LookupKernel(record->Shown()->Url());
     return EngineReason::Text(record->Kernel == TBrowserTab::kIe ? 1 : 0, site);
 }
 
 void TEnginePanel::Update() {
     const std::string reason = Reason();
     if (reason.empty()) return;
-    main_.Frame()->ImageKernel->setToolTip(QString::fromStdString(reason) +
-                                           QStringLiteral("\n单击切换内核，右键查看原因"));
+    window_.Frame()->ImageKernel->setToolTip(QString::fromStdString(reason) +
+                                             QStringLiteral("\n单击切换内核，右键查看原因"));
 }
 
 bool TEnginePanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != main_.Frame()->ImageKernel) return false;
+    if (watched != window_.Frame()->ImageKernel) return false;
     if (event->type() == QEvent::ToolTip) Update();  // the page may have moved on meanwhile
     if (event->type() != QEvent::ContextMenu) return false;
     Open();
@@ -40,13 +43,13 @@ bool TEnginePanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TEnginePanel::Open() {
-    TBrowserTab* record = main_.Tabs().CurrentTab();
-    if (!record || !record->Shown() || !main_.Kernels()) return;
+    TBrowserTab* record = tabs_.CurrentTab();
+    if (!record || !record->Shown() || !services_.Kernels()) return;
     const std::string url = record->Shown()->Url();
-    const TKernelInfo site = main_.Kernels()->LookupKernel(url);
+    const TKernelInfo site = services_.Kernels()->LookupKernel(url);
     const bool ie = record->Kernel == TBrowserTab::kIe;
     delete panel_;
-    panel_ = new QFrame(&main_, Qt::Popup);
+    panel_ = new QFrame(&window_.Window(), Qt::Popup);
     panel_->setObjectName(QStringLiteral("PanelEngineReason"));
     panel_->setAttribute(Qt::WA_DeleteOnClose);
     panel_->setFrameShape(QFrame::StyledPanel);
@@ -70,14 +73,14 @@ void TEnginePanel::Open() {
     column->addLayout(row);
     connect(change, &QPushButton::clicked, this, [this] {
         panel_->close();
-        main_.SwitchEngine();
+        window_.SwitchEngine(true);
     });
     connect(forget, &QPushButton::clicked, this, [this, url] {
         panel_->close();
-        main_.Kernels()->ForgetKernel(url);
+        services_.Kernels()->ForgetKernel(url);
         Update();
     });
-    QWidget* icon = main_.Frame()->ImageKernel;
+    QWidget* icon = window_.Frame()->ImageKernel;
     panel_->adjustSize();
     panel_->move(icon->mapToGlobal(QPoint(0, icon->height())));
     panel_->show();

@@ -11,9 +11,11 @@
 #include "common/TextUtils.h"
 #include "common/ui/ClickAction.h"
 #include "common/ui/MessageBox.h"
-#include "shell/TFormMain.h"
+#include "shell/TBrowserServices.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
+#include "shell/TTabsModel.h"
+#include "shell/TWindowCommands.h"
 #include "store/TConfig.h"
 #include "store/TFavorites.h"
 #include "store/ui/TFavoritesBar.h"
@@ -21,45 +23,46 @@
 #include "store/ui/TFormImportExportFav.h"
 #include "store/ui/TFormManageFav.h"
 
-TFavoritesCommands::TFavoritesCommands(TFormMain& main, TFavorites& store, TDb& db,
-                                       TMessageTarget& self)
-    : main_(main),
-      store_(store),
-      db_(db),
+TFavoritesCommands::TFavoritesCommands(TWindowCommands& window, TTabsModel& tabs,
+                                       TBrowserServices& services, TMessageTarget& self)
+    : window_(window),
+      tabs_(tabs),
+      services_(services),
+      store_(*services.Favorites()),
       self_(self),
-      menu_(new QMenu(QStringLiteral("收藏"), &main)) {
+      menu_(new QMenu(QStringLiteral("收藏"), &window_.Window())) {
     menu_->setObjectName(QStringLiteral("NPopFav"));
     QObject::connect(AddCommand(QStringLiteral("添加到收藏夹..."), "NPopFavoriteAdd", "Ctrl+D"),
-                     &QAction::triggered, &main, [this] { AddCurrentPage(); });
+                     &QAction::triggered, &window_.Window(), [this] { AddCurrentPage(); });
     QObject::connect(AddCommand(QStringLiteral("整理收藏夹..."), "NPopFavoriteManage", "Ctrl+M"),
-                     &QAction::triggered, &main, [this] { ShowManager(); });
+                     &QAction::triggered, &window_.Window(), [this] { ShowManager(); });
     menu_->addSeparator();
     QObject::connect(AddCommand(QStringLiteral("导入/导出..."), "NPopImportExport", nullptr),
-                     &QAction::triggered, &main, [this] { ShowImportExport(true); });
+                     &QAction::triggered, &window_.Window(), [this] { ShowImportExport(true); });
     menu_->addSeparator();
     QObject::connect(
         AddCommand(QStringLiteral("显示收藏夹/收起收藏夹"), "NPopFavoriteView", "Ctrl+B"),
-        &QAction::triggered, &main, [this] { ToggleBar(); });
+        &QAction::triggered, &window_.Window(), [this] { ToggleBar(); });
     menu_->addSeparator();
 
-    TFrameBrowser1* frame = main.Frame();
+    TFrameBrowser1* frame = window_.Frame();
     OnClick(frame->ImageFavAdd, [this] { AddCurrentPage(); });
-    QObject::connect(frame->SpeedButtonFav, &QToolButton::clicked, &main,
+    QObject::connect(frame->SpeedButtonFav, &QToolButton::clicked, &window_.Window(),
                      [this] { AddCurrentPage(); });
 
     TFavoritesBar::THooks hooks;
     hooks.open = [this](const std::string& url) { OpenFavorite(url); };
     // The new window takes its address as a command line, where a local file would pass.
-    hooks.openNewWindow = [&main](const std::string& url) {
+    hooks.openNewWindow = [this](const std::string& url) {
         const std::string address = Openable(url);
-        if (!address.empty()) main.NewWindow(address);
+        if (!address.empty()) window_.NewWindow(address);
     };
-    hooks.requestIcon = [&main](const std::string& url, const std::string& path) {
-        main.RequestFavIcon(url, "", path, false);
+    hooks.requestIcon = [this](const std::string& url, const std::string& path) {
+        window_.RequestFavIcon(url, "", path, false);
     };
-    bar_ = std::make_unique<TFavoritesBar>(frame->bsSkinToolBarFav, menu_, store, db,
-                                           main.Profile().userDataDir, TShellImages::FavIcon(),
-                                           std::move(hooks));
+    bar_ = std::make_unique<TFavoritesBar>(frame->bsSkinToolBarFav, menu_, store_, services.Db(),
+                                           services_.Context().profile.userDataDir,
+                                           TShellImages::FavIcon(), std::move(hooks));
 }
 
 TFavoritesCommands::~TFavoritesCommands() {
@@ -81,20 +84,20 @@ void TFavoritesCommands::SetFixedFavorites(const nlohmann::json& fixed) {
 
 void TFavoritesCommands::Rebuild() {
     bar_->Rebuild();
-    UpdateStar(main_.Frame()->EditUrl->text().toStdString());
+    UpdateStar(window_.Frame()->EditUrl->text().toStdString());
 }
 
 void TFavoritesCommands::AddCurrentPage() {
-    const std::string address = Trim(main_.Frame()->EditUrl->text().toStdString());
-    const QString caption = main_.Tabs().PageCaption(main_.Tabs().ActivePageIndex());
-    TFormAddToFav dialog(&main_, store_, caption.toStdString(), address);
+    const std::string address = Trim(window_.Frame()->EditUrl->text().toStdString());
+    const QString caption = tabs_.PageCaption(tabs_.ActivePageIndex());
+    TFormAddToFav dialog(&window_.Window(), store_, caption.toStdString(), address);
     if (dialog.exec() == QDialog::Accepted) self_.Post(WM_REFRESH_FAV_BAR);
 }
 
 void TFavoritesCommands::ShowManager() {
     if (managerOpen_) return;
     managerOpen_ = true;
-    TFormManageFav manager(&main_, store_, db_,
+    TFormManageFav manager(&window_.Window(), store_, services_.Db(),
                            [this](const std::string& url) { return bar_->IconFor(url); });
     manager.ShowImportExport = [this] { ShowImportExport(false); };
     manager.exec();
@@ -112,7 +115,7 @@ void TFavoritesCommands::ShowImportExport(bool fromMain) {
         return;
     }
     if (!importExport_) {
-        importExport_ = new TFormImportExportFav(&main_, store_);
+        importExport_ = new TFormImportExportFav(&window_.Window(), store_);
         importExport_->setAttribute(Qt::WA_DeleteOnClose);
     }
     importExport_->Imported = [this] { self_.Post(WM_REFRESH_FAV_BAR); };
@@ -123,10 +126,10 @@ void TFavoritesCommands::ShowImportExport(bool fromMain) {
 }
 
 void TFavoritesCommands::ToggleBar() {
-    QFrame* panel = main_.Frame()->bsSkinPanelFav;
+    QFrame* panel = window_.Frame()->bsSkinPanelFav;
     panel->setVisible(!panel->isVisible());
     // Kept for the next start too.
-    if (TConfig* config = main_.Config()) {
+    if (TConfig* config = services_.Config()) {
         config->FavoritesBarHidden = !panel->isVisible();
         config->SetValue(TConfig::kFavoritesBarHidden,
                          TConfig::BoolText(config->FavoritesBarHidden));
@@ -145,22 +148,22 @@ std::string TFavoritesCommands::Openable(const std::string& stored) {
 }
 
 void TFavoritesCommands::OpenFavorite(const std::string& stored) {
-    TBrowserTab* record = main_.Tabs().CurrentTab();
+    TBrowserTab* record = tabs_.CurrentTab();
     if (!record) return;
     const std::string url = Openable(stored);
     if (url.empty()) return;
     TEngineView* view = record->Shown();
     const std::string shown = view ? view->Url() : std::string();
-    const bool blank = LowerAscii(shown) == "about:blank" || main_.IsStartPage(shown);
+    const bool blank = LowerAscii(shown) == "about:blank" || window_.IsStartPage(shown);
     if (view && blank && record->Loaded) {
-        main_.NavigateCurrent(url);
+        window_.NavigateCurrent(url);
     } else {
-        main_.OpenInNewTab(url, 0);
+        window_.OpenInNewTab(url, 0);
     }
 }
 
 void TFavoritesCommands::UpdateStar(const std::string& address) {
-    QLabel* star = main_.Frame()->ImageFavAdd;
+    QLabel* star = window_.Frame()->ImageFavAdd;
     const bool favorite = !address.empty() && store_.UrlExists(address);
     star->setText(favorite ? QStringLiteral("★") : QStringLiteral("☆"));
     star->setToolTip(favorite ? QStringLiteral("已收藏，点击可再次添加")

@@ -7,11 +7,12 @@
 
 class QAction;
 class QMenu;
-class TDb;
 class TFavorites;
 class TFavoritesBar;
 class TFormImportExportFav;
-class TFormMain;
+class TBrowserServices;
+class TTabsModel;
+class TWindowCommands;
 class TMessageTarget;
 
 // The favorites commands of the main window: the "收藏" menu (add, manage, import and export,
@@ -19,7 +20,9 @@ class TMessageTarget;
 // button, and the bar itself.
 class TFavoritesCommands {
 public:
-    TFavoritesCommands(TFormMain& main, TFavorites& store, TDb& db, TMessageTarget& self);
+    // The store is the services' favorites, open by then; self is the window's message target.
+    TFavoritesCommands(TWindowCommands& window, TTabsModel& tabs, TBrowserServices& services,
+                       TMessageTarget& self);
     ~TFavoritesCommands();
 
     TFavoritesBar& Bar() const { return *bar_; }
@@ -50,9 +53,10 @@ public:
 private:
     QAction* AddCommand(const QString& caption, const char* name, const char* keys);
 
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TTabsModel& tabs_;
+    TBrowserServices& services_;
     TFavorites& store_;
-    TDb& db_;
     TMessageTarget& self_;
     QMenu* menu_;
     std::unique_ptr<TFavoritesBar> bar_;

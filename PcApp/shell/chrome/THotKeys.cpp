@@ -1,17 +1,20 @@
 #include "shell/chrome/THotKeys.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
-#include <xcb/xcb.h>
 
 #include "shell/TAddressSuggestions.h"
-#include "shell/TFormMain.h"
+#include "shell/TBrowserServices.h"
 #include "shell/TFrameBrowser1.h"
+#include "shell/TTabsModel.h"
 #include "shell/TToolsBar.h"
+#include "shell/TWindowCommands.h"
 #include "shell/chrome/TDataWindows.h"
 #include "shell/chrome/TFavoritesCommands.h"
 #include "shell/page/TClosedTabs.h"
@@ -21,7 +24,13 @@
 
 using KeyTable::TCommand;
 
-THotKeys::THotKeys(TFormMain& main) : QObject(nullptr), main_(main) {
+THotKeys::THotKeys(TWindowCommands& window, TTabsModel& tabs, TBrowserServices& services,
+                   TParts parts)
+    : QObject(nullptr),
+      window_(window),
+      tabs_(tabs),
+      services_(services),
+      parts_(std::move(parts)) {
     qApp->installEventFilter(this);
     qApp->installNativeEventFilter(this);
 }
@@ -41,7 +50,8 @@ bool THotKeys::nativeEventFilter(const QByteArray& type, void* message, long*) {
 }
 
 bool THotKeys::Active() const {
-    if (main_.IsClosing() || (main_.Config() && main_.Config()->HotKeysDisabled)) return false;
+    if (tabs_.IsClosing() || (services_.Config() && services_.Config()->HotKeysDisabled))
+        return false;
     // A dialog or an open menu has the keyboard: its own keys, not the browser's.
     return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
@@ -81,7 +91,7 @@ bool THotKeys::Key(QKeyEvent* event) {
 
 bool THotKeys::Wheel(QObject* watched, QWheelEvent* event) {
     if (!(event->modifiers() & Qt::ControlModifier)) return false;
-    if (static_cast<QWidget*>(watched)->window() != &main_) return false;
+    if (static_cast<QWidget*>(watched)->window() != &window_.Window()) return false;
     const int delta = event->angleDelta().y();
     // A notch of the wheel is 120; fine-grained wheels and touch pads send it in parts, so
     // the parts add up to one step. A turn the other way starts again from nothing.
@@ -90,7 +100,7 @@ bool THotKeys::Wheel(QObject* watched, QWheelEvent* event) {
     while (wheelTurned_ >= kWheelNotch || wheelTurned_ <= -kWheelNotch) {
         // Towards the user: smaller.
         const int step = wheelTurned_ < 0 ? -1 : 1;
-        main_.Zoom()->Step(step);
+        parts_.zoom.Step(step);
         wheelTurned_ -= step * kWheelNotch;
     }
     // Filtered but not accepted, a wheel event goes on to every parent of the page, and each
@@ -100,79 +110,79 @@ bool THotKeys::Wheel(QObject* watched, QWheelEvent* event) {
 }
 
 void THotKeys::FocusAddress() {
-    QLineEdit* edit = main_.Frame()->EditUrl;
-    main_.Frame()->setFocus();
+    QLineEdit* edit = window_.Frame()->EditUrl;
+    window_.Frame()->setFocus();
     edit->setFocus(Qt::ShortcutFocusReason);
     edit->selectAll();
 }
 
 void THotKeys::Run(const KeyTable::TAction& action) {
-    TFrameBrowser1* frame = main_.Frame();
+    TFrameBrowser1* frame = window_.Frame();
     switch (action.command) {
         case TCommand::None:
             break;
         case TCommand::History:
-            main_.DataWindows()->OpenHistory();
+            parts_.data.OpenHistory();
             break;
         case TCommand::ZoomIn:
-            main_.Zoom()->ZoomIn();
+            parts_.zoom.ZoomIn();
             break;
         case TCommand::ZoomOut:
-            main_.Zoom()->ZoomOut();
+            parts_.zoom.ZoomOut();
             break;
         case TCommand::ZoomRestore:
-            main_.Zoom()->Restore();
+            parts_.zoom.Restore();
             break;
         case TCommand::NextTab:
         case TCommand::PreviousTab:
-            main_.Tabs().ActivatePage(KeyTable::TabAfter(main_.Tabs().ActivePageIndex(), main_.Tabs().PageCount(),
+            tabs_.ActivatePage(KeyTable::TabAfter(tabs_.ActivePageIndex(), tabs_.PageCount(),
                                                   action.command == TCommand::PreviousTab));
             break;
         case TCommand::SelectTab:
-            if (const int page = KeyTable::TabOfDigit(action.tab, main_.Tabs().PageCount()))
-                main_.Tabs().ActivatePage(page);
+            if (const int page = KeyTable::TabOfDigit(action.tab, tabs_.PageCount()))
+                tabs_.ActivatePage(page);
             break;
         case TCommand::ClearData:
-            main_.DataWindows()->OpenClearing();
+            parts_.data.OpenClearing();
             break;
         case TCommand::ToggleFavoritesBar:
-            if (main_.Favorites()) main_.Favorites()->ToggleBar();
+            if (TFavoritesCommands* favorites = parts_.favorites()) favorites->ToggleBar();
             break;
         case TCommand::AddFavorite:
-            if (main_.Favorites()) main_.Favorites()->AddCurrentPage();
+            if (TFavoritesCommands* favorites = parts_.favorites()) favorites->AddCurrentPage();
             break;
         case TCommand::ManageFavorites:
-            if (main_.Favorites()) main_.Favorites()->ShowManager();
+            if (TFavoritesCommands* favorites = parts_.favorites()) favorites->ShowManager();
             break;
         case TCommand::Find:
-            main_.FindInPage()->Open();
+            parts_.find.Open();
             break;
         case TCommand::FindNext:
         case TCommand::FindPrevious:
-            main_.FindInPage()->Again(action.command == TCommand::FindNext);
+            parts_.find.Again(action.command == TCommand::FindNext);
             break;
         case TCommand::CloseTab:
-            if (main_.Tabs().CurrentTab()) main_.Tabs().PostCloseTab(main_.Tabs().ActivePageIndex());
+            if (tabs_.CurrentTab()) tabs_.PostCloseTab(tabs_.ActivePageIndex());
             break;
         case TCommand::NewWindow:
-            main_.NewWindow();
+            window_.NewWindow(std::string());
             break;
         case TCommand::Reload:
             frame->bsSkinSpeedButtonRefresh->click();
             break;
         case TCommand::NewTab:
-            main_.OpenInForegroundTab(main_.StartPageUrl());
+            window_.OpenInForegroundTab(services_.Answers().startPageUrl);
             break;
         case TCommand::ReopenTab:
-            main_.ClosedTabs()->Reopen();
+            parts_.closed.Reopen();
             break;
         case TCommand::Stop:
             frame->bsSkinSpeedButtonStop->click();
-            main_.Suggestions()->Hide();
-            main_.FindInPage()->Stop();
+            parts_.suggestions.Hide();
+            parts_.find.Stop();
             break;
         case TCommand::DevTools:
-            main_.ToggleDevTools();
+            window_.ToggleDevTools();
             break;
         case TCommand::Back:
             frame->bsSkinSpeedButtonBack->click();
@@ -182,23 +192,23 @@ void THotKeys::Run(const KeyTable::TAction& action) {
             break;
         case TCommand::HomeInNewTab:
             // Without a home page of the user's the start page is home, as the options show.
-            if (main_.Config())
-                main_.OpenInForegroundTab(main_.Config()->HomePage.empty()
-                                              ? main_.StartPageUrl()
-                                              : main_.Config()->HomePage);
+            if (services_.Config())
+                window_.OpenInForegroundTab(services_.Config()->HomePage.empty()
+                                                ? services_.Answers().startPageUrl
+                                                : services_.Config()->HomePage);
             break;
         case TCommand::FocusAddress:
             FocusAddress();
             break;
         case TCommand::Translator:
-            main_.ToolsBar()->OpenTranslator();
+            parts_.tools.OpenTranslator();
             break;
         case TCommand::BrowserMenu:
             // After the key's own event (the menu runs a loop of its own), and only on a window
             // still shown and active then: the boss key may have hidden it meanwhile.
             QTimer::singleShot(0, frame->bsSkinSpeedButtonMenu, [this] {
-                if (main_.isVisible() && main_.isActiveWindow() && Active())
-                    main_.Frame()->bsSkinSpeedButtonMenu->click();
+                if (window_.Window().isVisible() && window_.Window().isActiveWindow() && Active())
+                    window_.Frame()->bsSkinSpeedButtonMenu->click();
             });
             break;
     }

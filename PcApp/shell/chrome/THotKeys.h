@@ -3,12 +3,22 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 #include "shell/chrome/KeyTable.h"
 
 class QKeyEvent;
 class QWheelEvent;
-class TFormMain;
+class TAddressSuggestions;
+class TBrowserServices;
+class TClosedTabs;
+class TDataWindows;
+class TFavoritesCommands;
+class TFindInPage;
+class TTabsModel;
+class TToolsBar;
+class TWindowCommands;
+class TZoom;
 
 // The browser's keys and Ctrl+wheel in every window of the program, as one application-wide
 // filter: it sees a key before the page or the focused field does, runs the key table's command
@@ -16,7 +26,18 @@ class TFormMain;
 // the window closes, and while a dialog or a menu has the keyboard.
 class THotKeys : public QObject, private QAbstractNativeEventFilter {
 public:
-    explicit THotKeys(TFormMain& main);
+    // The window's parts whose commands the keys run; they outlive the keys.
+    struct TParts {
+        TZoom& zoom;
+        TDataWindows& data;
+        TFindInPage& find;
+        TClosedTabs& closed;
+        TAddressSuggestions& suggestions;
+        TToolsBar& tools;
+        // nullptr until the favorites are open.
+        std::function<TFavoritesCommands*()> favorites;
+    };
+    THotKeys(TWindowCommands& window, TTabsModel& tabs, TBrowserServices& services, TParts parts);
     ~THotKeys() override;
 
     void Run(const KeyTable::TAction& action);
@@ -34,7 +55,10 @@ private:
     bool Wheel(QObject* watched, QWheelEvent* event);
     void FocusAddress();
 
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TTabsModel& tabs_;
+    TBrowserServices& services_;
+    TParts parts_;
     // A key the page ignores travels on to its parents and passes here again.
     const QEvent* lastEvent_ = nullptr;
     static constexpr int kWheelNotch = 120;

@@ -6,8 +6,9 @@
 
 #include "common/MessageBoxRules.h"
 #include "common/ui/MessageBox.h"
-#include "shell/TFormMain.h"
+#include "shell/TBrowserServices.h"
 #include "shell/TFrameBrowser1.h"
+#include "shell/TWindowCommands.h"
 #include "store/TConfig.h"
 
 namespace {
@@ -21,7 +22,8 @@ QColor TSkins::Color(int index) {
     return QColor(kColors[index >= 0 && index < kCount ? index : 0]);
 }
 
-TSkins::TSkins(TFormMain& main) : main_(main), panel_(new QFrame(&main)) {
+TSkins::TSkins(TWindowCommands& window, TBrowserServices& services)
+    : window_(window), services_(services), panel_(new QFrame(&window.Window())) {
     panel_->setObjectName(QStringLiteral("bsSkinPanelChangeSkin"));
     panel_->setStyleSheet(
         QStringLiteral("#bsSkinPanelChangeSkin { background: white; border: 1px solid #b8c4d0; }"));
@@ -47,7 +49,7 @@ TSkins::TSkins(TFormMain& main) : main_(main), panel_(new QFrame(&main)) {
     }
     panel_->adjustSize();
     panel_->hide();
-    QObject::connect(main.Frame()->ButtonSkin, &QToolButton::clicked, panel_,
+    QObject::connect(window_.Frame()->ButtonSkin, &QToolButton::clicked, panel_,
                      [this] { TogglePanel(); });
 }
 
@@ -57,8 +59,9 @@ void TSkins::TogglePanel() {
         return;
     }
     // Under the skin button, kept inside the window.
-    QToolButton* button = main_.Frame()->ButtonSkin;
-    const QPoint under = button->mapTo(&main_, QPoint(button->width(), button->height()));
+    QToolButton* button = window_.Frame()->ButtonSkin;
+    const QPoint under =
+        button->mapTo(&window_.Window(), QPoint(button->width(), button->height()));
     panel_->move(std::max(0, under.x() - panel_->width()), under.y());
     panel_->show();
     panel_->raise();
@@ -67,13 +70,13 @@ void TSkins::TogglePanel() {
 void TSkins::Choose(int index) {
     panel_->hide();
     Apply(index);
-    TConfig* config = main_.Config();
+    TConfig* config = services_.Config();
     if (config && !config->SetValue(TConfig::kSkinIndex, std::to_string(config->SkinIndex)))
         ShowMessageBox(QStringLiteral("设置未能保存！"), MB_OK | MB_ICONWARNING);
 }
 
 void TSkins::Apply(int index) {
     const int skin = index >= 0 && index < kCount ? index : 0;
-    if (TConfig* config = main_.Config()) config->SkinIndex = skin;
-    main_.Frame()->SetSkinColor(Color(skin));
+    if (TConfig* config = services_.Config()) config->SkinIndex = skin;
+    window_.Frame()->SetSkinColor(Color(skin));
 }

@@ -3,7 +3,8 @@
 #include <QColor>
 
 class QFrame;
-class TFormMain;
+class TWindowCommands;
+class TBrowserServices;
 
 // "换肤": the panel of ten skin colours under the skin button; the choice colours the window at
 // once and is kept as cfg_key 1 for the next start.
@@ -13,7 +14,7 @@ public:
     // The colour of skin i (the first one for an index out of range).
     static QColor Color(int index);
 
-    explicit TSkins(TFormMain& main);
+    TSkins(TWindowCommands& window, TBrowserServices& services);
 
     QFrame* Panel() const { return panel_; }
     void TogglePanel();
@@ -23,6 +24,7 @@ public:
     void Apply(int index);
 
 private:
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TBrowserServices& services_;
     QFrame* panel_;
 };

@@ -11,9 +11,11 @@
 #include <QWindow>
 
 #include "common/AddressRule.h"
+#include "shell/TBrowserServices.h"
 #include "shell/TBrowserTab.h"
-#include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
+#include "shell/TTabsModel.h"
+#include "shell/TWindowCommands.h"
 #include "shell/chrome/FrameZones.h"
 #include "shell/chrome/TSkins.h"
 #include "store/TConfig.h"
@@ -34,7 +36,14 @@ QString DroppedFile(const QMimeData* data) {
 
 }  // namespace
 
-TWindowFrame::TWindowFrame(TFormMain& main) : QObject(nullptr), main_(main) {
+TWindowFrame::TWindowFrame(TWindowCommands& window, TTabsModel& tabs, TBrowserServices& services,
+                           TSkins& skins)
+    : QObject(nullptr),
+      window_(window),
+      main_(window.Window()),
+      tabs_(tabs),
+      services_(services),
+      skins_(skins) {
     main_.setWindowFlag(Qt::FramelessWindowHint);
     main_.setAcceptDrops(true);
     FitFrame();
@@ -62,7 +71,7 @@ void TWindowFrame::ToggleMaximized() {
 }
 
 bool TWindowFrame::FrameEnabled() const {
-    return !main_.IsClosing() && !(main_.Config() && main_.Config()->HotKeysDisabled);
+    return !tabs_.IsClosing() && !(services_.Config() && services_.Config()->HotKeysDisabled);
 }
 
 bool TWindowFrame::InWindow(QObject* watched, QPoint global, QPoint& pos) const {
@@ -109,7 +118,7 @@ bool TWindowFrame::eventFilter(QObject* watched, QEvent* event) {
             // is active, and only the window knows where it went.
             if (watched == &main_ && !qobject_cast<QLineEdit*>(QApplication::focusWidget()) &&
                 !qobject_cast<QLineEdit*>(main_.focusWidget())) {
-                if (TBrowserTab* record = main_.Tabs().CurrentTab(); record && record->Shown())
+                if (TBrowserTab* record = tabs_.CurrentTab(); record && record->Shown())
                     record->Shown()->Widget()->setFocus(Qt::ActiveWindowFocusReason);
             }
             return false;
@@ -152,13 +161,13 @@ bool TWindowFrame::MousePress(QObject* watched, QMouseEvent* event) {
     // Any press elsewhere in the window closes the skin panel (the suggestions close
     // themselves).
     auto* widget = static_cast<QWidget*>(watched);
-    QWidget* panel = main_.Skins()->Panel();
+    QWidget* panel = skins_.Panel();
     if (panel->isVisible() && widget != panel && !panel->isAncestorOf(widget) &&
-        widget != main_.Frame()->ButtonSkin)
+        widget != window_.Frame()->ButtonSkin)
         panel->hide();
     if (event->button() != Qt::LeftButton || !FrameEnabled()) return false;
 
-    TFrameBrowser1* frame = main_.Frame();
+    TFrameBrowser1* frame = window_.Frame();
     const QWidget* add = frame->PanelAdd;
     const int addRight = add->mapTo(&main_, QPoint(add->width(), 0)).x();
     const int buttonsLeft = frame->bsSkinPanelControlBox->mapTo(&main_, QPoint()).x();
@@ -196,7 +205,7 @@ bool TWindowFrame::Drop(QEvent* event) {
     drop->accept();
     if (event->type() == QEvent::Drop) {
         const std::string address = OpenableAddress(path.toStdString(), TAddressSource::Dropped);
-        if (!address.empty()) main_.OpenInNewTab(address, 0);
+        if (!address.empty()) window_.OpenInNewTab(address, 0);
     }
     return true;
 }

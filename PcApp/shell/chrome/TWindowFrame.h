@@ -6,7 +6,11 @@
 
 class QDropEvent;
 class QMouseEvent;
-class TFormMain;
+class QMainWindow;
+class TBrowserServices;
+class TSkins;
+class TTabsModel;
+class TWindowCommands;
 
 // The frame of the frameless main window: moving by the empty part of the tab strip and the
 // logo, sizing at the 6-pixel borders (through the window manager, so that snapping and several
@@ -15,7 +19,8 @@ class TFormMain;
 // comes to the front.
 class TWindowFrame : public QObject {
 public:
-    explicit TWindowFrame(TFormMain& main);
+    TWindowFrame(TWindowCommands& window, TTabsModel& tabs, TBrowserServices& services,
+                 TSkins& skins);
     ~TWindowFrame() override;
 
     void ToggleMaximized();
@@ -35,7 +40,11 @@ private:
     void FitFrame();
     void SetCursor(Qt::CursorShape shape);
 
-    TFormMain& main_;
+    TWindowCommands& window_;
+    QMainWindow& main_;  // the window itself
+    TTabsModel& tabs_;
+    TBrowserServices& services_;
+    TSkins& skins_;
     // A move or resize done by hand: the edges (none: a move), where it started.
     bool dragging_ = false;
     Qt::Edges dragEdges_;

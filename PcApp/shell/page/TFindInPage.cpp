@@ -4,10 +4,10 @@
 
 #include "common/ui/LightColors.h"
 #include "shell/TBrowserTab.h"
-#include "shell/TFormMain.h"
 #include "shell/TTabSheet.h"
+#include "shell/TTabsModel.h"
 
-TFindInPage::TFindInPage(TFormMain& main) : main_(main) {}
+TFindInPage::TFindInPage(QWidget& owner, TTabsModel& tabs) : owner_(owner), tabs_(tabs) {}
 
 TFindInPage::~TFindInPage() {
     // The window goes with the main window, whose tabs are gone by then.
@@ -18,10 +18,10 @@ TFindInPage::~TFindInPage() {
 }
 
 void TFindInPage::Open() {
-    TBrowserTab* record = main_.Tabs().CurrentTab();
+    TBrowserTab* record = tabs_.CurrentTab();
     if (!record || !record->Shown()) return;
     if (!window_) {
-        window_ = new TFormFindWebPage(&main_);
+        window_ = new TFormFindWebPage(&owner_);
         // A panel over the page inside the main window, not a window of its own: the page keeps
         // the active window, which the Chromium engine needs to find and mark matches.
         window_->setWindowFlags(Qt::Widget);
@@ -32,16 +32,16 @@ void TFindInPage::Open() {
         UseLightColors(window_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         window_->OnFind = [this](const TFindRequest& request) { Find(request); };
-        QObject::connect(window_, &QObject::destroyed, &main_, [this] {
-            if (main_.IsClosing()) return;
-            if (TBrowserTab* current = main_.Tabs().CurrentTab())
+        QObject::connect(window_, &QObject::destroyed, &owner_, [this] {
+            if (tabs_.IsClosing()) return;
+            if (TBrowserTab* current = tabs_.CurrentTab())
                 if (TEngineView* view = current->Shown()) view->StopFind();
         });
     }
     // Over the top right corner of the page.
     if (QWidget* page = record->Sheet) {
         window_->adjustSize();
-        window_->move(page->mapTo(&main_, QPoint(page->width() - window_->width() - 25, 0)));
+        window_->move(page->mapTo(&owner_, QPoint(page->width() - window_->width() - 25, 0)));
     }
     window_->bsSkinEditText->setText(QString::fromStdString(last_.text));
     window_->bsSkinEditText->selectAll();
@@ -52,7 +52,7 @@ void TFindInPage::Open() {
 
 void TFindInPage::Find(const TFindRequest& request) {
     last_ = request;
-    TBrowserTab* record = main_.Tabs().CurrentTab();
+    TBrowserTab* record = tabs_.CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view) return;
     QPointer<TFormFindWebPage> window = window_;
@@ -74,7 +74,7 @@ void TFindInPage::Again(bool forward) {
 void TFindInPage::Stop() {
     if (window_) {
         window_->close();  // clears the marks as it goes
-    } else if (TBrowserTab* record = main_.Tabs().CurrentTab()) {
+    } else if (TBrowserTab* record = tabs_.CurrentTab()) {
         if (TEngineView* view = record->Shown()) view->StopFind();
     }
 }

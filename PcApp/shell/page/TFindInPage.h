@@ -4,13 +4,15 @@
 
 #include "tools/ui/TFormFindWebPage.h"
 
-class TFormMain;
+class QWidget;
+class TTabsModel;
 
 // "当前网页查找..." for both engines, and repeating the last search forwards and backwards. The
 // last request is kept for the next opening of the window.
 class TFindInPage {
 public:
-    explicit TFindInPage(TFormMain& main);
+    // owner: the window the find bar shows in.
+    TFindInPage(QWidget& owner, TTabsModel& tabs);
     ~TFindInPage();
 
     void Open();
@@ -24,7 +26,8 @@ public:
     const TFindRequest& LastFindRequest() const { return last_; }
 
 private:
-    TFormMain& main_;
+    QWidget& owner_;
+    TTabsModel& tabs_;
     TFindRequest last_;
     QPointer<TFormFindWebPage> window_;
 };

@@ -9,8 +9,9 @@
 #include "common/MessageBoxRules.h"
 #include "common/ui/MessageBox.h"
 #include "shell/TEngineView.h"
-#include "shell/TFormMain.h"
 #include "shell/TTabSheet.h"
+#include "shell/TTabsModel.h"
+#include "shell/TWindowCommands.h"
 #include "shell/page/TFormIdentityAuth.h"
 #include "shell/page/TTabDialog.h"
 
@@ -22,9 +23,9 @@ TEngineView::TDialogsAsked& TPageDialogs::AsksOf(TEngineView* view) {
 
 void TPageDialogs::ScriptDialog(TEngineView* view, TScriptDialog& dialog) {
     dialog.accepted = false;
-    if (main_.IsClosing()) return;
+    if (tabs_.IsClosing()) return;
     TEngineView::TDialogsAsked& asks = AsksOf(view);
-    TBrowserTab* tab = main_.Tabs().RecordOfView(view);
+    TBrowserTab* tab = tabs_.RecordOfView(view);
     if (asks.blocked) return;
     ++asks.count;
     // Leaving is the browser's question, asked however often the page leaves.
@@ -42,7 +43,7 @@ void TPageDialogs::ScriptDialog(TEngineView* view, TScriptDialog& dialog) {
     if (dialog.accepted) dialog.text = box.Text().toStdString();
     // The view's page may have changed while the box waited.
     if (box.BlockMore()) AsksOf(view).blocked = true;
-    if (dialog.accepted && page && tab && tab->Shown() == view && main_.Tabs().CurrentTab() == tab)
+    if (dialog.accepted && page && tab && tab->Shown() == view && tabs_.CurrentTab() == tab)
         page->setFocus();
 }
 
@@ -67,8 +68,8 @@ void TPageDialogs::DismissAll() {
 
 bool TPageDialogs::Credentials(const TAuthRequest& request, std::string& user,
                                std::string& password) {
-    if (main_.IsClosing()) return false;
-    TFormIdentityAuth form(&main_);
+    if (tabs_.IsClosing()) return false;
+    TFormIdentityAuth form(&window_.Window());
     form.LabelPrompt->setText(TFormIdentityAuth::PromptText(
         QString::fromStdString(request.realm), QString::fromStdString(request.host), request.port));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -88,8 +89,8 @@ bool TPageDialogs::Credentials(const TAuthRequest& request, std::string& user,
 }
 
 void TPageDialogs::CloseRequested(TEngineView* view) {
-    if (main_.IsClosing()) return;
-    TBrowserTab* tab = main_.Tabs().RecordOfView(view);
+    if (tabs_.IsClosing()) return;
+    TBrowserTab* tab = tabs_.RecordOfView(view);
     if (!tab || tab->Shown() != view) return;
     // A page the user opened asks before it goes; one a script opened closes at once, as in
     // the Chromium engine, which lets only those close.
@@ -98,5 +99,5 @@ void TPageDialogs::CloseRequested(TEngineView* view) {
                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
-    main_.Tabs().PostCloseTab(main_.Tabs().PageIndexOf(tab->Sheet));
+    tabs_.PostCloseTab(tabs_.PageIndexOf(tab->Sheet));
 }

@@ -6,7 +6,8 @@
 
 #include "shell/TEngineView.h"
 
-class TFormMain;
+class TWindowCommands;
+class TTabsModel;
 struct TAuthRequest;
 struct TBrowserTab;
 struct TScriptDialog;
@@ -16,7 +17,7 @@ class TTabDialog;
 // credentials in "身份认证", and a page that wants to close its window.
 class TPageDialogs {
 public:
-    explicit TPageDialogs(TFormMain& main) : main_(main) {}
+    TPageDialogs(TWindowCommands& window, TTabsModel& tabs) : window_(window), tabs_(tabs) {}
 
     // Answers the dialog once the user has; a page that asked to be left alone, or whose tab
     // is closing, gets it cancelled at once.
@@ -37,7 +38,8 @@ private:
     // What the view's page has asked: counted per page shown, so that a new page starts afresh.
     static TEngineView::TDialogsAsked& AsksOf(TEngineView* view);
 
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TTabsModel& tabs_;
     std::vector<std::pair<TEngineView*, TTabDialog*>> open_;
     // The last answer given to a server: asked again at once for the same place, the server
     // refused it. The password is not kept.

@@ -6,8 +6,8 @@
 
 #include "common/TextUtils.h"
 #include "shell/TBrowserTab.h"
-#include "shell/TFormMain.h"
 #include "shell/TTabSheet.h"
+#include "shell/TTabsModel.h"
 #include "shell/page/PageCharset.h"
 
 namespace {
@@ -25,20 +25,20 @@ const TChoice kChoices[] = {{"自动检测", "", "NPopEncodingAuto"},
 
 }  // namespace
 
-TPageEncoding::TPageEncoding(TFormMain& main)
-    : main_(main), menu_(new QMenu(QStringLiteral("编码"), &main)) {
+TPageEncoding::TPageEncoding(QWidget& window, TTabsModel& tabs)
+    : tabs_(tabs), menu_(new QMenu(QStringLiteral("编码"), &window)) {
     menu_->setObjectName(QStringLiteral("NPopEncoding"));
     auto* group = new QActionGroup(menu_);
     for (const TChoice& choice : kChoices) {
-        QAction* action = menu_->addAction(QString::fromUtf8(choice.caption), &main,
+        QAction* action = menu_->addAction(QString::fromUtf8(choice.caption), &window,
                                            [this, choice] { Choose(choice.charset); });
         action->setObjectName(QString::fromLatin1(choice.name));
         action->setCheckable(true);
         action->setData(QString::fromLatin1(choice.charset));
         group->addAction(action);
     }
-    QObject::connect(menu_, &QMenu::aboutToShow, &main, [this] {
-        const TBrowserTab* record = main_.Tabs().CurrentTab();
+    QObject::connect(menu_, &QMenu::aboutToShow, &window, [this] {
+        const TBrowserTab* record = tabs_.CurrentTab();
         const QString chosen = QString::fromStdString(record ? record->Encoding : std::string());
         for (QAction* action : menu_->actions()) {
             action->setEnabled(record && record->Shown());
@@ -48,7 +48,7 @@ TPageEncoding::TPageEncoding(TFormMain& main)
 }
 
 void TPageEncoding::Choose(const std::string& charset) {
-    TBrowserTab* record = main_.Tabs().CurrentTab();
+    TBrowserTab* record = tabs_.CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view) return;
     record->Encoding = charset;
@@ -76,11 +76,11 @@ void TPageEncoding::PageLoaded(TBrowserTab* record) {
     // declared it (or the engine recognised it), and a META says so without reading it again.
     const QPointer<TTabSheet> sheet = record->Sheet;
     view->AskDocumentSource(false, [this, sheet, view, url](const TDocumentSource& read) {
-        if (!main_.Tabs().TabShowing(sheet, view, url) || read.declaredInPage ||
+        if (!tabs_.TabShowing(sheet, view, url) || read.declaredInPage ||
             !PageCharset::SameFamily(read.charset, view->TextEncoding()))
             return;
         view->AskDocumentSource(true, [this, sheet, view, url](const TDocumentSource& source) {
-            TBrowserTab* current = main_.Tabs().TabShowing(sheet, view, url);
+            TBrowserTab* current = tabs_.TabShowing(sheet, view, url);
             // What could not be read, or what declares its character set, stays as it is.
             if (!current || source.declaredInPage ||
                 (source.contentType.empty() && source.bytes.empty()) ||

@@ -3,7 +3,8 @@
 #include <string>
 
 class QMenu;
-class TFormMain;
+class QWidget;
+class TTabsModel;
 struct TBrowserTab;
 
 // Pages that read right: a page that declares no character set is read again in the one its
@@ -12,7 +13,8 @@ struct TBrowserTab;
 // page that declares its character set is read as it declares, unless the user chose one for it.
 class TPageEncoding {
 public:
-    explicit TPageEncoding(TFormMain& main);
+    // The menu is the window's.
+    TPageEncoding(QWidget& window, TTabsModel& tabs);
 
     QMenu* Menu() const { return menu_; }
     // The current tab reads its undeclared pages in charset from now on ("" detects it), and
@@ -22,6 +24,6 @@ public:
     void PageLoaded(TBrowserTab* record);
 
 private:
-    TFormMain& main_;
+    TTabsModel& tabs_;
     QMenu* menu_;
 };

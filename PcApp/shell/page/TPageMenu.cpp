@@ -6,7 +6,8 @@
 #include <QPointer>
 
 #include "shell/TEngineView.h"
-#include "shell/TFormMain.h"
+#include "shell/TTabsModel.h"
+#include "shell/TWindowCommands.h"
 #include "shell/page/TPageSaver.h"
 #include "shell/page/TTabHistory.h"
 
@@ -48,10 +49,10 @@ std::vector<TPageMenu::TItem> TPageMenu::Items(const TContextMenuData& data,
 }
 
 void TPageMenu::Show(TEngineView* view, const TContextMenuData& data) {
-    if (main_.IsClosing() || !view) return;
-    QMenu menu(&main_);
+    if (tabs_.IsClosing() || !view) return;
+    QMenu menu(&window_.Window());
     menu.setObjectName(QStringLiteral("PopupMenuPage"));
-    TBrowserTab* tab = main_.Tabs().RecordOfView(view);
+    TBrowserTab* tab = tabs_.RecordOfView(view);
     const TPageState page{view->Kind() == TEngineView::TKind::Chromium,
                           tab ? TTabHistory::CanGoBack(*tab) : view->CanGoBack(),
                           tab ? TTabHistory::CanGoForward(*tab) : view->CanGoForward()};
@@ -76,13 +77,13 @@ void TPageMenu::Show(TEngineView* view, const TContextMenuData& data) {
 void TPageMenu::Run(TEngineView* view, const TContextMenuData& data, int command) {
     switch (command) {
         case kOpenLinkInNewTab:
-            main_.OpenInBackgroundTab(data.linkUrl);
+            window_.OpenInBackgroundTab(data.linkUrl);
             break;
         case kCopyLinkUrl:
             QApplication::clipboard()->setText(QString::fromStdString(data.linkUrl));
             break;
         case kOpenImageInNewTab:
-            main_.OpenInNewTab(data.imageUrl, 0);
+            window_.OpenInNewTab(data.imageUrl, 0);
             break;
         case kCopyImageUrl:
             QApplication::clipboard()->setText(QString::fromStdString(data.imageUrl));
@@ -106,23 +107,23 @@ void TPageMenu::Run(TEngineView* view, const TContextMenuData& data, int command
             view->EditCommand(TEditCommand::SelectAll);
             break;
         case kBack:
-            if (TBrowserTab* tab = main_.Tabs().RecordOfView(view)) main_.TabHistory()->GoBack(*tab);
+            if (TBrowserTab* tab = tabs_.RecordOfView(view)) tabHistory_.GoBack(*tab);
             break;
         case kForward:
-            if (TBrowserTab* tab = main_.Tabs().RecordOfView(view)) main_.TabHistory()->GoForward(*tab);
+            if (TBrowserTab* tab = tabs_.RecordOfView(view)) tabHistory_.GoForward(*tab);
             break;
         case kReload:
             view->Reload();
             break;
         case kViewSource:
             // The compatibility engine has no source view; the Chromium engine shows it.
-            main_.OpenInNewTab("view-source:" + view->Url(), 0);
+            window_.OpenInNewTab("view-source:" + view->Url(), 0);
             break;
         case kSavePage:
-            main_.PageSaver()->SaveHtml();
+            pageSaver_.SaveHtml();
             break;
         case kInspect:
-            main_.ToggleDevTools();
+            window_.ToggleDevTools();
             break;
         default:
             break;

@@ -5,7 +5,10 @@
 
 class QMenu;
 class TEngineView;
-class TFormMain;
+class TWindowCommands;
+class TTabsModel;
+class TTabHistory;
+class TPageSaver;
 struct TContextMenuData;
 
 // The menu a right click on a page opens, in both engines: navigation, edit commands, view
@@ -44,7 +47,9 @@ public:
         bool canGoForward = false;
     };
 
-    explicit TPageMenu(TFormMain& main) : main_(main) {}
+    TPageMenu(TWindowCommands& window, TTabsModel& tabs, TTabHistory& tabHistory,
+              TPageSaver& pageSaver)
+        : window_(window), tabs_(tabs), tabHistory_(tabHistory), pageSaver_(pageSaver) {}
 
     // The items for what lies under the click, in menu order (separators have id 0).
     static std::vector<TItem> Items(const TContextMenuData& data, const TPageState& page);
@@ -57,6 +62,9 @@ public:
     QMenu* Shown() const { return shown_; }
 
 private:
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TTabsModel& tabs_;
+    TTabHistory& tabHistory_;
+    TPageSaver& pageSaver_;
     QMenu* shown_ = nullptr;
 };

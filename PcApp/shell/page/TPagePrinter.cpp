@@ -8,12 +8,13 @@
 
 #include "common/ui/MessageBox.h"
 #include "shell/TBrowserTab.h"
-#include "shell/TFormMain.h"
+#include "shell/TTabsModel.h"
+#include "shell/TWindowCommands.h"
 
-TPagePrinter::TPagePrinter(TFormMain& main)
-    : main_(main), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+TPagePrinter::TPagePrinter(TWindowCommands& window, TTabsModel& tabs)
+    : window_(window), tabs_(tabs), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     AskPrinter = [this](QPrinter& printer) {
-        QPrintDialog dialog(&printer, &main_);
+        QPrintDialog dialog(&printer, &window_.Window());
         return dialog.exec() == QDialog::Accepted;
     };
 }
@@ -21,20 +22,20 @@ TPagePrinter::TPagePrinter(TFormMain& main)
 TPagePrinter::~TPagePrinter() = default;
 
 void TPagePrinter::Print() {
-    TBrowserTab* record = main_.Tabs().CurrentTab();
+    TBrowserTab* record = tabs_.CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view || printing_) return;
     if (!AskPrinter(*printer_)) return;
-    if (main_.Tabs().CurrentTab() != record || record->Shown() != view) return;
+    if (tabs_.CurrentTab() != record || record->Shown() != view) return;
     printing_ = true;
     view->Output().Print(*printer_, [this](bool ok) {
         printing_ = false;
-        if (!ok && !main_.IsClosing()) ShowMessageBox(QStringLiteral("打印失败！"), 0);
+        if (!ok && !tabs_.IsClosing()) ShowMessageBox(QStringLiteral("打印失败！"), 0);
     });
 }
 
 TEngineView* TPagePrinter::IeView() {
-    TBrowserTab* record = main_.Tabs().CurrentTab();
+    TBrowserTab* record = tabs_.CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view) return nullptr;
     if (view->Kind() != TEngineView::TKind::Ie) {
@@ -47,7 +48,7 @@ TEngineView* TPagePrinter::IeView() {
 void TPagePrinter::PrintPreview() {
     TEngineView* view = IeView();
     if (!view || printing_) return;
-    QPrintPreviewDialog preview(printer_.get(), &main_);
+    QPrintPreviewDialog preview(printer_.get(), &window_.Window());
     preview.setWindowTitle(QStringLiteral("打印预览"));
     // The tab may close while the preview is open.
     const QPointer<QWidget> alive(view->Widget());
@@ -60,7 +61,7 @@ void TPagePrinter::PrintPreview() {
 
 void TPagePrinter::PageSetup() {
     if (!IeView()) return;
-    QPageSetupDialog setup(printer_.get(), &main_);
+    QPageSetupDialog setup(printer_.get(), &window_.Window());
     setup.setWindowTitle(QStringLiteral("页面设置"));
     setup.exec();
 }

@@ -4,14 +4,15 @@
 #include <memory>
 
 class QPrinter;
-class TFormMain;
+class TWindowCommands;
+class TTabsModel;
 
 // "打印" in both engines through the print dialog; "打印预览" and "页面设置" in the compatibility
 // engine (a Chromium tab is told to switch). The printer is kept, so that the page setup holds
 // for the next print.
 class TPagePrinter {
 public:
-    explicit TPagePrinter(TFormMain& main);
+    TPagePrinter(TWindowCommands& window, TTabsModel& tabs);
     ~TPagePrinter();
 
     void Print();
@@ -26,7 +27,8 @@ private:
     // The current tab's view when it is of the compatibility engine; else the user is told.
     class TEngineView* IeView();
 
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TTabsModel& tabs_;
     std::unique_ptr<QPrinter> printer_;
     bool printing_ = false;  // Chromium prints on its own time; one print at a time
 };

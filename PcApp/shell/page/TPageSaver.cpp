@@ -9,15 +9,16 @@
 #include "common/ui/MessageBox.h"
 #include "downloads/DownloadNames.h"
 #include "shell/TBrowserTab.h"
-#include "shell/TFormMain.h"
 #include "shell/TTabSheet.h"
+#include "shell/TTabsModel.h"
+#include "shell/TWindowCommands.h"
 #include "shell/page/SavedHtml.h"
 
 namespace {
 
 // The tab's caption as a file name.
-QString NameOf(TFormMain& main, const char* extension) {
-    const QString caption = main.Tabs().PageCaption(main.Tabs().ActivePageIndex());
+QString NameOf(const TTabsModel& tabs, const char* extension) {
+    const QString caption = tabs.PageCaption(tabs.ActivePageIndex());
     std::string name = SafeFileName(caption.toStdString());
     if (name.empty()) name = "page";
     return QString::fromStdString(name) + QLatin1String(extension);
@@ -25,23 +26,25 @@ QString NameOf(TFormMain& main, const char* extension) {
 
 }  // namespace
 
-TPageSaver::TPageSaver(TFormMain& main) : main_(main) {
-    AskPath = [this](const QString& title, const QString& name, const QString& filter) {
-        const QString folder = QString::fromStdString(main_.Profile().downloadFolder);
-        return QFileDialog::getSaveFileName(&main_, title, folder + name, filter);
+TPageSaver::TPageSaver(TWindowCommands& window, TTabsModel& tabs, const std::string& downloadFolder)
+    : window_(window), tabs_(tabs) {
+    AskPath = [this, downloadFolder](const QString& title, const QString& name,
+                                     const QString& filter) {
+        const QString folder = QString::fromStdString(downloadFolder);
+        return QFileDialog::getSaveFileName(&window_.Window(), title, folder + name, filter);
     };
 }
 
 void TPageSaver::SaveHtml() {
-    TBrowserTab* record = main_.Tabs().CurrentTab();
+    TBrowserTab* record = tabs_.CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view) return;
     const QPointer<TTabSheet> sheet = record->Sheet;
     view->Output().Html([this, sheet](const std::string& html) {
         // The answer may come after the user moved on: only to the tab it was asked for.
-        TBrowserTab* current = main_.Tabs().CurrentTab();
-        if (main_.IsClosing() || !sheet || !current || current->Sheet != sheet) return;
-        const QString path = AskPath(QStringLiteral("保存网页"), NameOf(main_, ".html"),
+        TBrowserTab* current = tabs_.CurrentTab();
+        if (tabs_.IsClosing() || !sheet || !current || current->Sheet != sheet) return;
+        const QString path = AskPath(QStringLiteral("保存网页"), NameOf(tabs_, ".html"),
                                      QStringLiteral("html网页 (*.htm *.html)"));
         if (path.isEmpty()) return;
         QSaveFile file(path);
@@ -56,12 +59,12 @@ void TPageSaver::SaveHtml() {
 }
 
 void TPageSaver::SaveImage() {
-    TBrowserTab* record = main_.Tabs().CurrentTab();
+    TBrowserTab* record = tabs_.CurrentTab();
     TEngineView* view = record ? record->Shown() : nullptr;
     if (!view) return;
-    QString path = AskPath(QStringLiteral("保存网页为图片"), NameOf(main_, ".jpg"),
+    QString path = AskPath(QStringLiteral("保存网页为图片"), NameOf(tabs_, ".jpg"),
                            QStringLiteral("*.jpg (*.jpg *.jpeg)"));
-    if (path.isEmpty() || main_.Tabs().CurrentTab() != record || record->Shown() != view) return;
+    if (path.isEmpty() || tabs_.CurrentTab() != record || record->Shown() != view) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".jpg");
     QImage image = view->Output().WholePage();
     if (image.isNull()) image = view->Widget()->grab().toImage();

@@ -3,13 +3,15 @@
 #include <QString>
 #include <functional>
 
-class TFormMain;
+class TWindowCommands;
+class TTabsModel;
 
 // "保存网页" (the page as an HTML file that reads the same when opened again) and "保存网页为图片"
 // (the whole page as a JPEG in the compatibility engine, the visible part in Chromium).
 class TPageSaver {
 public:
-    explicit TPageSaver(TFormMain& main);
+    // The files are offered in the download folder first.
+    TPageSaver(TWindowCommands& window, TTabsModel& tabs, const std::string& downloadFolder);
 
     void SaveHtml();
     void SaveImage();
@@ -19,5 +21,6 @@ public:
         AskPath;
 
 private:
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TTabsModel& tabs_;
 };

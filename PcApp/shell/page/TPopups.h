@@ -5,7 +5,8 @@
 #include <string>
 
 class TEngineView;
-class TFormMain;
+class TWindowCommands;
+class TTabsModel;
 struct TNewWindowRequest;
 
 // Every new window a page asks for becomes a tab of the main window: the pause after a burst
@@ -13,7 +14,7 @@ struct TNewWindowRequest;
 // open on its own never get here: the engines refuse them (TPopupBlocker).
 class TPopups {
 public:
-    explicit TPopups(TFormMain& main) : main_(main) {}
+    TPopups(TWindowCommands& window, TTabsModel& tabs) : window_(window), tabs_(tabs) {}
 
     // The answer to a view's new-window request: the view of a new tab, or nullptr.
     TEngineView* NewWindow(TEngineView* opener, const TNewWindowRequest& request);
@@ -26,7 +27,8 @@ public:
     static int ThrottleMs(int64_t msSinceLast);
 
 private:
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TTabsModel& tabs_;
     std::string statusText_;
     QElapsedTimer lastPopup_;
 };

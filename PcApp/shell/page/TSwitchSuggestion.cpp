@@ -5,12 +5,14 @@
 
 #include "common/UrlUtils.h"
 #include "shell/TBrowserTab.h"
-#include "shell/TFormMain.h"
 #include "shell/TTabSheet.h"
+#include "shell/TTabsModel.h"
+#include "shell/TWindowCommands.h"
 #include "shell/page/EngineHints.h"
 #include "shell/page/TPageBar.h"
 
-TSwitchSuggestion::TSwitchSuggestion(TFormMain& main) : main_(main) {}
+TSwitchSuggestion::TSwitchSuggestion(TWindowCommands& window, TTabsModel& tabs)
+    : window_(window), tabs_(tabs) {}
 
 QFrame* TSwitchSuggestion::Bar() const {
     return bar_ && bar_->isVisible() ? bar_.data() : nullptr;
@@ -21,11 +23,11 @@ void TSwitchSuggestion::PageLoaded(TBrowserTab* record) {
     const std::string url = record->Browser->Url();
     const std::string site = RegistrableDomain(url);
     if (bar_ && bar_->parentWidget() == record->Sheet) Close();
-    if (site.empty() || dismissed_.count(site) || main_.IsStartPage(url)) return;
+    if (site.empty() || dismissed_.count(site) || window_.IsStartPage(url)) return;
     const QPointer<TTabSheet> sheet = record->Sheet;
     TEngineView* view = record->Browser.get();
     view->Output().Html([this, sheet, view, url](const std::string& html) {
-        if (main_.Tabs().TabShowing(sheet, view, url) && EngineHints::NeedsCompatibility(html))
+        if (tabs_.TabShowing(sheet, view, url) && EngineHints::NeedsCompatibility(html))
             Show(sheet, url);
     });
 }
@@ -56,7 +58,7 @@ void TSwitchSuggestion::Close() {
 void TSwitchSuggestion::Switch(bool always) {
     QWidget* sheet = bar_ ? bar_->parentWidget() : nullptr;
     Close();
-    TBrowserTab* record = main_.Tabs().CurrentTab();
+    TBrowserTab* record = tabs_.CurrentTab();
     if (!record || record->Sheet != sheet) return;
-    main_.SwitchEngine(always);
+    window_.SwitchEngine(always);
 }

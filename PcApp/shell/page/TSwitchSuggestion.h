@@ -9,7 +9,8 @@
 
 class QFrame;
 class TPageBar;
-class TFormMain;
+class TWindowCommands;
+class TTabsModel;
 struct TBrowserTab;
 
 // The bar over a Chromium page that plainly needs the compatibility engine: "切换到兼容模式"
@@ -17,7 +18,7 @@ struct TBrowserTab;
 // site for the run.
 class TSwitchSuggestion : public QObject {
 public:
-    explicit TSwitchSuggestion(TFormMain& main);
+    TSwitchSuggestion(TWindowCommands& window, TTabsModel& tabs);
 
     // A page of the tab finished loading (once per view and address).
     void PageLoaded(TBrowserTab* record);
@@ -29,7 +30,8 @@ private:
     void Close();
     void Switch(bool always);
 
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TTabsModel& tabs_;
     QPointer<TPageBar> bar_;
     std::string site_;
     std::set<std::string> dismissed_;  // sites whose bar the user closed

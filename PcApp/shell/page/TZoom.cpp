@@ -4,15 +4,16 @@
 #include <QMenu>
 
 #include "shell/TBrowserTab.h"
-#include "shell/TFormMain.h"
 #include "shell/TFrameBrowser1.h"
+#include "shell/TTabsModel.h"
+#include "shell/TWindowCommands.h"
 #include "shell/page/ZoomSteps.h"
 
-TZoom::TZoom(TFormMain& main) : main_(main), menu_(new QMenu(ZoomSteps::MenuCaption(0), &main)) {
+TZoom::TZoom(TWindowCommands& window, TTabsModel& tabs)
+    : window_(window), tabs_(tabs), menu_(new QMenu(ZoomSteps::MenuCaption(0), &window.Window())) {
     menu_->setObjectName(QStringLiteral("NPopPageZoom"));
-    const auto item = [this, &main](const QString& caption, const char* name,
-                                    void (TZoom::*act)()) {
-        menu_->addAction(caption, &main, [this, act] { (this->*act)(); })
+    const auto item = [this](const QString& caption, const char* name, void (TZoom::*act)()) {
+        menu_->addAction(caption, &window_.Window(), [this, act] { (this->*act)(); })
             ->setObjectName(QString::fromLatin1(name));
     };
     // The keys themselves are the key table's; the captions name them.
@@ -30,14 +31,14 @@ void TZoom::ZoomOut() {
 }
 
 void TZoom::Restore() {
-    TBrowserTab* record = main_.Tabs().CurrentTab();
+    TBrowserTab* record = tabs_.CurrentTab();
     if (!record) return;
     record->ZoomStep = 0;
     Apply(record);
 }
 
 void TZoom::Step(int direction) {
-    TBrowserTab* record = main_.Tabs().CurrentTab();
+    TBrowserTab* record = tabs_.CurrentTab();
     if (!record) return;
     record->ZoomStep = ZoomSteps::Next(record->ZoomStep, direction);
     Apply(record);
@@ -47,7 +48,7 @@ void TZoom::Apply(TBrowserTab* record) {
     if (!record) return;
     if (TEngineView* view = record->Shown())
         view->SetZoomFactor(ZoomSteps::Factor(record->ZoomStep));
-    if (record != main_.Tabs().CurrentTab()) return;
-    main_.Frame()->LabelScale->setText(ZoomSteps::Label(record->ZoomStep));
+    if (record != tabs_.CurrentTab()) return;
+    window_.Frame()->LabelScale->setText(ZoomSteps::Label(record->ZoomStep));
     menu_->setTitle(ZoomSteps::MenuCaption(record->ZoomStep));
 }

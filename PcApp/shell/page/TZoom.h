@@ -1,14 +1,15 @@
 #pragma once
 
 class QMenu;
-class TFormMain;
+class TWindowCommands;
+class TTabsModel;
 struct TBrowserTab;
 
 // The zoom commands of the current tab ("页面缩放": 放大 Ctrl++, 缩小 Ctrl+-, 还原 Ctrl+0), the
 // zoom label in the status bar, and zoom kept per tab across loads, engine switches and sleep.
 class TZoom {
 public:
-    explicit TZoom(TFormMain& main);
+    TZoom(TWindowCommands& window, TTabsModel& tabs);
 
     QMenu* Menu() const { return menu_; }
     void ZoomIn();
@@ -21,6 +22,7 @@ public:
     void Apply(TBrowserTab* record);
 
 private:
-    TFormMain& main_;
+    TWindowCommands& window_;
+    TTabsModel& tabs_;
     QMenu* menu_;
 };
