@@ -1,6 +1,7 @@
-// Builds a history of many rows in a temporary profile and prints the median latency of the
-// address-bar search (common, rare and missing texts) with the search index and with a plain
-// scan of the table, and of recording a visit (new row, same-day update).
+// Builds a history of many rows in a temporary profile and prints the median and 95th
+// percentile latency of the address-bar search (a fixed list of texts: common, rare, none, one
+// and two characters, Chinese, 512 characters) beside a plain scan of the table, and of
+// recording a visit (new row, same-day update).
 //
 //   build/bin/history_bench [rows]        (default 1000000)
 #include <QGuiApplication>
@@ -21,7 +22,8 @@
 
 namespace {
 
-double MedianMs(int runs, const std::function<void(int)>& body) {
+// Each run's time, shortest first.
+std::vector<double> TimesMs(int runs, const std::function<void(int)>& body) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
@@ -31,6 +33,11 @@ double MedianMs(int runs, const std::function<void(int)>& body) {
                 .count());
     }
     std::sort(times.begin(), times.end());
+    return times;
+}
+
+double MedianMs(int runs, const std::function<void(int)>& body) {
+    const std::vector<double> times = TimesMs(runs, body);
     return times[times.size() / 2];
 }
 
@@ -104,23 +111,37 @@ int main(int argc, char** argv) {
     });
     std::printf("history window, first page (%zu rows of two days): %.1f ms\n", shown, firstPage);
 
+    // The address bar searches on every key: each text of the list is timed 41 times, and the
+    // 95th percentile is what a user typing meets at worst but rarely.
     const std::string rare = "page/" + std::to_string(rows * 7 / 10) + "?";
+    const std::string sparseSite =
+        "site4999.example.com/page/" + std::to_string(rows * 3 / 10).substr(0, 2);
+    std::string longText;
+    while (longText.size() < 512) longText += "example.com/page/";
+    longText.resize(512);
     const struct {
         const char* name;
         std::string text;
     } searches[] = {{"common text", "example.com"},
                     {"rare text", rare},
+                    {"rare site", sparseSite},
+                    {"title", "Title " + std::to_string(rows / 3)},
                     {"no match", "no-such-site"},
-                    {"short text", "zq"}};
-    std::printf("\n%-12s %14s %14s\n", "Search", "indexed (ms)", "plain scan (ms)");
+                    {"one char", "q"},
+                    {"two chars", "zq"},
+                    {"Chinese", "新闻"},
+                    {"Chinese 4", "北京新闻"},
+                    {"512 chars", longText}};
+    std::printf("\n%-12s %10s %10s %15s\n", "Search", "median", "p95 (ms)", "plain scan (ms)");
     for (const auto& s : searches) {
         size_t found = 0;
-        const double indexed = MedianMs(15, [&](int) { found = history.Search(s.text).size(); });
-        const double plain = MedianMs(5, [&](int) {
+        const auto times = TimesMs(41, [&](int) { found = history.Search(s.text).size(); });
+        const double plain = MedianMs(3, [&](int) {
             db.Query("SELECT * FROM wb_history WHERE site_url LIKE ? ORDER BY id DESC LIMIT 0, 6",
                      {"%" + s.text + "%"});
         });
-        std::printf("%-12s %14.3f %14.3f   (%zu found)\n", s.name, indexed, plain, found);
+        std::printf("%-12s %10.3f %10.3f %15.3f   (%zu found)\n", s.name, times[times.size() / 2],
+                    times[times.size() * 95 / 100], plain, found);
     }
 
     int64_t now = 1600000000 + rows * 30 + 3600;

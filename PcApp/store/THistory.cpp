@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
 
-#include "common/TimeUtils.h"
 #include "common/TextUtils.h"
+#include "common/TimeUtils.h"
 #include "store/TDb.h"
 
 namespace {
@@ -14,6 +15,9 @@ constexpr int kSearchLimit = 6;
 // Candidates taken from the search index before the exact LIKE decides; the index folds
 // case beyond ASCII, so a few candidates may fall out.
 constexpr int kCandidates = 64;
+// A trigram whose 64th newest row is nearer than this to the newest row is in more than one
+// row of 32: common.
+constexpr long long kCommonDistance = kCandidates * 32;
 
 // A search index beside wb_history: a trigram full-text table over the address and the title
 // that answers '%text%' without scanning every row. New profiles have it from the shipped
@@ -43,9 +47,9 @@ const char* const kIndexUpkeep =
     "VALUES (new.id, new.site_url, new.site_name); END;\n";
 // Rows indexed per step: each step holds the database for a moment only.
 constexpr long long kIndexStep = 2000;
-// The address bar's text reaches the index with at most this many characters; the rows it
-// finds are then checked against the whole text. Longer texts are no address anyone types.
-constexpr size_t kIndexedChars = 32;
+// At most this many of the text's trigrams are weighed for the index; the rows it finds are
+// then checked against the whole text. Longer texts are no address anyone types.
+constexpr size_t kWeighedTrigrams = 16;
 constexpr size_t kMaxSearchChars = 512;
 // How many of the latest rows are looked at before the index is asked, and how many at most
 // without it.
@@ -54,7 +58,7 @@ constexpr long long kUnindexedRows = 50000;
 // The latest rows are looked at in slices of this many, and no further slice is begun once
 // this much time went by.
 constexpr long long kScanSlice = 5000;
-constexpr std::chrono::milliseconds kScanBudget{4};
+constexpr std::chrono::milliseconds kScanBudget{3};
 
 bool IsWholeNumber(const std::string& text) {
     if (text.empty() || text.size() > 18) return false;
@@ -85,14 +89,14 @@ size_t CharacterCount(const std::string& text) {
     return count;
 }
 
-// The first n characters, never ending inside one.
-std::string FirstCharacters(const std::string& text, size_t n) {
-    size_t count = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (count++ == n) return text.substr(0, i);
+// A text as one phrase of the index's query language.
+std::string QuotedPhrase(const std::string& text) {
+    std::string phrase = "\"";
+    for (const char c : text) {
+        if (c == '"') phrase += '"';
+        phrase += c;
     }
-    return text;
+    return phrase + '"';
 }
 
 }  // namespace
@@ -217,14 +221,16 @@ std::vector<THistoryInfo> THistory::Search(const std::string& text) {
     // The newest rows first: a common text finds its six among them at once.
     auto found = LatestMatches(pattern, kRecentRows);
     if (found.size() >= kSearchLimit) return found;
-    // Every row holding the whole text holds its beginning: the index looks for that, the
-    // exact test below for the rest. Each column's LIKE is answered by the index on its own;
-    // a UNION keeps both on it. Asked once: its answer also says whether it was cut short.
-    const std::string head = "%" + FirstCharacters(text, kIndexedChars) + "%";
+    // Every row holding the whole text holds its rare stretches: the index finds the rows
+    // holding those, newest first, and the rows' own text is tested against the whole text.
+    const std::string phrase = RareStretches(text);
+    // Only common trigrams: the index would walk most rows, and the matches are likely
+    // recent anyway.
+    if (phrase.empty()) return LatestMatches(pattern, kUnindexedRows);
     auto candidates = db_.Query(
-        "SELECT rowid FROM wb_history_text WHERE site_url LIKE ?1 UNION "
-        "SELECT rowid FROM wb_history_text WHERE site_name LIKE ?1 ORDER BY 1 DESC LIMIT ?2",
-        {head, kCandidates});
+        "SELECT rowid FROM wb_history_text WHERE wb_history_text MATCH ?1 "
+        "AND (site_url LIKE ?2 OR site_name LIKE ?2) ORDER BY rowid DESC LIMIT ?3",
+        {phrase, pattern, kCandidates});
     if (!candidates || candidates->RowCount() == 0) return found;
     // One statement text whatever the number of candidates (the unused places are NULL, which
     // no id equals), so that the prepared statement is kept and used again on every key.
@@ -236,15 +242,61 @@ std::vector<THistoryInfo> THistory::Search(const std::string& text) {
     TSqlParams params = {pattern};
     for (; !candidates->Eof(); candidates->Next())
         params.emplace_back(candidates->FieldAsInteger(0));
-    const bool cutShort = static_cast<int>(params.size()) - 1 >= kCandidates;
     params.resize(kCandidates + 1);
-    found = Rows("SELECT * FROM wb_history WHERE id IN (" + marks +
-                     ") AND (site_url LIKE ?1 OR site_name LIKE ?1) ORDER BY id DESC LIMIT 0, 6",
-                 params);
-    // Fewer than asked for from a cut-short answer may mean candidates were dropped by the
-    // exact test; only a full answer from the index is final without a look at more rows.
-    if (found.size() < kSearchLimit && cutShort) return LatestMatches(pattern, kUnindexedRows);
-    return found;
+    return Rows("SELECT * FROM wb_history WHERE id IN (" + marks +
+                    ") AND (site_url LIKE ?1 OR site_name LIKE ?1) ORDER BY id DESC LIMIT 0, 6",
+                params);
+}
+
+std::string THistory::RareStretches(const std::string& text) {
+    // A trigram found in most rows (the "www", "com" and "http" of every address) costs the
+    // index a walk through all of them; one found in few costs little. How far back its 64th
+    // newest row lies tells which is which, after a look at 64 entries only.
+    auto newest = db_.Query("SELECT COALESCE(MAX(id), 0) AS id FROM wb_history");
+    const long long top = newest && newest->RowCount() ? newest->AsInteger("id") : 0;
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    starts.push_back(text.size());
+    // Per trigram of the text, in order: how far back (-1: it holds a wildcard, or is not
+    // weighed). The ends of a text are weighed first, from both sides: an address's rare part
+    // (a path, a number) is mostly at its end, a title's or a host's at its start.
+    const size_t count = starts.size() >= 4 ? starts.size() - 3 : 0;
+    std::vector<long long> distance(count, -1);
+    std::map<std::string, long long> weighed;
+    for (size_t step = 0; step < count && weighed.size() < kWeighedTrigrams; ++step) {
+        const size_t k = step % 2 ? count - 1 - step / 2 : step / 2;
+        const std::string trigram = text.substr(starts[k], starts[k + 3] - starts[k]);
+        if (trigram.find_first_of("%_") != std::string::npos) continue;
+        // The index folds case; so does the weighing, once per trigram.
+        std::string key = trigram;
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        auto known = weighed.find(key);
+        if (known == weighed.end()) {
+            auto probe = db_.Query(
+                "SELECT rowid FROM wb_history_text WHERE wb_history_text MATCH ?1 "
+                "ORDER BY rowid DESC LIMIT 1 OFFSET ?2",
+                {QuotedPhrase(trigram), static_cast<long long>(kCandidates - 1)});
+            known = weighed
+                        .emplace(key, probe && probe->RowCount() ? top - probe->FieldAsInteger(0)
+                                                                 : top + 1)
+                        .first;
+        }
+        distance[k] = known->second;
+    }
+    // Each stretch of the text made of trigrams that are not common is a phrase few rows
+    // hold; a row holding the text holds them all.
+    std::string query;
+    for (size_t first = 0; first < distance.size(); ++first) {
+        if (distance[first] < kCommonDistance) continue;
+        size_t last = first;
+        while (last + 1 < distance.size() && distance[last + 1] >= kCommonDistance) ++last;
+        if (!query.empty()) query += " AND ";
+        query += QuotedPhrase(text.substr(starts[first], starts[last + 3] - starts[first]));
+        first = last;
+    }
+    return query;
 }
 
 std::vector<THistoryInfo> THistory::LatestMatches(const std::string& pattern, long long rows) {
@@ -262,8 +314,7 @@ std::vector<THistoryInfo> THistory::LatestMatches(const std::string& pattern, lo
             "AND (site_url LIKE ?1 OR site_name LIKE ?1) ORDER BY id DESC LIMIT ?4",
             {pattern, lower, upper, static_cast<long long>(kSearchLimit - found.size())});
         for (auto& row : slice) found.push_back(std::move(row));
-        if (found.size() >= kSearchLimit ||
-            std::chrono::steady_clock::now() - start >= kScanBudget)
+        if (found.size() >= kSearchLimit || std::chrono::steady_clock::now() - start >= kScanBudget)
             break;
     }
     return found;

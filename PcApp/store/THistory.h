@@ -66,6 +66,9 @@ private:
     std::vector<THistoryInfo> Rows(const std::string& sql, const TSqlParams& params);
     // At most 6 of the latest `rows` rows matching the LIKE pattern, newest first.
     std::vector<THistoryInfo> LatestMatches(const std::string& pattern, long long rows);
+    // The index query (FTS5 phrases) for the rows holding every stretch of the text that is
+    // made of trigrams few rows hold, or "" when every trigram of it is common.
+    std::string RareStretches(const std::string& text);
 
     TDb& db_;
     std::atomic<bool> searchIndex_{false};

@@ -208,6 +208,38 @@ TEST_F(THistoryTest, LongTextsTakeABoundedPath) {
     EXPECT_TRUE(history->Search(std::string(10000, 'p')).empty());
 }
 
+// Old rows, far behind what the latest-first look reaches, are found through the index by
+// their rare parts, whatever common parts (host, "www", "page/") surround them; every answer is
+// the one a plain look at the whole table gives.
+TEST_F(THistoryTest, OldRowsAreFoundByTheirRareStretchesAsAPlainScanFindsThem) {
+    ASSERT_TRUE(db.Execute(
+        "INSERT INTO wb_history (site_name, site_url, create_time, isclose) "
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 70000) "
+        "SELECT 'Title ' || x || CASE WHEN x = 5 THEN ' 北京新闻' ELSE '' END, "
+        "'http://www.site' || (x % 500) || '.example.com/page/' || x || '?ref=' || (x % 7), "
+        "x, 0 FROM n"));
+    const auto plain = [this](const std::string& text) {
+        std::vector<std::string> urls;
+        auto rows = db.Query(
+            "SELECT site_url FROM wb_history WHERE site_url LIKE ?1 OR site_name LIKE ?1 "
+            "ORDER BY id DESC LIMIT 6",
+            {"%" + text + "%"});
+        for (; rows && !rows->Eof(); rows->Next()) urls.push_back(rows->FieldAsString(0));
+        return urls;
+    };
+    for (const std::string text :
+         {"page/12?", "www.site499.example.com/page/999", "site7.example.com/page/7",
+          "WWW.SITE3.EXAMPLE.COM/PAGE/1003", "Title 17", "北京新闻", "page/4_?ref=4",
+          "e.com/page/6%?ref=1", "www.site1.example.com/page/1?ref=", "site77.example.com/zz"}) {
+        SCOPED_TRACE(text);
+        const auto expected = plain(text);
+        EXPECT_EQ(Urls(history->Search(text)), expected);
+    }
+    // Far behind the newest rows, and found.
+    EXPECT_EQ(Urls(history->Search("www.site499.example.com/page/999?")),
+              (std::vector<std::string>{"http://www.site499.example.com/page/999?ref=5"}));
+}
+
 TEST_F(THistoryTest, GetRangeIsAClosedIntervalLatestFirst) {
     At(2026, 6, 1, 9, 0, 0);
     const int64_t start = now;
