@@ -45,9 +45,10 @@ void TFavorites::Load() {
 
 void TFavorites::Rows(std::vector<TFavInfo>& rows, bool foldersOnly) {
     EnsureSchema();
-    auto table = db_.Query(std::string("SELECT id, fav_name, fav_url, ranking, parent_id, "
-                                       "is_folder FROM wb_fav ") +
-                           (foldersOnly ? "WHERE is_folder = 1 " : "") + "ORDER BY ranking, id ASC");
+    auto table =
+        db_.Query(std::string("SELECT id, fav_name, fav_url, ranking, parent_id, "
+                              "is_folder FROM wb_fav ") +
+                  (foldersOnly ? "WHERE is_folder = 1 " : "") + "ORDER BY ranking, id ASC");
     if (!table) return;
     rows.clear();
     if (table->RowCount() == 0) return;
@@ -169,8 +170,7 @@ bool TFavorites::DeleteWhere(const std::string& condition, const TSqlValue& valu
                                    "FROM wb_fav WHERE id IN gone ORDER BY ranking, id",
                                {value});
         if (!table) return false;
-        for (; table->RowCount() > 0 && !table->Eof(); table->Next())
-            rows.push_back(RowOf(*table));
+        for (; table->RowCount() > 0 && !table->Eof(); table->Next()) rows.push_back(RowOf(*table));
         return db_.Execute(rowsAndContent + "DELETE FROM wb_fav WHERE id IN gone", {value});
     });
     if (done && !rows.empty()) deleted_.push_back(std::move(rows));
@@ -232,15 +232,6 @@ bool TFavorites::UpdateByUrl(const std::string& title, const std::string& oldUrl
 
 bool TFavorites::UrlExists(const std::string& url) {
     auto table = db_.Query("SELECT id FROM wb_fav WHERE fav_url = ? LIMIT 1", {url});
-    return table && table->RowCount() > 0;
-}
-
-bool TFavorites::UrlExistsIn(const std::string& url, const std::string& parentId) {
-    long long parent;
-    if (!ParseWholeNumber(parentId, parent)) return false;
-    auto table = db_.Query(
-        "SELECT id FROM wb_fav WHERE fav_url = ? AND parent_id = ? AND is_folder = 0 LIMIT 1",
-        {url, parent});
     return table && table->RowCount() > 0;
 }
 
@@ -329,7 +320,15 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
     const auto key = [](const std::string& place, const std::string& name) {
         return place + '\n' + name;
     };
-    for (const TFavInfo& folder : existing) folderIds.emplace(key(folder.ParentId, folder.FavName), folder.Id);
+    for (const TFavInfo& folder : existing)
+        folderIds.emplace(key(folder.ParentId, folder.FavName), folder.Id);
+    // Likewise the favorites each folder holds, by address, read once and kept up to date: one
+    // look per anchor in memory, not one question to the store.
+    std::unordered_set<std::string> held;
+    if (auto table = db_.Query("SELECT parent_id, fav_url FROM wb_fav WHERE is_folder = 0")) {
+        for (; table->RowCount() > 0 && !table->Eof(); table->Next())
+            held.insert(key(table->FieldAsString(0), table->FieldAsString(1)));
+    }
     const bool stored = db_.Transaction([&] {
         // Per folder of the file, the folder of the store its content goes into, and its depth.
         std::vector<std::string> storedFolder(items.size());
@@ -373,7 +372,7 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
                 ++result.notWeb;
                 continue;
             }
-            if (UrlExistsIn(href, place)) {
+            if (!held.insert(key(place, href)).second) {
                 ++result.skipped;
                 continue;
             }

@@ -115,7 +115,6 @@ private:
     void EnsureSchema();
     // Deletes the rows that match and the content of folders among them, remembering them.
     bool DeleteWhere(const std::string& condition, const TSqlValue& value);
-    bool UrlExistsIn(const std::string& url, const std::string& parentId);
 
     TDb& db_;
     bool schemaChecked_ = false;
