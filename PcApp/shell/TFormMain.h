@@ -2,7 +2,6 @@
 
 #include <QListWidget>
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -40,16 +39,15 @@ class TDataWindows;
 class TSiteWarning;
 class TTabHistory;
 class TClosedTabs;
-class TEngineFactory;
 class TFavIconDownload;
 class TFrameBrowser1;
 class TQtMessageTarget;
 class TTabSheet;
 struct TMessage;
 
-// A main window of the browser: its tabs and their engine views, and the hub its parts post
-// their messages to. What the windows share (the stores, the downloads, the service's answers)
-// the process's services hold.
+// A main window of the browser: its layout, the features it makes and wires to its tabs model,
+// and the hub its parts post their messages to. Its tabs are the tabs model's; what the windows
+// share (the stores, the downloads, the service's answers) the process's services hold.
 class TFormMain : public QMainWindow, public TWindowCommands, private TTabsObserver {
 public:
     // The first window of a process starts the services; any later one opens addresses, or the

@@ -1,5 +1,7 @@
 // The main window and the engine views: wiring what each view reports to the window's parts,
 // and keeping the address field, the buttons and the badges in step with the front tab.
+#include <QPointer>
+
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
 #include "downloads/TFavIconDownload.h"
