@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "common/TextUtils.h"
 
@@ -264,9 +265,13 @@ std::string DeclaredMetaCharset(const std::string& bytes) {
     return charset;
 }
 
-std::vector<TBookmarkItem> ParseBookmarkHtml(const std::string& bytes) {
+void ScanBookmarkHtml(const std::string& bytes,
+                      const std::function<void(const TBookmarkItem& item)>& onItem) {
     const std::string text = DecodeFile(bytes);
-    std::vector<TBookmarkItem> items;
+    // An item's text follows its tag: it is handed on once the next item begins, or at the end.
+    TBookmarkItem pending;
+    bool havePending = false;
+    int count = 0;
     // The item whose text is being read: an anchor up to its end tag or the next anchor, a
     // heading up to its end tag or the next element that cannot be in it.
     bool inText = false;
@@ -298,7 +303,7 @@ std::vector<TBookmarkItem> ParseBookmarkHtml(const std::string& bytes) {
                 item.folder = true;
                 const std::string* toolbar = Attribute(attributes, "personal_toolbar_folder");
                 item.toolbar = toolbar && LowerAscii(Trim(*toolbar)) == "true";
-                heading = static_cast<int>(items.size());
+                heading = count;
             } else {
                 const std::string* href = Attribute(attributes, "href");
                 if (!href) return;
@@ -306,13 +311,16 @@ std::vector<TBookmarkItem> ParseBookmarkHtml(const std::string& bytes) {
                 heading = -1;
             }
             if (const std::string* favPos = Attribute(attributes, "fav_pos")) item.favPos = *favPos;
-            items.push_back(std::move(item));
+            if (havePending) onItem(pending);
+            pending = std::move(item);
+            havePending = true;
+            ++count;
             inText = true;
         },
         [&](size_t begin, size_t end) {
-            if (inText) AppendDecoded(text, begin, end, items.back().text);
+            if (inText) AppendDecoded(text, begin, end, pending.text);
         });
-    return items;
+    if (havePending) onItem(pending);
 }
 
 std::string EscapeHtml(const std::string& text) {

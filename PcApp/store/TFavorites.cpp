@@ -235,6 +235,15 @@ bool TFavorites::UrlExists(const std::string& url) {
     return table && table->RowCount() > 0;
 }
 
+bool TFavorites::UrlExistsIn(const std::string& url, const std::string& parentId) {
+    long long parent;
+    if (!ParseWholeNumber(parentId, parent)) return false;
+    auto table = db_.Query(
+        "SELECT id FROM wb_fav WHERE fav_url = ? AND parent_id = ? AND is_folder = 0 LIMIT 1",
+        {url, parent});
+    return table && table->RowCount() > 0;
+}
+
 bool TFavorites::ExportToFile(const std::string& path) {
     Load();
     std::ostringstream out;
@@ -308,9 +317,6 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
     in.read(bytes.data(), size);
     if (in.gcount() != size) return result;
     result.ok = true;
-    const std::vector<TBookmarkItem> items = ParseBookmarkHtml(bytes);
-    bytes.clear();
-    bytes.shrink_to_fit();
     EnsureSchema();
     // The store's folders by place and name, asked once: a file of thousands of folders must
     // not look through the whole table for each.
@@ -322,59 +328,59 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
     };
     for (const TFavInfo& folder : existing)
         folderIds.emplace(key(folder.ParentId, folder.FavName), folder.Id);
-    // Likewise the favorites each folder holds, by address, read once and kept up to date: one
-    // look per anchor in memory, not one question to the store.
-    std::unordered_set<std::string> held;
-    if (auto table = db_.Query("SELECT parent_id, fav_url FROM wb_fav WHERE is_folder = 0")) {
-        for (; table->RowCount() > 0 && !table->Eof(); table->Next())
-            held.insert(key(table->FieldAsString(0), table->FieldAsString(1)));
-    }
+    // Each item is stored as the scan reads it: no list of the whole file is kept, so the
+    // memory an import takes is the file's and its text's, however many anchors it holds.
+    int anchors = 0;
     const bool stored = db_.Transaction([&] {
-        // Per folder of the file, the folder of the store its content goes into, and its depth.
-        std::vector<std::string> storedFolder(items.size());
-        std::vector<int> depth(items.size(), 0);
+        // Per folder of the file (by its position among the items), the folder of the store
+        // its content goes into, and its depth.
+        struct TPlace {
+            std::string folder;
+            int depth = 0;
+        };
+        std::unordered_map<int, TPlace> places;
+        int position = -1;
         bool toolbarSeen = false;
-        for (size_t i = 0; i < items.size(); ++i) {
-            const TBookmarkItem& item = items[i];
-            const size_t parent = static_cast<size_t>(item.parent);
-            const std::string place = item.parent < 0 ? kTopLevel : storedFolder[parent];
+        ScanBookmarkHtml(bytes, [&](const TBookmarkItem& item) {
+            ++position;
+            const TPlace* parent = item.parent < 0 ? nullptr : &places[item.parent];
+            const std::string place = parent ? parent->folder : std::string(kTopLevel);
             long long rank;
             const std::string ranking =
                 ParseWholeNumber(Trim(item.favPos), rank) ? std::to_string(rank) : kUserRanking;
             if (item.folder) {
-                depth[i] = item.parent < 0 ? 0 : depth[parent];
-                storedFolder[i] = place;
+                TPlace& own = places[position];
+                own.depth = parent ? parent->depth : 0;
+                own.folder = place;
                 // Another browser's bookmarks bar is this one's.
                 if (item.toolbar && item.parent < 0 && !toolbarSeen) {
                     toolbarSeen = true;
-                    continue;
+                    return;
                 }
-                if (depth[i] >= kMaxFolderDepth) continue;
-                ++depth[i];
+                if (own.depth >= kMaxFolderDepth) return;
+                ++own.depth;
                 const std::string name = Trim(item.text).empty() ? "未命名文件夹" : item.text;
                 const auto known = folderIds.find(key(place, name));
                 if (known != folderIds.end()) {
-                    storedFolder[i] = known->second;
-                    continue;
+                    own.folder = known->second;
+                    return;
                 }
-                if (!AddFolder(name, place, ranking)) {
-                    storedFolder[i] = place;  // its content is kept one level up
-                    continue;
-                }
-                storedFolder[i] = std::to_string(db_.LastInsertId());
-                folderIds.emplace(key(place, name), storedFolder[i]);
+                if (!AddFolder(name, place, ranking)) return;  // its content is kept one level up
+                own.folder = std::to_string(db_.LastInsertId());
+                folderIds.emplace(key(place, name), own.folder);
                 ++result.folders;
-                continue;
+                return;
             }
+            ++anchors;
             // Stored as the engines read it: a space they trim cannot hide a scheme.
             const std::string href = TrimmedAddress(item.href);
             if (!IsWebAddress(href)) {
                 ++result.notWeb;
-                continue;
+                return;
             }
-            if (!held.insert(key(place, href)).second) {
+            if (UrlExistsIn(href, place)) {
                 ++result.skipped;
-                continue;
+                return;
             }
             const std::string title = Trim(item.text).empty() ? href : item.text;
             if (Add(title, href, ranking, place)) {
@@ -382,14 +388,14 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
             } else {
                 ++result.failed;
             }
-        }
+        });
         return true;
     });
     if (!stored) {
         // Rolled back: nothing of the file is stored.
         result = TFavImportResult{};
         result.ok = true;
-        for (const TBookmarkItem& item : items) result.failed += item.folder ? 0 : 1;
+        result.failed = anchors;
     }
     return result;
 }

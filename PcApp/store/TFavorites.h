@@ -115,6 +115,8 @@ private:
     void EnsureSchema();
     // Deletes the rows that match and the content of folders among them, remembering them.
     bool DeleteWhere(const std::string& condition, const TSqlValue& value);
+    // Whether the folder holds a favorite of that address (the index on addresses answers).
+    bool UrlExistsIn(const std::string& url, const std::string& parentId);
 
     TDb& db_;
     bool schemaChecked_ = false;

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TProfileOnce profile;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     DeclaredMetaCharset(bytes);
-    ParseBookmarkHtml(bytes);
+    ScanBookmarkHtml(bytes, [](const TBookmarkItem&) {});
 
     const std::string file = profile.folder + "input.html";
     {
