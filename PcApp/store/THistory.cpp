@@ -213,20 +213,22 @@ bool THistory::DeleteById(const std::string& id) {
 std::vector<THistoryInfo> THistory::Search(const std::string& text) {
     if (CharacterCount(text) > kMaxSearchChars) return {};
     const std::string pattern = "%" + text + "%";
+    // Asked once per search: every step below counts back from it.
+    const long long top = NewestId();
     const bool indexed = searchIndex_ && LongestLiteralRun(text) >= 3;
     // Without the index (texts of fewer than three characters, or while it is being built) a
     // look at the whole table can take a long time on a large history: the suggestions then
     // come from the latest visits only, as many as the time allows.
-    if (!indexed) return LatestMatches(pattern, kUnindexedRows);
+    if (!indexed) return LatestMatches(pattern, kUnindexedRows, top);
     // The newest rows first: a common text finds its six among them at once.
-    auto found = LatestMatches(pattern, kRecentRows);
+    auto found = LatestMatches(pattern, kRecentRows, top);
     if (found.size() >= kSearchLimit) return found;
     // Every row holding the whole text holds its rare stretches: the index finds the rows
     // holding those, newest first, and the rows' own text is tested against the whole text.
-    const std::string phrase = RareStretches(text);
+    const std::string phrase = RareStretches(text, top);
     // Only common trigrams: the index would walk most rows, and the matches are likely
     // recent anyway.
-    if (phrase.empty()) return LatestMatches(pattern, kUnindexedRows);
+    if (phrase.empty()) return LatestMatches(pattern, kUnindexedRows, top);
     auto candidates = db_.Query(
         "SELECT rowid FROM wb_history_text WHERE wb_history_text MATCH ?1 "
         "AND (site_url LIKE ?2 OR site_name LIKE ?2) ORDER BY rowid DESC LIMIT ?3",
@@ -248,12 +250,15 @@ std::vector<THistoryInfo> THistory::Search(const std::string& text) {
                 params);
 }
 
-std::string THistory::RareStretches(const std::string& text) {
+long long THistory::NewestId() {
+    auto newest = db_.Query("SELECT COALESCE(MAX(id), 0) AS id FROM wb_history");
+    return newest && newest->RowCount() ? newest->AsInteger("id") : 0;
+}
+
+std::string THistory::RareStretches(const std::string& text, long long top) {
     // A trigram found in most rows (the "www", "com" and "http" of every address) costs the
     // index a walk through all of them; one found in few costs little. How far back its 64th
     // newest row lies tells which is which, after a look at 64 entries only.
-    auto newest = db_.Query("SELECT COALESCE(MAX(id), 0) AS id FROM wb_history");
-    const long long top = newest && newest->RowCount() ? newest->AsInteger("id") : 0;
     std::vector<size_t> starts;
     for (size_t i = 0; i < text.size(); ++i)
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
@@ -299,10 +304,8 @@ std::string THistory::RareStretches(const std::string& text) {
     return query;
 }
 
-std::vector<THistoryInfo> THistory::LatestMatches(const std::string& pattern, long long rows) {
-    auto newest = db_.Query("SELECT COALESCE(MAX(id), 0) AS id FROM wb_history");
-    if (!newest || newest->RowCount() == 0) return {};
-    const long long top = newest->AsInteger("id");
+std::vector<THistoryInfo> THistory::LatestMatches(const std::string& pattern, long long rows,
+                                                  long long top) {
     // In slices, newest first, until six are found, the rows are looked at or the time is up:
     // a text that matches nothing recent costs the same bounded moment on any history.
     const auto start = std::chrono::steady_clock::now();

@@ -64,11 +64,15 @@ public:
 
 private:
     std::vector<THistoryInfo> Rows(const std::string& sql, const TSqlParams& params);
-    // At most 6 of the latest `rows` rows matching the LIKE pattern, newest first.
-    std::vector<THistoryInfo> LatestMatches(const std::string& pattern, long long rows);
+    // The id of the newest row, 0 without any.
+    long long NewestId();
+    // At most 6 of the latest `rows` rows up to id top matching the LIKE pattern, newest first.
+    std::vector<THistoryInfo> LatestMatches(const std::string& pattern, long long rows,
+                                            long long top);
     // The index query (FTS5 phrases) for the rows holding every stretch of the text that is
-    // made of trigrams few rows hold, or "" when every trigram of it is common.
-    std::string RareStretches(const std::string& text);
+    // made of trigrams few rows hold, or "" when every trigram of it is common; top is the
+    // newest row's id.
+    std::string RareStretches(const std::string& text, long long top);
 
     TDb& db_;
     std::atomic<bool> searchIndex_{false};
