@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
@@ -21,6 +22,7 @@
 #include "shell/TChromiumCookies.h"
 #include "shell/TChromiumDevTools.h"
 #include "shell/TChromiumDownloads.h"
+#include "shell/TDrawingMode.h"
 #include "shell/TOwnPagesHandler.h"
 
 TRealEngineFactory::TRealEngineFactory(std::string userDataDir, std::string cacheDir)
@@ -52,6 +54,9 @@ void TRealEngineFactory::PrepareProcess(bool remoteDebugging) {
         if (!flags.isEmpty()) flags += ' ';
         flags += model;
     }
+    // The Chromium engine's views share their OpenGL resources with the window's.
+    if (TDrawingMode::Prepare(TDrawingMode::HasGraphicsDevice(), flags))
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 

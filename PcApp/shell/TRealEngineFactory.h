@@ -31,7 +31,8 @@ public:
 
     // Process-level engine settings that must be in place before the application object
     // exists: the remote-debugging port only on request and only on 127.0.0.1, the sandbox
-    // that cannot run as root, the "zh-CN" locale, the scheme of the browser's own pages.
+    // that cannot run as root, the "zh-CN" locale, the scheme of the browser's own pages, the
+    // process model and the drawing path (TDrawingMode).
     static void PrepareProcess(bool remoteDebugging);
 
 private:

@@ -72,7 +72,6 @@ int main(int argc, char* argv[]) {
     if (instance.HandOver(request)) return 0;
 
     TRealEngineFactory::PrepareProcess(remoteDebugging);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // A panel's colours reach its children whether or not a style sheet styles them.
     QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     TApplication app(argc, argv);

@@ -8,10 +8,12 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
 #include <csignal>
 #include <set>
 
 #include "E2eFixture.h"
+#include "shell/TDrawingMode.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
 #include "shell/TTabSheet.h"
@@ -144,6 +146,29 @@ TEST_F(ShellE2eTest, EachSiteHasARendererOfItsOwnThatItsTabsShare) {
     EXPECT_EQ(sameSite, first);
     EXPECT_GT(otherSite, 0);
     EXPECT_NE(otherSite, first);
+}
+
+// Without a graphics device OpenGL would be an emulation on the processor: the page draws
+// through the engines' software paths, and the browser's process never loads it.
+TEST_F(ShellE2eTest, WithoutAGraphicsDeviceThePageDrawsWithoutOpenGl) {
+    if (TDrawingMode::HasGraphicsDevice()) GTEST_SKIP() << "this machine has a graphics device";
+    auto w = Start({base + "/a"});
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    QWidget* view = w->Tabs().CurrentTab()->Shown()->Widget();
+    // The page's dark text on white shows in the view.
+    ASSERT_TRUE(WaitUntil([&] {
+        const QImage shot = view->grab().toImage();
+        bool dark = false;
+        for (int y = 0; y < std::min(shot.height(), 120) && !dark; ++y)
+            for (int x = 0; x < std::min(shot.width(), 300) && !dark; ++x)
+                dark = qGray(shot.pixel(x, y)) < 64;
+        return dark;
+    }));
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char* library : {"libGLX_mesa", "swrast_dri", "libLLVM"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
 }
 
 TEST_F(ShellE2eTest, ScreenshotOfThreeTabs) {

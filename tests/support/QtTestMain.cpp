@@ -8,10 +8,10 @@
 #include "shell/TRealEngineFactory.h"
 #endif
 #include <QLocale>
-
-#include "common/ui/TQtTranslations.h"
 #include <cstring>
 #include <memory>
+
+#include "common/ui/TQtTranslations.h"
 
 int main(int argc, char** argv) {
     bool listing = false;
@@ -23,12 +23,13 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
 #ifdef SKR_ENGINES
-        // The engines run as in the browser: its sandbox, locale, scheme and process model.
+        // The engines run as in the browser: its sandbox, locale, scheme, process model and
+        // drawing path.
         TRealEngineFactory::PrepareProcess(false);
 #else
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-#endif
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
         // A panel's colours reach its children whether or not a style sheet styles them.
         QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
         app = std::make_unique<QApplication>(argc, argv);
