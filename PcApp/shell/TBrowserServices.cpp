@@ -18,9 +18,9 @@
 #include "store/TDb.h"
 #include "store/TDomainKernel.h"
 #include "store/TFavorites.h"
-#include "store/TPopupSites.h"
 #include "store/THistory.h"
 #include "store/TPageLog.h"
+#include "store/TPopupSites.h"
 #include "tools/ui/ProxyApply.h"
 
 TBrowserServices::TBrowserServices(TShellContext context) : context_(std::move(context)) {
@@ -51,8 +51,9 @@ TBrowserServices::~TBrowserServices() {
     db_->Close();
 }
 
-void TBrowserServices::Begin(TMessageTarget& firstWindow) {
+void TBrowserServices::Begin(QWidget* firstWindow, TMessageTarget& target) {
     if (startup_) return;
+    startupWindow_ = firstWindow;
     startup_ = std::make_unique<TStartupConfig>(context_.settings);
     const std::string pause = context_.settings.Value("ServiceRetryPauseMs");
     if (!pause.empty()) startup_->retryPauseMs = LeadingDigits(pause);
@@ -66,8 +67,8 @@ void TBrowserServices::Begin(TMessageTarget& firstWindow) {
     };
     hooks.setDownloadFolder = [this] { ForceDirectories(context_.profile.downloadFolder); };
     hooks.loadConfig = [this] { config_->Load(); };
-    hooks.postPhase2 = [&firstWindow] { firstWindow.Post(WM_STARTUP_PHASE2); };
-    startup_->Begin(hooks, firstWindow);
+    hooks.postPhase2 = [&target] { target.Post(WM_STARTUP_PHASE2); };
+    startup_->Begin(hooks, target);
 }
 
 void TBrowserServices::StartPhase2() {
@@ -91,21 +92,27 @@ void TBrowserServices::StartPhase2() {
     downloads_ = std::make_unique<TDownloadQueue>(*db_, *queueTarget_, activeTarget_);
     downloads_->Options.connections = config_->DownloadConnections;
     downloadEntry_ = std::make_unique<TDownloadEntry>(
-        [this] { return ActiveWindow(); }, activeTarget_, *downloads_, *config_,
-        domainAuth_.get(), context_.profile.downloadFolder, context_.profile.programDir);
+        [this] { return ActiveWindow(); }, activeTarget_, *downloads_, *config_, domainAuth_.get(),
+        context_.profile.downloadFolder, context_.profile.programDir);
     downloadEntry_->OfferInterrupted();
 }
 
-void TBrowserServices::AddWindow(QWidget* window,
-                                 std::function<std::vector<std::string>()> tabs) {
+void TBrowserServices::AddWindow(QWidget* window, std::function<std::vector<std::string>()> tabs) {
     windows_.push_back({window, std::move(tabs)});
     WindowActivated(window);
 }
 
 void TBrowserServices::RemoveWindow(QWidget* window) {
-    windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
-                                  [&](const TWindow& w) { return !w.window || w.window == window; }),
-                   windows_.end());
+    // The first window may close while others stay and the service has not answered yet: its
+    // answers would reach a window that is gone.
+    if (startup_ && window == startupWindow_) {
+        startup_->Close();
+        startupWindow_ = nullptr;
+    }
+    windows_.erase(
+        std::remove_if(windows_.begin(), windows_.end(),
+                       [&](const TWindow& w) { return !w.window || w.window == window; }),
+        windows_.end());
     activation_.erase(std::remove_if(activation_.begin(), activation_.end(),
                                      [&](const QPointer<QWidget>& w) { return !w || w == window; }),
                       activation_.end());
@@ -134,5 +141,6 @@ std::vector<std::vector<std::string>> TBrowserServices::WindowTabs() const {
 }
 
 void TBrowserServices::TActiveWindowTarget::Post(TMessage message) {
-    if (QWidget* window = services_.ActiveWindow()) TQtMessageTarget(window).Post(std::move(message));
+    if (QWidget* window = services_.ActiveWindow())
+        TQtMessageTarget(window).Post(std::move(message));
 }

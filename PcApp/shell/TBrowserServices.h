@@ -36,8 +36,8 @@ struct TShellContext {
     TProfile profile;
     TAppSettings settings;
     TEngineFactory* engines = nullptr;
-    bool restoreSession = false;         // reopen the last session at once instead of offering it
-    bool lastRunCrashed = false;         // offer the last session whatever the start-up mode says
+    bool restoreSession = false;  // reopen the last session at once instead of offering it
+    bool lastRunCrashed = false;  // offer the last session whatever the start-up mode says
 };
 
 // What the service answered at start-up; every window of the process shows it.
@@ -61,8 +61,9 @@ public:
     ~TBrowserServices();
 
     // The start-up procedure, once for the process: the local preparation now, the service
-    // talk on a worker that posts its answers to the first window.
-    void Begin(TMessageTarget& firstWindow);
+    // talk on a worker that posts its answers to the first window (its target), until that
+    // window is removed.
+    void Begin(QWidget* firstWindow, TMessageTarget& target);
     bool Begun() const { return startup_ != nullptr; }
     // The stores and the downloads that wait for the database (start-up phase 2); once.
     void StartPhase2();
@@ -126,6 +127,7 @@ private:
     std::unique_ptr<TDomainAuth> domainAuth_;
     std::unique_ptr<TBossKey> bossKey_;
     std::unique_ptr<TStartupConfig> startup_;
+    QWidget* startupWindow_ = nullptr;  // the window the service talk answers
     std::unique_ptr<TDomainKernel> kernels_;
     std::unique_ptr<THistory> history_;
     // Builds the history's search index of an older profile while the browser runs.

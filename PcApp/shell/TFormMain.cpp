@@ -170,7 +170,7 @@ TFormMain::TFormMain(TBrowserServices& services, std::vector<std::string> addres
     if (first_) {
         // The first window starts the process: the local preparation now, the service talk on
         // a worker that answers this window.
-        services_.Begin(*self_);
+        services_.Begin(this, *self_);
     } else {
         self_->Post(WM_STARTUP_PHASE2);
     }

@@ -321,6 +321,25 @@ TEST_F(TFormMainTest, AServiceThatNeverAnswersDelaysNeitherTheFirstPageNorTheRes
     }
 }
 
+TEST_F(TFormMainTest, TheFirstWindowClosedBeforeTheServiceAnswersIsToldNothingMore) {
+    // Refused each time, with pauses between the tries: the answer comes after the close.
+    TShellContext context = Context(&engines);
+    context.settings.Set("ServiceRetryPauseMs", "150");
+    auto first = Window(std::move(context));
+    first->show();
+    ASSERT_TRUE(WaitUntil([&] { return first->StartupDone(); }));
+    auto second = std::make_unique<TFormMain>(first->Services(),
+                                              std::vector<std::string>{"http://two.test/"});
+    second->show();
+    ASSERT_TRUE(WaitUntil([&] { return second->StartupDone() && Settled(*second); }));
+    first.reset();
+    // Three tries and their pauses: the worker is done by now, and the window that stays works.
+    QTest::qWait(900);
+    second->NavigateCurrent("http://three.test/");
+    EXPECT_TRUE(WaitUntil([&] { return Shown(*second)->Url() == "http://three.test/"; }))
+        << Shown(*second)->Url();
+}
+
 TEST_F(TFormMainTest, ThreeSavedAddressesOpenAtStartWhenChosenAndOnlyTheShownOneLoads) {
     {
         TTempDir unused;

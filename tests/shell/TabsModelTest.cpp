@@ -56,7 +56,7 @@ protected:
         context.settings.Set("ServiceRetryPauseMs", "10");
         context.engines = &engines;
         services = std::make_unique<TBrowserServices>(std::move(context));
-        services->Begin(serviceAnswers);
+        services->Begin(nullptr, serviceAnswers);
         services->StartPhase2();
         tabs = std::make_unique<TTabsModel>(*services, host);
         tabs->IsStartPage = [](const std::string& url) { return url == "http://start.test/"; };
