@@ -1,147 +1,244 @@
 #!/usr/bin/env bash
-# Start-up and memory benchmark of the browser under Xvfb, against a page on 127.0.0.1.
-# Prints the median time from launch until the window title shows the page's title (over
-# RUNS fresh-profile starts), and the memory (RSS and PSS of the browser and its engine
-# processes) with 1 and with 10 tabs and with ten tabs of ten sites; then a ten-tab session reopened at start (time to the
-# shown tab's title, memory), and ten loaded tabs before and after the background ones slept
-# (this part waits about two minutes).
-#   bash bench/startup.sh [runs]   (default 7; builds first, needs x11-utils for xwininfo)
+# Start-up and memory of the browser under Xvfb, beside Falkon (another Qt WebEngine browser, a
+# Debian package) when it is installed. Pages are served on 127.0.0.1 … 127.0.0.10. Prints
+# medians over RUNS starts with fresh profiles, the two browsers taking turns:
+#  - launch → the page's title, one tab;
+#  - PSS with one tab, and the browser's own process by mapping group (bench/smaps_groups.py);
+#  - PSS with ten tabs of ten sites;
+#  - a ten-tab session reopened at start, until the shown tab's page has loaded: with the
+#    shipped service address (it does not resolve), a service that takes the connection and
+#    never answers, and the reference service; beside Falkon reopening its ten-tab session;
+#  - ten tabs loaded, then the nine in the background asleep (this part waits two minutes).
+#   bash bench/startup.sh [runs]   (default 7; needs xdotool, x11-utils and openbox for Falkon)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 bin=build/bin/Skerrow1
 [ -x "$bin" ] || bash scripts/setup.sh
+have_falkon=false
+if command -v falkon >/dev/null && command -v openbox >/dev/null; then have_falkon=true; fi
 
 work=$(mktemp -d /tmp/skr-startup-XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; sleep 0.5; rm -rf "$work"' EXIT
 mkdir -p "$work/www"
+filler=$(printf '内容 %.0s' $(seq 1 200))
 for i in $(seq 1 10); do
   printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>测速页面%s</title></head><body><h1>测速页面 %s</h1><p>%s</p></body></html>' \
-    "$i" "$i" "$(printf '内容 %.0s' $(seq 1 200))" > "$work/www/p$i.html"
+    "$i" "$i" "$filler" > "$work/www/p$i.html"
+  # A reopened tab may show the title it had before it loads; this page's title says when this
+  # load ended, so that only the page itself counts.
+  printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>恢复页面%s</title><script>addEventListener("load", function () { document.title = "已载入%s·" + Date.now(); });</script></head><body><h1>恢复页面 %s</h1><p>%s</p></body></html>' \
+    "$i" "$i" "$i" "$filler" > "$work/www/r$i.html"
 done
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/www" >/dev/null 2>&1 &
+for i in $(seq 1 10); do
+  python3 -m http.server "$port" --bind "127.0.0.$i" --directory "$work/www" >/dev/null 2>&1 &
+done
+# A service address that takes the connection and never answers.
+silent_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+python3 -c 'import socket, time
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", '"$silent_port"')); s.listen(64); held = []
+while True: held.append(s.accept()[0])' &
+service_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+build/bin/reference_service "$service_port" >/dev/null 2>&1 &
 display=:$((100 + RANDOM % 400))
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 sleep 1
 export DISPLAY=$display
+if $have_falkon; then openbox >/dev/null 2>&1 & fi
+sleep 1
 
 now_ms() { date +%s%3N; }
-profile_conf() {  # a fresh profile whose service answers at once (nothing listens there)
+page() { echo "http://127.0.0.${3:-$2}:$port/$1$2.html"; }  # $1: p or r, $2: the page, $3: its site
+profile_conf() {  # a fresh profile; $2: the service's address (default: one refused at once)
   mkdir -p "$1"
-  printf 'ServiceBaseUrl = http://127.0.0.1:1/\nServiceRetryPauseMs = 50\n' > "$1/skerrow1.conf"
+  printf 'ServiceBaseUrl = %s\nServiceRetryPauseMs = 50\n' "${2:-http://127.0.0.1:1/}" > "$1/skerrow1.conf"
 }
-wait_title() {  # waits for a window title; prints the milliseconds it took
-  local title="$1" start="$2" limit=$(( $(now_ms) + 60000 ))
-  until xwininfo -root -tree 2>/dev/null | grep -q "\"$title - Quillmere 1.0\""; do
-    [ "$(now_ms)" -lt "$limit" ] || { echo "timeout"; return 1; }
+wait_title() {  # $1: a window's whole title, $2: the start; prints the milliseconds it took
+  local limit=$(( $(now_ms) + 60000 ))
+  until xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\""; do
+    [ "$(now_ms)" -lt "$limit" ] || { echo "timeout"; return 0; }
     sleep 0.005
   done
-  echo $(( $(now_ms) - start ))
+  echo $(( $(now_ms) - $2 ))
 }
-memory() {  # RSS and PSS (KiB) of a process and all its descendants
-  local pids="$1" all="" next
+wait_loaded() {  # $1: the restore page's number, $2: " - <browser>", $3: the start
+  local limit=$(( $(now_ms) + 60000 )) at
+  while [ "$(now_ms)" -lt "$limit" ]; do
+    for at in $(xwininfo -root -tree 2>/dev/null | grep -o "\"已载入$1·[0-9]*$2\"" | grep -o '·[0-9]*' | tr -d '·'); do
+      [ "$at" -lt "$3" ] || { echo $(( $(now_ms) - $3 )); return 0; }
+    done
+    sleep 0.005
+  done
+  echo "timeout"
+}
+tree_pids() {  # a process and all its descendants
+  local pids="$1" next
   while [ -n "$pids" ]; do
-    all="$all $pids"; next=""
+    echo $pids; next=""
     for p in $pids; do next="$next $(cat /proc/$p/task/*/children 2>/dev/null)"; done
     pids=$(echo $next)
   done
-  local rss=0 pss=0
-  for p in $all; do
+}
+memory() {  # prints "RSS PSS" (KiB) of a process and all its descendants
+  local rss=0 pss=0 p
+  for p in $(tree_pids "$1"); do
     [ -r /proc/$p/smaps_rollup ] || continue
     rss=$(( rss + $(awk '/^Rss:/{print $2}' /proc/$p/smaps_rollup) ))
     pss=$(( pss + $(awk '/^Pss:/{print $2}' /proc/$p/smaps_rollup) ))
   done
   echo "$rss $pss"
 }
-
-report_memory() {  # $1: what is measured, $2: the browser's process
+report_memory() {  # $1: what is measured, $2: the process
   local rss pss
   read -r rss pss < <(memory "$2")
-  echo "memory $1: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+  echo "memory $1: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB ($(tree_pids "$2" | wc -w) processes)"
 }
-launch() {  # $1: the profile, then the browser's arguments; sets start and pid
+stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf " (%.2f × Falkon)", a / b }'; }
+
+ours() {  # $1: the profile, then the browser's arguments; sets start and pid
   start=$(now_ms)
   "$bin" --profile "$@" >/dev/null 2>&1 &
   pid=$!
 }
+falkon_run() {  # $1: the home of a Falkon profile, then Falkon's arguments; sets start and pid
+  local home="$1"; shift
+  start=$(now_ms)
+  env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_CACHE_HOME="$home/cache" QTWEBENGINE_DISABLE_SANDBOX=$([ "$(id -u)" -eq 0 ] && echo 1 || echo 0) \
+    falkon "$@" >/dev/null 2>&1 &
+  pid=$!
+}
+falkon_more_tabs() {  # types the addresses given into new tabs of the Falkon window in front
+  local url title
+  xdotool search --name ' - Falkon$' windowactivate --sync >/dev/null 2>&1 || true
+  for url in "$@"; do
+    xdotool key ctrl+t; sleep 0.3
+    xdotool type --delay 15 "$url"; sleep 0.3; xdotool key Return
+    title=$(basename "$url" .html)
+    wait_title "测速页面${title#p} - Falkon" "$(now_ms)" >/dev/null
+  done
+}
 
-times=()
+# --- Launch to the first page's title, one tab (after a launch of each that warms the caches) ---
+profile_conf "$work/warm"; ours "$work/warm" "$(page p 1)"
+wait_title "测速页面1 - Quillmere 1.0" "$start" >/dev/null; stop "$pid"
+if $have_falkon; then
+  falkon_run "$work/falkon-warm" "$(page p 1)"; wait_title "测速页面1 - Falkon" "$start" >/dev/null; stop "$pid"
+fi
+ours_times=(); falkon_times=(); ours_pss=(); falkon_pss=()
 for run in $(seq 1 "$runs"); do
-  profile="$work/profile$run"; profile_conf "$profile"
-  launch "$profile" "http://127.0.0.1:$port/p1.html"
-  t=$(wait_title "测速页面1" "$start")
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  echo "run $run: ${t} ms"
-  times+=("$t")
+  profile_conf "$work/first$run"
+  ours "$work/first$run" "$(page p 1)"
+  ours_times+=("$(wait_title "测速页面1 - Quillmere 1.0" "$start")")
+  if [ "$run" -eq 1 ]; then
+    sleep 3
+    read -r _ pss < <(memory "$pid"); ours_pss+=("$pss")
+    python3 bench/smaps_groups.py "$pid" "the browser's own process, one tab"
+  fi
+  stop "$pid"
+  if $have_falkon; then
+    falkon_run "$work/falkon-first$run" "$(page p 1)"
+    falkon_times+=("$(wait_title "测速页面1 - Falkon" "$start")")
+    if [ "$run" -eq 1 ]; then
+      sleep 3
+      read -r _ pss < <(memory "$pid"); falkon_pss+=("$pss")
+      python3 bench/smaps_groups.py "$pid" "Falkon's own process, one tab"
+    fi
+    stop "$pid"
+  fi
 done
-median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-echo "median time to the page's title: ${median} ms"
+echo "runs (ms): ours ${ours_times[*]}; Falkon ${falkon_times[*]:-}"
+m=$(median "${ours_times[@]}")
+if $have_falkon; then
+  f=$(median "${falkon_times[@]}")
+  echo "first page title, one tab: ${m} ms, Falkon ${f} ms$(ratio "$m" "$f")"
+  echo "PSS one tab: $((ours_pss[0] / 1024)) MiB, Falkon $((falkon_pss[0] / 1024)) MiB$(ratio "${ours_pss[0]}" "${falkon_pss[0]}")"
+else
+  echo "first page title, one tab: ${m} ms; PSS one tab: $((ours_pss[0] / 1024)) MiB (Falkon is not installed)"
+fi
 
-for tabs in 1 10; do
-  profile="$work/mem$tabs"; profile_conf "$profile"
-  urls=(); for i in $(seq 1 "$tabs"); do urls+=("http://127.0.0.1:$port/p$i.html"); done
-  launch "$profile" "${urls[@]}"
-  wait_title "测速页面$tabs" "$start" >/dev/null
-  sleep 3
-  report_memory "with $tabs tab(s)" "$pid"
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-done
-
-# Ten tabs of ten sites (127.0.0.1 … 127.0.0.10): each site has a renderer of its own.
-for i in $(seq 2 10); do
-  python3 -m http.server "$port" --bind "127.0.0.$i" --directory "$work/www" >/dev/null 2>&1 &
-done
-sleep 1
-profile="$work/sites"; profile_conf "$profile"
-urls=(); for i in $(seq 1 10); do urls+=("http://127.0.0.$i:$port/p$i.html"); done
-launch "$profile" "${urls[@]}"
-wait_title "测速页面10" "$start" >/dev/null
+# --- Ten tabs of ten sites ---
+profile_conf "$work/sites"
+urls=(); for i in $(seq 1 10); do urls+=("$(page p "$i")"); done
+ours "$work/sites" "${urls[@]}"
+wait_title "测速页面10 - Quillmere 1.0" "$start" >/dev/null
 sleep 3
-report_memory "with ten tabs of ten sites" "$pid"
-kill "$pid"; wait "$pid" 2>/dev/null || true
+read -r _ ours_ten < <(memory "$pid")
+report_memory "ten tabs of ten sites" "$pid"
+stop "$pid"
+if $have_falkon; then
+  falkon_run "$work/falkon-sites" "${urls[0]}"
+  wait_title "测速页面1 - Falkon" "$start" >/dev/null
+  falkon_more_tabs "${urls[@]:1}"
+  sleep 3
+  read -r _ falkon_ten < <(memory "$pid")
+  report_memory "Falkon, ten tabs of ten sites" "$pid"
+  echo "PSS ten tabs of ten sites: $((ours_ten / 1024)) MiB, Falkon $((falkon_ten / 1024)) MiB$(ratio "$ours_ten" "$falkon_ten")"
+  stop "$pid"
+fi
 
-# A saved session of ten tabs reopened at start (--restore-session): only the shown tab loads.
-session_profile() {  # a profile whose last session holds the ten pages; $2: tab sleep minutes
-  profile_conf "$1"
+# --- A ten-tab session reopened at start: only the shown tab loads ---
+session_profile() {  # $1: the profile, $2: the service's address (shipped when "shipped")
+  if [ "$2" = shipped ]; then mkdir -p "$1"; else profile_conf "$1" "$2"; fi
   mkdir -p "$1/dat"
   cp build/bin/dat/data.dat "$1/dat/data.dat"
   for i in $(seq 1 10); do
-    sqlite3 "$1/dat/data.dat" "INSERT INTO wb_page_log (url) VALUES ('http://127.0.0.1:$port/p$i.html');"
+    sqlite3 "$1/dat/data.dat" "INSERT INTO wb_page_log (url) VALUES ('$(page r "$i" 1)');"
   done
-  [ -z "${2:-}" ] || sqlite3 "$1/dat/data.dat" "INSERT INTO wb_config (cfg_key, cfg_value) VALUES (15, '$2');"
 }
-profile="$work/session"; session_profile "$profile"
-launch "$profile" --restore-session
-t=$(wait_title "测速页面1" "$start")
-echo "ten-tab session restored: ${t} ms to the shown tab's title"
-sleep 3
-report_memory "with the ten-tab session restored" "$pid"
-kill "$pid"; wait "$pid" 2>/dev/null || true
+if $have_falkon; then  # Falkon's session: ten tabs typed in, the last one shown, then quit
+  falkon_run "$work/falkon-session" "$(page p 1)"
+  wait_title "测速页面1 - Falkon" "$start" >/dev/null
+  rurls=(); for i in $(seq 1 10); do rurls+=("$(page r "$i" 1)"); done
+  xdotool search --name ' - Falkon$' windowactivate --sync >/dev/null 2>&1 || true
+  xdotool key ctrl+l; xdotool type --delay 15 "${rurls[0]}"; sleep 0.3; xdotool key Return
+  for url in "${rurls[@]:1}"; do
+    xdotool key ctrl+t; sleep 0.3; xdotool type --delay 15 "$url"; sleep 0.3; xdotool key Return; sleep 0.5
+  done
+  wait_loaded 10 " - Falkon" 0 >/dev/null
+  xdotool key ctrl+q; wait "$pid" 2>/dev/null || true
+  printf '\n[Web-URL-Settings]\nafterLaunch=3\n' >> "$work/falkon-session/config/falkon/profiles/default/settings.ini"
+fi
+declare -A restore
+for run in $(seq 1 "$runs"); do
+  n=0
+  for service in shipped "http://127.0.0.1:$silent_port/" "http://127.0.0.1:$service_port/"; do
+    p="$work/session-$run-$((++n))"; session_profile "$p" "$service"
+    ours "$p" --restore-session
+    restore[$service]+=" $(wait_loaded 1 " - Quillmere 1.0" "$start")"
+    stop "$pid"
+  done
+  if $have_falkon; then
+    cp -a "$work/falkon-session" "$work/falkon-session$run"
+    falkon_run "$work/falkon-session$run"
+    restore[falkon]+=" $(wait_loaded 10 " - Falkon" "$start")"
+    stop "$pid"
+  fi
+done
+f=""; $have_falkon && { echo "runs (ms), Falkon:${restore[falkon]}"; f=$(median ${restore[falkon]}); }
+for service in shipped "http://127.0.0.1:$silent_port/" "http://127.0.0.1:$service_port/"; do
+  case $service in
+    shipped) what="the shipped service address (does not resolve)" ;;
+    *":$silent_port/") what="a service that never answers" ;;
+    *) what="the reference service answering" ;;
+  esac
+  echo "runs (ms), $what:${restore[$service]}"
+  m=$(median ${restore[$service]})
+  echo "ten-tab session reopened, $what: ${m} ms to the shown page${f:+, Falkon ${f} ms$(ratio "$m" "$f")}"
+done
 
-# Ten tabs loaded, then the nine in the background asleep (the shortest setting, one minute;
-# the sleeper looks every 30 seconds).
-profile="$work/slept"; session_profile "$profile" 1
-urls=(); for i in $(seq 1 10); do urls+=("http://127.0.0.1:$port/p$i.html"); done
-launch "$profile" "${urls[@]}"
-wait_title "测速页面10" "$start" >/dev/null
+# --- Ten tabs loaded, then the nine in the background asleep (the shortest setting, one
+# minute; the sleeper looks every 30 seconds) ---
+p="$work/slept"; session_profile "$p" "http://127.0.0.1:1/"
+sqlite3 "$p/dat/data.dat" "INSERT INTO wb_config (cfg_key, cfg_value) VALUES (15, '1');"
+ours "$p" "${urls[@]}"
+wait_title "测速页面10 - Quillmere 1.0" "$start" >/dev/null
 sleep 3
-report_memory "with ten tabs loaded" "$pid"
+report_memory "ten tabs loaded" "$pid"
 sleep 125
 report_memory "after the nine background tabs slept" "$pid"
-kill "$pid"; wait "$pid" 2>/dev/null || true
-
-# Beside another Qt WebEngine browser, when one is installed.
-if command -v qutebrowser >/dev/null; then
-  for tabs in 1 10; do
-    urls=(); for i in $(seq 1 "$tabs"); do urls+=("http://127.0.0.1:$port/p$i.html"); done
-    qutebrowser --basedir "$work/qb$tabs" "${urls[@]}" >/dev/null 2>&1 &
-    pid=$!
-    sleep 15
-    read -r rss pss < <(memory "$pid")
-    echo "qutebrowser with $tabs tab(s): RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
-    kill "$pid"; wait "$pid" 2>/dev/null || true
-  done
-else
-  echo "no other Qt WebEngine browser installed to compare with"
-fi
+stop "$pid"
