@@ -38,12 +38,21 @@ std::string TrimmedAddress(std::string_view text) {
     size_t begin = 0;
     size_t length = 0;
     while (begin < text.size() && IsTrimmed(CodePointAt(text, begin, length))) begin += length;
-    size_t end = begin;
-    for (size_t at = begin; at < text.size(); at += length)
-        if (!IsTrimmed(CodePointAt(text, at, length))) end = at + length;
+    // An ASCII byte is never inside another code point, so an address that ends in a visible
+    // one (nearly every address) needs no walk to its end: a bookmark file's import reads
+    // hundreds of thousands.
+    size_t end = text.size();
+    const auto last = static_cast<unsigned char>(text.empty() ? 0 : text.back());
+    if (begin == end || last <= 0x20 || last >= 0x7F) {
+        end = begin;
+        for (size_t at = begin; at < text.size(); at += length)
+            if (!IsTrimmed(CodePointAt(text, at, length))) end = at + length;
+    }
+    const std::string_view kept = text.substr(begin, end - begin);
+    if (kept.find_first_of("\t\n\r") == std::string_view::npos) return std::string(kept);
     std::string out;
-    for (size_t i = begin; i < end; ++i)
-        if (text[i] != '\t' && text[i] != '\n' && text[i] != '\r') out += text[i];
+    for (const char c : kept)
+        if (c != '\t' && c != '\n' && c != '\r') out += c;
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/TextUtils.h"
@@ -210,16 +211,20 @@ const std::string* Attribute(const TAttributes& attributes, const char* name) {
     return nullptr;
 }
 
-std::string DecodeFile(const std::string& bytes) {
-    if (StartsWith(bytes, "\xEF\xBB\xBF")) return bytes.substr(3);
+std::string DecodeFile(std::string bytes) {
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        bytes.erase(0, 3);
+        return bytes;
+    }
     if (StartsWith(bytes, "\xFF\xFE"))
         return CharsetToUtf8(std::string_view(bytes).substr(2), "UTF-16LE");
     if (StartsWith(bytes, "\xFE\xFF"))
         return CharsetToUtf8(std::string_view(bytes).substr(2), "UTF-16BE");
     const std::string charset = DeclaredMetaCharset(bytes);
-    if (charset.empty()) return DecodeLegacyText(bytes);
     // What browsers export: UTF-8 that needs no converting, only checking.
-    if ((charset == "utf-8" || charset == "utf8") && IsValidUtf8(bytes)) return bytes;
+    if ((charset.empty() || charset == "utf-8" || charset == "utf8") && IsValidUtf8(bytes))
+        return bytes;
+    if (charset.empty()) return Gb18030ToUtf8(bytes);
     std::string text = CharsetToUtf8(bytes, charset);
     // A charset the converter does not know passes the bytes through: read them as if none
     // were declared.
@@ -265,9 +270,9 @@ std::string DeclaredMetaCharset(const std::string& bytes) {
     return charset;
 }
 
-void ScanBookmarkHtml(const std::string& bytes,
+void ScanBookmarkHtml(std::string bytes,
                       const std::function<void(const TBookmarkItem& item)>& onItem) {
-    const std::string text = DecodeFile(bytes);
+    const std::string text = DecodeFile(std::move(bytes));
     // An item's text follows its tag: it is handed on once the next item begins, or at the end.
     TBookmarkItem pending;
     bool havePending = false;

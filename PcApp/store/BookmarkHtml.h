@@ -21,8 +21,9 @@ struct TBookmarkItem {
 // charset a META element declares (gb2312 and gbk through GB18030; a UTF-16 or UTF-32
 // declaration is read as UTF-8, as HTML does), else as UTF-8, else as GB18030.
 // The scan is flat and linear: nesting depth, unclosed elements and binary garbage cost
-// nothing beyond one pass over the text and a stack of list positions.
-void ScanBookmarkHtml(const std::string& bytes,
+// nothing beyond one pass over the text and a stack of list positions. The bytes are taken:
+// UTF-8, what browsers export, is read where it lies, so the file is held once, not twice.
+void ScanBookmarkHtml(std::string bytes,
                       const std::function<void(const TBookmarkItem& item)>& onItem);
 
 // The charset parameter of a Content-Type value (a header, a META's content), lower case, or "".

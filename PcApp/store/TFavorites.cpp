@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <unordered_set>
+#include <utility>
 
 #include "common/AddressRule.h"
 #include "common/FileUtils.h"
@@ -341,7 +342,7 @@ TFavImportResult TFavorites::ImportFromFile(const std::string& path) {
         std::unordered_map<int, TPlace> places;
         int position = -1;
         bool toolbarSeen = false;
-        ScanBookmarkHtml(bytes, [&](const TBookmarkItem& item) {
+        ScanBookmarkHtml(std::move(bytes), [&](const TBookmarkItem& item) {
             ++position;
             const TPlace* parent = item.parent < 0 ? nullptr : &places[item.parent];
             const std::string place = parent ? parent->folder : std::string(kTopLevel);

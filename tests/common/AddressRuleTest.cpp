@@ -49,6 +49,12 @@ TEST(AddressRule, WebAddressesPassCleaned) {
         {"HTTPS://A.example/", kService, "HTTPS://A.example/"},
         {"ftp://files.example/f.zip", kFavorite, "ftp://files.example/f.zip"},
         {"http://a.exa\nmple/", kFavorite, "http://a.example/"},
+        // What ends an address: a visible character stays, blanks and controls go.
+        {"http://a.example/网页", kFavorite, "http://a.example/网页"},
+        {"http://a.example/x\x7F", kFavorite, "http://a.example/x"},
+        {"http://a.example/x\xC2\x85", kFavorite, "http://a.example/x"},
+        {"http://a.example/x\xE2\x80\x8B\t", kFavorite, "http://a.example/x"},
+        {"http://a.example/x\xE2\x80", kFavorite, "http://a.example/x\xE2\x80"},
         // No scheme: a web address, unless a user's own hands may mean a local path.
         {"www.example.com", kFavorite, "http://www.example.com"},
         {"/etc/passwd", kFavorite, "http:///etc/passwd"},
