@@ -46,8 +46,6 @@ display=:$((100 + RANDOM % 400))
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 sleep 1
 export DISPLAY=$display
-if $have_falkon; then openbox >/dev/null 2>&1 & fi
-sleep 1
 
 now_ms() { date +%s%3N; }
 page() { echo "http://127.0.0.${3:-$2}:$port/$1$2.html"; }  # $1: p or r, $2: the page, $3: its site
@@ -95,7 +93,16 @@ report_memory() {  # $1: what is measured, $2: the process
   read -r rss pss < <(memory "$2")
   echo "memory $1: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB ($(tree_pids "$2" | wc -w) processes)"
 }
-stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+stop() {  # ends a browser and every process it started, and waits until they are all gone
+  local pids p limit=$(( $(now_ms) + 10000 ))
+  pids=$(tree_pids "$1")
+  kill $pids 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  for p in $pids; do
+    while kill -0 "$p" 2>/dev/null && [ "$(now_ms)" -lt "$limit" ]; do sleep 0.05; done
+    kill -9 "$p" 2>/dev/null || true
+  done
+}
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf " (%.2f × Falkon)", a / b }'; }
 
@@ -130,8 +137,10 @@ if $have_falkon; then
   falkon_run "$work/falkon-warm" "$(page p 1)"; wait_title "测速页面1 - Falkon" "$start" >/dev/null; stop "$pid"
 fi
 ours_times=(); falkon_times=(); ours_pss=(); falkon_pss=()
+settle() { sync; sleep 0.5; }  # what the last run wrote on its way out is not this run's cost
 for run in $(seq 1 "$runs"); do
   profile_conf "$work/first$run"
+  settle
   ours "$work/first$run" "$(page p 1)"
   ours_times+=("$(wait_title "测速页面1 - Quillmere 1.0" "$start")")
   if [ "$run" -eq 1 ]; then
@@ -141,6 +150,7 @@ for run in $(seq 1 "$runs"); do
   fi
   stop "$pid"
   if $have_falkon; then
+    settle
     falkon_run "$work/falkon-first$run" "$(page p 1)"
     falkon_times+=("$(wait_title "测速页面1 - Falkon" "$start")")
     if [ "$run" -eq 1 ]; then
@@ -170,7 +180,12 @@ sleep 3
 read -r _ ours_ten < <(memory "$pid")
 report_memory "ten tabs of ten sites" "$pid"
 stop "$pid"
+# Tabs are typed into Falkon, which needs a window manager to give its window the keys; none
+# runs while starts are timed (one made some starts of either browser seconds slower, at random).
 if $have_falkon; then
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
   falkon_run "$work/falkon-sites" "${urls[0]}"
   wait_title "测速页面1 - Falkon" "$start" >/dev/null
   falkon_more_tabs "${urls[@]:1}"
@@ -202,18 +217,21 @@ if $have_falkon; then  # Falkon's session: ten tabs typed in, the last one shown
   wait_loaded 10 " - Falkon" 0 >/dev/null
   xdotool key ctrl+q; wait "$pid" 2>/dev/null || true
   printf '\n[Web-URL-Settings]\nafterLaunch=3\n' >> "$work/falkon-session/config/falkon/profiles/default/settings.ini"
+  kill "$wm"; wait "$wm" 2>/dev/null || true
 fi
 declare -A restore
 for run in $(seq 1 "$runs"); do
   n=0
   for service in shipped "http://127.0.0.1:$silent_port/" "http://127.0.0.1:$service_port/"; do
     p="$work/session-$run-$((++n))"; session_profile "$p" "$service"
+    settle
     ours "$p" --restore-session
     restore[$service]+=" $(wait_loaded 1 " - Quillmere 1.0" "$start")"
     stop "$pid"
   done
   if $have_falkon; then
     cp -a "$work/falkon-session" "$work/falkon-session$run"
+    settle
     falkon_run "$work/falkon-session$run"
     restore[falkon]+=" $(wait_loaded 10 " - Falkon" "$start")"
     stop "$pid"
