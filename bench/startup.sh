@@ -120,13 +120,11 @@ falkon_run() {  # $1: the home of a Falkon profile, then Falkon's arguments; set
   pid=$!
 }
 falkon_more_tabs() {  # types the addresses given into new tabs of the Falkon window in front
-  local url title
+  local url
   xdotool search --name ' - Falkon$' windowactivate --sync >/dev/null 2>&1 || true
   for url in "$@"; do
     xdotool key ctrl+t; sleep 0.3
-    xdotool type --delay 15 "$url"; sleep 0.3; xdotool key Return
-    title=$(basename "$url" .html)
-    wait_title "测速页面${title#p} - Falkon" "$(now_ms)" >/dev/null
+    xdotool type --delay 15 "$url"; sleep 0.3; xdotool key Return; sleep 0.5
   done
 }
 
@@ -136,7 +134,7 @@ wait_title "测速页面1 - Quillmere 1.0" "$start" >/dev/null; stop "$pid"
 if $have_falkon; then
   falkon_run "$work/falkon-warm" "$(page p 1)"; wait_title "测速页面1 - Falkon" "$start" >/dev/null; stop "$pid"
 fi
-ours_times=(); falkon_times=(); ours_pss=(); falkon_pss=()
+ours_times=(); falkon_times=(); ours_pss=0; falkon_pss=0
 settle() { sync; sleep 0.5; }  # what the last run wrote on its way out is not this run's cost
 for run in $(seq 1 "$runs"); do
   profile_conf "$work/first$run"
@@ -145,7 +143,7 @@ for run in $(seq 1 "$runs"); do
   ours_times+=("$(wait_title "测速页面1 - Quillmere 1.0" "$start")")
   if [ "$run" -eq 1 ]; then
     sleep 3
-    read -r _ pss < <(memory "$pid"); ours_pss+=("$pss")
+    read -r _ ours_pss < <(memory "$pid")
     python3 bench/smaps_groups.py "$pid" "the browser's own process, one tab"
   fi
   stop "$pid"
@@ -155,7 +153,7 @@ for run in $(seq 1 "$runs"); do
     falkon_times+=("$(wait_title "测速页面1 - Falkon" "$start")")
     if [ "$run" -eq 1 ]; then
       sleep 3
-      read -r _ pss < <(memory "$pid"); falkon_pss+=("$pss")
+      read -r _ falkon_pss < <(memory "$pid")
       python3 bench/smaps_groups.py "$pid" "Falkon's own process, one tab"
     fi
     stop "$pid"
@@ -166,9 +164,9 @@ m=$(median "${ours_times[@]}")
 if $have_falkon; then
   f=$(median "${falkon_times[@]}")
   echo "first page title, one tab: ${m} ms, Falkon ${f} ms$(ratio "$m" "$f")"
-  echo "PSS one tab: $((ours_pss[0] / 1024)) MiB, Falkon $((falkon_pss[0] / 1024)) MiB$(ratio "${ours_pss[0]}" "${falkon_pss[0]}")"
+  echo "PSS one tab: $((ours_pss / 1024)) MiB, Falkon $((falkon_pss / 1024)) MiB$(ratio "$ours_pss" "$falkon_pss")"
 else
-  echo "first page title, one tab: ${m} ms; PSS one tab: $((ours_pss[0] / 1024)) MiB (Falkon is not installed)"
+  echo "first page title, one tab: ${m} ms; PSS one tab: $((ours_pss / 1024)) MiB (Falkon is not installed)"
 fi
 
 # --- Ten tabs of ten sites ---
@@ -189,6 +187,7 @@ if $have_falkon; then
   falkon_run "$work/falkon-sites" "${urls[0]}"
   wait_title "测速页面1 - Falkon" "$start" >/dev/null
   falkon_more_tabs "${urls[@]:1}"
+  wait_title "测速页面10 - Falkon" "$(now_ms)" >/dev/null
   sleep 3
   read -r _ falkon_ten < <(memory "$pid")
   report_memory "Falkon, ten tabs of ten sites" "$pid"
@@ -206,14 +205,10 @@ session_profile() {  # $1: the profile, $2: the service's address (shipped when 
   done
 }
 if $have_falkon; then  # Falkon's session: ten tabs typed in, the last one shown, then quit
-  falkon_run "$work/falkon-session" "$(page p 1)"
-  wait_title "测速页面1 - Falkon" "$start" >/dev/null
   rurls=(); for i in $(seq 1 10); do rurls+=("$(page r "$i" 1)"); done
-  xdotool search --name ' - Falkon$' windowactivate --sync >/dev/null 2>&1 || true
-  xdotool key ctrl+l; xdotool type --delay 15 "${rurls[0]}"; sleep 0.3; xdotool key Return
-  for url in "${rurls[@]:1}"; do
-    xdotool key ctrl+t; sleep 0.3; xdotool type --delay 15 "$url"; sleep 0.3; xdotool key Return; sleep 0.5
-  done
+  falkon_run "$work/falkon-session" "${rurls[0]}"
+  wait_loaded 1 " - Falkon" 0 >/dev/null
+  falkon_more_tabs "${rurls[@]:1}"
   wait_loaded 10 " - Falkon" 0 >/dev/null
   xdotool key ctrl+q; wait "$pid" 2>/dev/null || true
   printf '\n[Web-URL-Settings]\nafterLaunch=3\n' >> "$work/falkon-session/config/falkon/profiles/default/settings.ini"

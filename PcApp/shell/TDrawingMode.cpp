@@ -1,5 +1,6 @@
 #include "shell/TDrawingMode.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <filesystem>
 
@@ -14,15 +15,11 @@ bool TDrawingMode::HasGraphicsDevice(const std::string& devicesDir) {
     return false;
 }
 
-bool TDrawingMode::Prepare(bool graphicsDevice, QByteArray& chromiumFlags) {
+bool TDrawingMode::Prepare(bool graphicsDevice) {
     if (graphicsDevice || qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION") ||
         qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
         return true;
     qputenv("QT_XCB_GL_INTEGRATION", "none");
     qputenv("QT_QUICK_BACKEND", "software");
-    if (!chromiumFlags.contains("--disable-gpu")) {
-        if (!chromiumFlags.isEmpty()) chromiumFlags += ' ';
-        chromiumFlags += "--disable-gpu";
-    }
     return false;
 }

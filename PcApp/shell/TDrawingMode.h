@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <string>
 
 // How the browser draws. Without a graphics device the display's OpenGL is an emulation on the
@@ -13,9 +12,10 @@ public:
     // proprietary NVIDIA driver's control node) under that devices folder.
     static bool HasGraphicsDevice(const std::string& devicesDir = "/dev/");
 
-    // Sets this process's environment up before the application object exists and adds the
-    // Chromium engine's switches to the flags; whether the browser draws with OpenGL. A user who
-    // chose a drawing path in the environment (QT_XCB_GL_INTEGRATION, QT_QUICK_BACKEND) keeps
-    // it.
-    static bool Prepare(bool graphicsDevice, QByteArray& chromiumFlags);
+    // Sets this process's environment up before the application object exists; whether the
+    // browser draws with OpenGL (without it, the Chromium engine needs kSoftwareSwitch too). A
+    // user who chose a drawing path in the environment (QT_XCB_GL_INTEGRATION,
+    // QT_QUICK_BACKEND) keeps it.
+    static bool Prepare(bool graphicsDevice);
+    static constexpr const char* kSoftwareSwitch = "--disable-gpu";
 };

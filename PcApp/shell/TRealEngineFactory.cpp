@@ -11,6 +11,7 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <vector>
 
 #include "common/FileUtils.h"
 #include "common/Log.h"
@@ -48,15 +49,19 @@ void TRealEngineFactory::PrepareProcess(bool remoteDebugging) {
     // tabs with it. Sharing alone (the first switch) is not enough: without the second, the
     // engine counts every site that does not ask for isolation as one and runs them all in a
     // single process.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const char* model : {"--process-per-site", "--site-per-process"}) {
-        if (flags.contains(model)) continue;
-        if (!flags.isEmpty()) flags += ' ';
-        flags += model;
-    }
-    // The Chromium engine's views share their OpenGL resources with the window's.
-    if (TDrawingMode::Prepare(TDrawingMode::HasGraphicsDevice(), flags))
+    std::vector<const char*> switches = {"--process-per-site", "--site-per-process"};
+    if (TDrawingMode::Prepare(TDrawingMode::HasGraphicsDevice())) {
+        // The Chromium engine's views share their OpenGL resources with the window's.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    } else {
+        switches.push_back(TDrawingMode::kSoftwareSwitch);
+    }
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const char* chosen : switches) {
+        if (flags.contains(chosen)) continue;
+        if (!flags.isEmpty()) flags += ' ';
+        flags += chosen;
+    }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 

@@ -1,6 +1,7 @@
 // The drawing path chosen by the devices the machine has.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <filesystem>
 #include <fstream>
@@ -37,27 +38,18 @@ TEST(DrawingModeTest, WithoutADeviceEveryPartDrawsInSoftwareUnlessTheUserChose) 
     qunsetenv("QT_XCB_GL_INTEGRATION");
     qunsetenv("QT_QUICK_BACKEND");
 
-    QByteArray flags = "--process-per-site";
-    EXPECT_TRUE(TDrawingMode::Prepare(true, flags));
-    EXPECT_EQ(flags, "--process-per-site");
+    EXPECT_TRUE(TDrawingMode::Prepare(true));
     EXPECT_FALSE(qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QUICK_BACKEND"));
 
-    EXPECT_FALSE(TDrawingMode::Prepare(false, flags));
-    EXPECT_EQ(flags, "--process-per-site --disable-gpu");
+    EXPECT_FALSE(TDrawingMode::Prepare(false));
     EXPECT_EQ(qgetenv("QT_XCB_GL_INTEGRATION"), "none");
     EXPECT_EQ(qgetenv("QT_QUICK_BACKEND"), "software");
-    // Asked twice (a second window's start), the switch is not doubled.
-    qunsetenv("QT_XCB_GL_INTEGRATION");
-    qunsetenv("QT_QUICK_BACKEND");
-    EXPECT_FALSE(TDrawingMode::Prepare(false, flags));
-    EXPECT_EQ(flags, "--process-per-site --disable-gpu");
 
     // A user who chose OpenGL through the environment keeps it.
     qunsetenv("QT_QUICK_BACKEND");
     qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
-    QByteArray chosen;
-    EXPECT_TRUE(TDrawingMode::Prepare(false, chosen));
-    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_TRUE(TDrawingMode::Prepare(false));
     EXPECT_EQ(qgetenv("QT_XCB_GL_INTEGRATION"), "xcb_egl");
     EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QUICK_BACKEND"));
 

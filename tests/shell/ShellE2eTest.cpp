@@ -169,6 +169,9 @@ TEST_F(ShellE2eTest, WithoutAGraphicsDeviceThePageDrawsWithoutOpenGl) {
     const QByteArray mapped = maps.readAll();
     for (const char* library : {"libGLX_mesa", "swrast_dri", "libLLVM"})
         EXPECT_FALSE(mapped.contains(library)) << library;
+    // The engine's own processes draw in software too, and are told so once.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    EXPECT_EQ(flags.count(TDrawingMode::kSoftwareSwitch), 1) << flags.toStdString();
 }
 
 TEST_F(ShellE2eTest, ScreenshotOfThreeTabs) {
