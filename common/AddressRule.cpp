@@ -66,6 +66,7 @@ bool AllowsFiles(TAddressSource source) {
 }  // namespace
 
 std::string OpenableAddress(std::string_view text, TAddressSource source) {
+    if (text.size() > kMaxAddressBytes) return {};
     const std::string address = TrimmedAddress(text);
     if (address.empty()) return {};
     const size_t colon = address.find(':');

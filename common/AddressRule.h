@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,7 +8,16 @@
 // or handed over on the command line (and tabs the user had open) may be a local file; stored
 // favorites and history, bookmark files, the vendor's service and pages themselves (the address
 // of a window a page was refused) name web pages only.
-enum class TAddressSource { Typed, Dropped, CommandLine, Session, Favorite, History, Service, Page };
+enum class TAddressSource {
+    Typed,
+    Dropped,
+    CommandLine,
+    Session,
+    Favorite,
+    History,
+    Service,
+    Page
+};
 
 // The address with the Unicode spaces and controls around it trimmed and the tabs and line
 // breaks inside it dropped, as the engines read it.
@@ -19,4 +29,8 @@ std::string TrimmedAddress(std::string_view text);
 // "about:blank" pass; what the user typed may also be "view-source:" of such an address. Returns
 // the address to hand to an engine ("http://" put before one that has no scheme where a path must
 // not become a file), or "" when it must not be opened (javascript:, data:, anything else).
+// An address longer than kMaxAddressBytes is refused whatever it says: no engine would load it.
 std::string OpenableAddress(std::string_view text, TAddressSource source);
+
+// The longest address the engines load (Chromium's own cap).
+constexpr size_t kMaxAddressBytes = 2 * 1024 * 1024;

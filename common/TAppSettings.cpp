@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "common/Log.h"
 #include "common/TextUtils.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // deployment's file names the real ones; credentials and keys live in the file only.
 const std::map<std::string, std::string>& Defaults() {
     static const std::map<std::string, std::string> defaults = {
-        {"ServiceBaseUrl", "http://service.quillmere.invalid/"},
+        {"ServiceBaseUrl", "https://service.quillmere.invalid/"},
         {"ServiceUserType", "T"},
         {"NavigationHomeUrl", "http://nav.quillmere.invalid/"},
         {"DefaultNewsUrl", "http://news.quillmere.invalid/"},
@@ -40,6 +41,14 @@ void TAppSettings::LoadFor(const std::string& programDir, const std::string& use
 bool TAppSettings::LoadFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) return false;
+    // A deployment's settings are a few lines; a file far beyond that is not one, and reading
+    // it whole would hold the start-up.
+    in.seekg(0, std::ios::end);
+    if (in.tellg() > kMaxFileBytes) {
+        WriteLog("settings: " + path + " is larger than 1 MiB and was not read");
+        return false;
+    }
+    in.seekg(0);
     for (std::string line; std::getline(in, line);) {
         const std::string trimmed = Trim(line);
         if (trimmed.empty() || trimmed[0] == '#') continue;

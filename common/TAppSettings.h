@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ios>
 #include <map>
 #include <string>
 
@@ -10,6 +11,7 @@
 class TAppSettings {
 public:
     static constexpr const char* kFileName = "skerrow1.conf";
+    static constexpr std::streamoff kMaxFileBytes = 1024 * 1024;
 
     TAppSettings();
 

@@ -7,6 +7,7 @@ namespace {
 constexpr auto kTyped = TAddressSource::Typed;
 constexpr auto kFavorite = TAddressSource::Favorite;
 constexpr auto kService = TAddressSource::Service;
+constexpr auto kSession = TAddressSource::Session;
 
 }  // namespace
 
@@ -69,6 +70,13 @@ TEST(AddressRule, WebAddressesPassCleaned) {
         {"view-source:http://a.example/", kTyped, "view-source:http://a.example/"},
     };
     for (const auto& c : cases) EXPECT_EQ(OpenableAddress(c.text, c.source), c.opened) << c.text;
+}
+
+TEST(AddressRule, AnAddressLongerThanAnyEngineLoadsIsRefused) {
+    const std::string start = "http://a.example/?q=";
+    const std::string longest = start + std::string(kMaxAddressBytes - start.size(), 'x');
+    EXPECT_EQ(OpenableAddress(longest, kSession), longest);
+    EXPECT_EQ(OpenableAddress(longest + "x", kSession), "");
 }
 
 TEST(AddressRule, LocalFilesOnlyFromTheUsersOwnHands) {

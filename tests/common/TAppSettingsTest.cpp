@@ -14,7 +14,7 @@ TEST(TAppSettings, ProfileFileOverridesProgramFileOverridesDefaults) {
                       "# comment\nServiceBaseUrl = http://program/\nA=1\nB = 2\nbroken line\n");
     profile.WriteFile("skerrow1.conf", "B=profile value with = sign\n");
     TAppSettings settings;
-    EXPECT_EQ(settings.Value("ServiceBaseUrl"), "http://service.quillmere.invalid/");
+    EXPECT_EQ(settings.Value("ServiceBaseUrl"), "https://service.quillmere.invalid/");
     settings.LoadFor(program.Path(), profile.Path());
     EXPECT_EQ(settings.Value("ServiceBaseUrl"), "http://program/");
     EXPECT_EQ(settings.Value("A"), "1");
@@ -22,6 +22,17 @@ TEST(TAppSettings, ProfileFileOverridesProgramFileOverridesDefaults) {
     EXPECT_EQ(settings.Value("Unknown"), "");
     EXPECT_EQ(settings.Value("ServiceClientSecret"), "");  // secrets come from the file only
     EXPECT_FALSE(settings.LoadFile(program.File("absent.conf")));
+}
+
+TEST(TAppSettings, AFileFarBeyondAnySettingsIsNotRead) {
+    TTempDir dir;
+    dir.WriteFile("big.conf", "A = 1\n# " + std::string(TAppSettings::kMaxFileBytes, 'x') + "\n");
+    dir.WriteFile("fits.conf", "A = 2\n# " + std::string(TAppSettings::kMaxFileBytes - 10, 'x'));
+    TAppSettings settings;
+    EXPECT_FALSE(settings.LoadFile(dir.File("big.conf")));
+    EXPECT_EQ(settings.Value("A"), "");
+    EXPECT_TRUE(settings.LoadFile(dir.File("fits.conf")));
+    EXPECT_EQ(settings.Value("A"), "2");
 }
 
 TEST(TProfile, OptionAndEnvironmentPointTheProfileElsewhere) {
