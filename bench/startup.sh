@@ -51,7 +51,7 @@ now_ms() { date +%s%3N; }
 page() { echo "http://127.0.0.${3:-$2}:$port/$1$2.html"; }  # $1: p or r, $2: the page, $3: its site
 profile_conf() {  # a fresh profile; $2: the service's address (default: one refused at once)
   mkdir -p "$1"
-  printf 'ServiceBaseUrl = %s\nServiceRetryPauseMs = 50\n' "${2:-http://127.0.0.1:1/}" > "$1/skerrow1.conf"
+  printf 'ServiceBaseUrl = %s\nServiceAllowPlainHttp = 1\nServiceRetryPauseMs = 50\n' "${2:-http://127.0.0.1:1/}" > "$1/skerrow1.conf"
 }
 wait_title() {  # $1: a window's whole title, $2: the start; prints the milliseconds it took
   local limit=$(( $(now_ms) + 60000 ))

@@ -133,6 +133,8 @@ THttpResponse THttpClient::Perform(const THttpRequest& request, const DataCallba
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    if (request.totalTimeoutMs > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
     if (!request.userAgent.empty())
         curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
     if (request.bufferSize > 0) curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, request.bufferSize);
@@ -180,6 +182,9 @@ THttpResponse THttpClient::Perform(const THttpRequest& request, const DataCallba
     } else if (aborted_ || t.stoppedByCallback) {
         t.response.aborted = true;
         t.response.error = aborted_ ? "aborted" : "stopped";
+    } else if (rc == CURLE_OPERATION_TIMEDOUT && request.totalTimeoutMs > 0) {
+        t.response.error =
+            "no complete answer within " + std::to_string(request.totalTimeoutMs / 1000) + " s";
     } else if (t.bodyTooLarge) {
         t.response.error = "response body too large";
     } else {

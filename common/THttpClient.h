@@ -22,6 +22,9 @@ struct THttpRequest {
     long connectTimeoutMs = 30000;
     // The transfer fails when no byte arrives for this long.
     long readTimeoutMs = 60000;
+    // The whole exchange fails after this long, however steadily bytes trickle in; 0: none
+    // (downloads run for hours).
+    long totalTimeoutMs = 0;
     // A certificate file to trust instead of the system store (tests, private deployments).
     std::string caFile;
     // The transfer buffer; large bodies stream faster with a larger one.

@@ -1,5 +1,7 @@
 #include "service/TBaseApi.h"
 
+#include "common/BoundedJson.h"
+#include "common/TAppSettings.h"
 #include "common/THttpClient.h"
 #include "common/TextUtils.h"
 #include "common/UrlUtils.h"
@@ -15,7 +17,7 @@ std::string MemberText(const nlohmann::json& object, const char* name) {
 }
 
 nlohmann::json ParseObject(const std::string& body, const std::string& failure) {
-    nlohmann::json value = nlohmann::json::parse(body, nullptr, false);
+    nlohmann::json value = ParseBoundedJson(body);
     if (value.is_discarded() || !value.is_object()) throw ServiceError(failure);
     return value;
 }
@@ -31,6 +33,16 @@ std::string TBaseApi::FormBody(const TParamList& params) {
     return body;
 }
 
+void TBaseApi::Configure(const TAppSettings& settings) {
+    BaseUrl = settings.Value("ServiceBaseUrl");
+    CaFile = settings.Value("ServiceCaFile");
+    AllowPlainHttp = settings.Value("ServiceAllowPlainHttp") == "1";
+}
+
+bool TBaseApi::AddressAllowed() const {
+    return AllowPlainHttp || StartsWithNoCase(BaseUrl, "https://");
+}
+
 void TBaseApi::Abort() {
     std::lock_guard<std::mutex> guard(lock_);
     aborted_ = true;
@@ -39,6 +51,9 @@ void TBaseApi::Abort() {
 
 std::string TBaseApi::Post(const std::string& module, const std::string& action,
                            const TParamList& params) {
+    if (!AddressAllowed()) {
+        throw ServiceError("Data request failed\r\nthe service address is not https");
+    }
     THttpClient client;
     THttpRequest request;
     request.url = BaseUrl + "api/index.php?s=/" + module + "/" + action;
@@ -46,6 +61,7 @@ std::string TBaseApi::Post(const std::string& module, const std::string& action,
     request.body = FormBody(params);
     request.connectTimeoutMs = ConnectTimeoutMs;
     request.readTimeoutMs = ReadTimeoutMs;
+    request.totalTimeoutMs = TotalTimeoutMs;
     request.caFile = CaFile;
     request.maxBodyBytes = 8 * 1024 * 1024;
     {

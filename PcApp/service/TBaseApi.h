@@ -18,7 +18,17 @@ public:
     std::shared_ptr<TToken> Token;  // shared, never owned alone by a client
     long ConnectTimeoutMs = 5000;
     long ReadTimeoutMs = 15000;
+    // A service that trickles its answer would hold the start-up's extras for ever.
+    long TotalTimeoutMs = 30000;
     std::string CaFile;  // a certificate to trust instead of the system store (tests)
+    // Anyone on the path of a plain-http address could answer for the service, so such an
+    // address is used only when the deployment says so (ServiceAllowPlainHttp = 1).
+    bool AllowPlainHttp = false;
+
+    // BaseUrl, CaFile and AllowPlainHttp from the deployment settings.
+    void Configure(const class TAppSettings& settings);
+    // False when BaseUrl is refused (plain http without the setting): no request is sent.
+    bool AddressAllowed() const;
 
     // Logs in and fills Token (created on first use, refilled after).
     std::shared_ptr<TToken> RequestToken(const std::string& clientId,

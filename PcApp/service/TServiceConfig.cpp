@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/BoundedJson.h"
 #include "common/TAppSettings.h"
 
 namespace {
@@ -16,10 +17,10 @@ std::string TextMember(const nlohmann::json& object, const char* name) {
 
 TServiceConfig TServiceConfig::Parse(const std::string& text) {
     TServiceConfig config;
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json root = ParseBoundedJson(text);
     if (root.is_discarded() || !root.is_object()) return config;
     // "2" is a text that itself holds a JSON object.
-    const nlohmann::json ad = nlohmann::json::parse(TextMember(root, "2"), nullptr, false);
+    const nlohmann::json ad = ParseBoundedJson(TextMember(root, "2"));
     if (!ad.is_discarded() && ad.is_object()) {
         config.hasAd = true;
         config.adName = TextMember(ad, "name");
@@ -31,7 +32,7 @@ TServiceConfig TServiceConfig::Parse(const std::string& text) {
 }
 
 std::string TServiceConfig::Member(const std::string& text, const char* name) {
-    return TextMember(nlohmann::json::parse(text, nullptr, false), name);
+    return TextMember(ParseBoundedJson(text), name);
 }
 
 std::string TServiceConfig::DefaultText(const TAppSettings& settings) {

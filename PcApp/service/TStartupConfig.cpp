@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/Log.h"
 #include "common/Messages.h"
 #include "common/TMessageTarget.h"
 #include "service/TBaseApi.h"
@@ -34,11 +35,6 @@ struct TStartupConfig::TState {
 };
 
 namespace {
-
-void Configure(TBaseApi& api, const TAppSettings& settings) {
-    api.BaseUrl = settings.Value("ServiceBaseUrl");
-    api.CaFile = settings.Value("ServiceCaFile");
-}
 
 nlohmann::json ArrayMember(const nlohmann::json& object, const char* name) {
     if (object.is_object()) {
@@ -73,30 +69,63 @@ void TStartupConfig::Close() {
 
 namespace {
 
+enum class TTry { Done, Failed, Closing };
+
+// What a failure says in the log: its first line, short, without the reply's control bytes.
+std::string Summary(const std::string& failure) {
+    std::string text = failure.substr(0, 160);
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    return text;
+}
+
+// Up to three tries of one request, paused between. A request that keeps failing is logged
+// once, whatever its tries said.
+template <typename TRequest>
+TTry Retry(TStartupConfig::TState& state, TBaseApi& api, int pauseMs, const char* what,
+           const TRequest& request) {
+    std::string failure;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (state.Closing()) return TTry::Closing;
+        if (attempt > 0 && !state.Pause(pauseMs)) return TTry::Closing;
+        state.Use(&api);
+        bool done = false;
+        try {
+            done = request();
+            if (!done) failure = "an empty answer";
+        } catch (const ServiceError& error) {
+            failure = error.what();
+        }
+        state.Use(nullptr);
+        if (done) return TTry::Done;
+    }
+    WriteLog(std::string("service: ") + what + " failed, going on without it: " + Summary(failure));
+    return TTry::Failed;
+}
+
 TStartupResult RunService(TStartupConfig::TState& state, int retryPauseMs) {
     const TAppSettings& settings = state.settings;
     TStartupResult result;
 
     TBaseApi login;
-    Configure(login, settings);
-    bool loggedIn = false;
-    for (int attempt = 0; attempt < 3 && !loggedIn; ++attempt) {
-        if (state.Closing()) return result;
-        state.Use(&login);
-        try {
-            auto token = login.RequestToken(
+    login.Configure(settings);
+    TTry loggedIn = TTry::Failed;
+    if (login.AddressAllowed()) {
+        loggedIn = Retry(state, login, retryPauseMs, "the login", [&] {
+            result.token = login.RequestToken(
                 settings.Value("ServiceClientId"), settings.Value("ServiceClientSecret"),
                 settings.Value("ServiceUserName"), settings.Value("ServicePassword"),
                 settings.Value("ServiceUserType"));
-            result.token = token;
-            loggedIn = token && !token->AccessToken.empty();
-        } catch (const ServiceError&) {
-        }
-        state.Use(nullptr);
-        if (!loggedIn && !state.Pause(retryPauseMs)) return result;
+            return result.token && !result.token->AccessToken.empty();
+        });
+    } else {
+        WriteLog(
+            "service: the address is not https and ServiceAllowPlainHttp is off; "
+            "going on without the service");
     }
-
-    if (!loggedIn) {
+    if (loggedIn == TTry::Closing) return TStartupResult{};
+    if (loggedIn == TTry::Failed) {
         result.outcome = TStartupResult::TOutcome::Offline;
         result.startPageUrl = settings.Value("NavigationHomeUrl");
         result.gamePageUrl = "about:blank";
@@ -105,34 +134,21 @@ TStartupResult RunService(TStartupConfig::TState& state, int retryPauseMs) {
     }
 
     TUserApi api;
-    Configure(api, settings);
+    api.Configure(settings);
     api.Token = result.token;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (state.Closing()) return TStartupResult{};
-        state.Use(&api);
-        try {
-            result.domainLists = api.Call("GeneralApi", "GetDomain", {});
-            result.haveDomainLists = true;
-        } catch (const ServiceError&) {
-        }
-        state.Use(nullptr);
-        if (result.haveDomainLists) break;
-        if (!state.Pause(retryPauseMs)) return TStartupResult{};
-    }
+    const TTry lists = Retry(state, api, retryPauseMs, "the site lists", [&] {
+        result.domainLists = api.Call("GeneralApi", "GetDomain", {});
+        return result.haveDomainLists = true;
+    });
+    if (lists == TTry::Closing) return TStartupResult{};
 
-    bool haveConfig = false;
     nlohmann::json config;
-    for (int attempt = 0; attempt < 3 && !haveConfig; ++attempt) {
-        state.Use(&api);
-        try {
-            config = api.Call("GeneralApi", "GetConfig", {});
-            haveConfig = true;
-        } catch (const ServiceError&) {
-        }
-        state.Use(nullptr);
-        if (!haveConfig && !state.Pause(retryPauseMs)) return TStartupResult{};
-    }
-    if (!haveConfig) {
+    const TTry configured = Retry(state, api, retryPauseMs, "the configuration", [&] {
+        config = api.Call("GeneralApi", "GetConfig", {});
+        return true;
+    });
+    if (configured == TTry::Closing) return TStartupResult{};
+    if (configured == TTry::Failed) {
         result.outcome = TStartupResult::TOutcome::OnlineWithoutConfig;
         return result;
     }

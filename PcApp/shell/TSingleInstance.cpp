@@ -11,6 +11,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "common/BoundedJson.h"
 #include "common/Log.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::string TSingleInstance::Encode(const TRequest& request) {
 }
 
 bool TSingleInstance::Decode(const std::string& line, TRequest& request) {
-    const nlohmann::json json = nlohmann::json::parse(line, nullptr, false);
+    const nlohmann::json json = ParseBoundedJson(line);
     if (!json.is_object() || !json.value("addresses", nlohmann::json()).is_array()) return false;
     request.newWindow = json.value("newWindow", false);
     request.addresses.clear();

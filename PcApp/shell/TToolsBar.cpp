@@ -137,10 +137,10 @@ QWidget* TToolsBar::CreatePanelPage(QWidget* parent, const std::string& url,
 
 void TToolsBar::OpenRegistration() {
     TFormDomainAdd form(&window_.Window());
-    form.Send = [baseUrl = services_.Context().settings.Value("ServiceBaseUrl"),
+    form.Send = [settings = services_.Context().settings,
                  token = ServiceToken](const TRegistrationForm& registration) {
         TUserApi api;
-        api.BaseUrl = baseUrl;
+        api.Configure(settings);
         api.Token = token;
         return TDomainRegistration::Submit(api, registration);
     };

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/BoundedJson.h"
 #include "common/TAppSettings.h"
 #include "common/THttpClient.h"
 #include "common/TextUtils.h"
@@ -19,7 +20,7 @@ std::string TTranslator::RequestUrl(const std::string& line) const {
 }
 
 std::string TTranslator::ParseReply(const std::string& body) {
-    const nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    const nlohmann::json reply = ParseBoundedJson(body);
     if (reply.is_discarded() || !reply.is_object()) return {};
     auto it = reply.find("translation");
     if (it == reply.end() || !it->is_array() || it->empty() || !(*it)[0].is_string()) return {};
@@ -37,6 +38,7 @@ void TTranslator::Run(const std::string& input,
         request.url = RequestUrl(line);
         request.connectTimeoutMs = ConnectTimeoutMs;
         request.readTimeoutMs = ReadTimeoutMs;
+        request.totalTimeoutMs = TotalTimeoutMs;
         request.maxBodyBytes = 1024 * 1024;
         {
             std::lock_guard<std::mutex> guard(lock_);

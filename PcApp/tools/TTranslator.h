@@ -27,6 +27,8 @@ public:
 
     long ConnectTimeoutMs = 10000;
     long ReadTimeoutMs = 20000;
+    // A trickling reply would keep the button disabled for ever.
+    long TotalTimeoutMs = 30000;
 
 private:
     std::string endpoint_;

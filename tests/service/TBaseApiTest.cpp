@@ -11,6 +11,7 @@ protected:
     void SetUp() override {
         service.Start();
         api.BaseUrl = service.BaseUrl();
+        api.AllowPlainHttp = true;
     }
     std::shared_ptr<TToken> Login() { return api.RequestToken("id", "secret", "user", "pw", "T"); }
     std::string CallError(const std::string& action) {

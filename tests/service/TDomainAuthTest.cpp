@@ -66,6 +66,7 @@ TEST(TDomainRegistration, ResultTruthAndSubmission) {
     service.Start();
     TUserApi api;
     api.BaseUrl = service.BaseUrl();
+    api.AllowPlainHttp = true;
     TRegistrationForm form{"商店", "shop.example.com", "张三", "138"};
     EXPECT_FALSE(TDomainRegistration::Submit(api, form));  // no login: nothing is sent
     EXPECT_TRUE(service.Requests().empty());

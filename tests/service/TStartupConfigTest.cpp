@@ -15,6 +15,7 @@ protected:
     void SetUp() override {
         service.Start();
         settings.Set("ServiceBaseUrl", service.BaseUrl());
+        settings.Set("ServiceAllowPlainHttp", "1");
         settings.Set("ServiceClientId", "cid");
         settings.Set("ServiceClientSecret", "csecret");
         settings.Set("ServiceUserName", "u");

@@ -46,6 +46,7 @@ protected:
         context.profile = TProfile::Resolve(SKR_PROGRAM_DIR, profileDir.Path() + "profile");
         context.settings.Set("ServiceBaseUrl", serviceUrl);
         context.settings.Set("ServiceRetryPauseMs", "10");
+        context.settings.Set("ServiceAllowPlainHttp", "1");
         context.settings.Set("NavigationHomeUrl", "http://nav.test/");
         context.engines = engines;
         return context;
