@@ -5,59 +5,14 @@
 #include <signal.h>
 
 #include <QFile>
-#include <QProcess>
-#include <fstream>
-#include <memory>
-#include <mutex>
 
-#include "E2eFixture.h"
+#include "ProgramFixture.h"
 #include "store/TDb.h"
-#include "support/TTempHome.h"
 
 namespace {
 
-class SingleInstanceE2eTest : public ::testing::Test {
+class SingleInstanceE2eTest : public ProgramFixture {
 protected:
-    void SetUp() override {
-        auto& r = server.Routes();
-        r.set_logger([this](const httplib::Request& req, const httplib::Response&) {
-            if (req.get_header_value("User-Agent") == "WyfGetIP") return;  // the icon fetcher
-            std::lock_guard<std::mutex> guard(lock);
-            served.push_back(req.path);
-        });
-        r.Get(R"(/(\w+))", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(Page(req.matches[1].str()), "text/html; charset=utf-8");
-        });
-        server.Start();
-        // A service that is not there, given up on at once.
-        std::filesystem::create_directories(profile);
-        std::ofstream(profile + "skerrow1.conf")
-            << "ServiceBaseUrl=http://127.0.0.1:1/\nServiceRetryPauseMs=10\n";
-    }
-    void TearDown() override {
-        for (auto& p : launched) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->kill();
-            p->waitForFinished(10000);
-        }
-    }
-    QProcess* Launch(const QStringList& arguments) {
-        launched.push_back(std::make_unique<QProcess>());
-        QProcess* program = launched.back().get();
-        program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program->start(QStringLiteral(SKR_PROGRAM_DIR "Skerrow1"),
-                       QStringList{QStringLiteral("--profile"), QString::fromStdString(profile)} +
-                           arguments);
-        EXPECT_TRUE(program->waitForStarted(10000));
-        return program;
-    }
-    bool Served(const std::string& path) {
-        return WaitUntil([&] { return ServedCount(path) > 0; }, 30000);
-    }
-    size_t ServedCount(const std::string& path) {
-        std::lock_guard<std::mutex> guard(lock);
-        return static_cast<size_t>(std::count(served.begin(), served.end(), path));
-    }
     std::vector<std::string> Session() {
         TDb db;
         db.Open(profile + "dat/data.dat");
@@ -72,14 +27,6 @@ protected:
         if (!file.open(QIODevice::ReadOnly)) return 0;
         return file.readLine().trimmed().toLongLong();
     }
-
-    TTempHome home;
-    TTempDir dir;
-    std::string profile = dir.Path() + "profile/";
-    std::mutex lock;
-    std::vector<std::string> served;
-    TTestHttpServer server;
-    std::vector<std::unique_ptr<QProcess>> launched;
 };
 
 }  // namespace
@@ -98,8 +45,8 @@ TEST_F(SingleInstanceE2eTest, ALaterLaunchHandsOverAndAKilledRunComesBack) {
     EXPECT_EQ(LockHolder(), first->processId());
 
     // "--new-window" asks the running browser for a window of its own.
-    QProcess* windowed = Launch({QStringLiteral("--new-window"),
-                                 QString::fromStdString(server.Url("/third"))});
+    QProcess* windowed =
+        Launch({QStringLiteral("--new-window"), QString::fromStdString(server.Url("/third"))});
     ASSERT_TRUE(windowed->waitForFinished(20000));
     EXPECT_EQ(windowed->exitCode(), 0);
     ASSERT_TRUE(Served("/third"));
@@ -107,7 +54,7 @@ TEST_F(SingleInstanceE2eTest, ALaterLaunchHandsOverAndAKilledRunComesBack) {
     // Killed on the spot a moment after its last change: every tab of both windows is in the
     // session.
     const std::vector<std::string> all = {server.Url("/first") + " 0", server.Url("/second") + " 0",
-                                           server.Url("/third") + " 1"};
+                                          server.Url("/third") + " 1"};
     ASSERT_TRUE(WaitUntil([&] { return Session() == all; }, 10000))
         << ::testing::PrintToString(Session());
     ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
