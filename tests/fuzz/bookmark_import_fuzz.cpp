@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TFavImportResult result = favorites.ImportFromFile(file);
     if (!result.ok) std::abort();
     favorites.Load();
+    // Folders are rows without an address; every other row must be a web address.
     for (const TFavInfo& favorite : favorites.FavList)
-        if (!TFavorites::IsWebAddress(favorite.FavUrl)) std::abort();
+        if (!favorite.IsFolder && !TFavorites::IsWebAddress(favorite.FavUrl)) std::abort();
     profile.db.Execute("DELETE FROM wb_fav");
     return 0;
 }

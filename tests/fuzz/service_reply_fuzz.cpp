@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/BoundedJson.h"
 #include "service/TBaseApi.h"
 #include "service/TDomainAuth.h"
 #include "service/TServiceConfig.h"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     TDomainAuth auth;
     auth.Load(result);
-    auth.Load(nlohmann::json::parse(body, nullptr, false));
+    auth.Load(ParseBoundedJson(body));
     auth.Check(body);
     TServiceConfig::Parse(body);
     TServiceConfig::Parse(result.is_string() ? result.get<std::string>() : result.dump());
