@@ -11,6 +11,7 @@
 #include "service/ServiceToken.h"
 #include "service/TDomainAuth.h"
 #include "service/TStartupConfig.h"
+#include "shell/TEngineView.h"
 #include "shell/TSessionKeeper.h"
 #include "shell/chrome/TBossKey.h"
 #include "shell/page/TDownloadEntry.h"
@@ -21,7 +22,6 @@
 #include "store/THistory.h"
 #include "store/TPageLog.h"
 #include "store/TPopupSites.h"
-#include "tools/ui/ProxyApply.h"
 
 TBrowserServices::TBrowserServices(TShellContext context) : context_(std::move(context)) {
     db_ = std::make_unique<TDb>();
@@ -74,7 +74,7 @@ void TBrowserServices::Begin(QWidget* firstWindow, TMessageTarget& target) {
 void TBrowserServices::StartPhase2() {
     if (Phase2Done()) return;
     // Before the first page asks for anything.
-    ApplyProxy(TProxySetting::Parse(config_->Proxy));
+    if (context_.engines) context_.engines->SetProxy(config_->Proxy);
     kernels_ = std::make_unique<TDomainKernel>(*db_);
     history_ = std::make_unique<THistory>(*db_);
     if (history_->NeedsSearchIndex()) {

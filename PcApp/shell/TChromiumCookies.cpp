@@ -2,7 +2,7 @@
 
 #include <QWebEngineCookieStore>
 
-#include "shell/CookieHeader.h"
+#include "engines/shared/CookieHeader.h"
 
 TChromiumCookies::TChromiumCookies(QWebEngineCookieStore* store) : QObject(store), store_(store) {
     connect(store, &QWebEngineCookieStore::cookieAdded, this,

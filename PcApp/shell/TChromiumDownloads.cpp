@@ -5,7 +5,7 @@
 #include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
 
-#include "shell/CookieHeader.h"
+#include "engines/shared/CookieHeader.h"
 #include "shell/TChromium.h"
 #include "shell/TChromiumPage.h"
 

@@ -33,7 +33,12 @@ void TChromiumOutput::Print(QPrinter& printer, std::function<void(bool ok)> done
     page_->print(&printer, [done = std::move(done)](bool ok) { done(ok); });
 }
 
-QImage TChromiumOutput::WholePage() {
+void TChromiumOutput::WholePage(std::function<void(const QImage& image)> done) {
     // The engine draws in its own process; only the visible part can be had.
-    return QImage();
+    done(QImage());
+}
+
+void TChromiumOutput::PreviewPages(const QPrinter&,
+                                   std::function<void(const std::vector<QImage>& pages)> done) {
+    done({});
 }

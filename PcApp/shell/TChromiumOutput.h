@@ -13,7 +13,9 @@ public:
 
     void Html(std::function<void(const std::string& html)> done) override;
     void Print(QPrinter& printer, std::function<void(bool ok)> done) override;
-    QImage WholePage() override;
+    void WholePage(std::function<void(const QImage& image)> done) override;
+    void PreviewPages(const QPrinter& printer,
+                      std::function<void(const std::vector<QImage>& pages)> done) override;
 
 private:
     QPointer<QWebEnginePage> page_;

@@ -166,9 +166,13 @@ public:
     virtual void Html(std::function<void(const std::string& html)> done) = 0;
     // Prints onto the printer (a PDF file included), which lives until done is called.
     virtual void Print(QPrinter& printer, std::function<void(bool ok)> done) = 0;
-    // The whole document as a picture, as tall as the page; a null image for an engine that
-    // can only give what is visible.
-    virtual QImage WholePage() = 0;
+    // The whole document as a picture, as tall as the page, now or later on the UI thread; a
+    // null image for an engine that can only give what is visible.
+    virtual void WholePage(std::function<void(const QImage& image)> done) = 0;
+    // The pages the printer would print, as pictures, for a print preview (now or later on the
+    // UI thread); none for an engine without a preview.
+    virtual void PreviewPages(const QPrinter& printer,
+                              std::function<void(const std::vector<QImage>& pages)> done) = 0;
 };
 
 // What the shell needs of a rendering engine's view: operations and events in neutral types.
@@ -320,4 +324,7 @@ public:
     // it, and the site's cookies the other engine has but `from` no longer has (a sign-out)
     // are deleted there. Never waits for an engine; a failure leaves the cookies as they were.
     virtual void CarrySiteCookies(TEngineView::TKind from, const std::string& url) = 0;
+    // The proxy both engines (and the browser's own requests) use from their next connection
+    // on, as TProxySetting stores it.
+    virtual void SetProxy(const std::string& stored) = 0;
 };

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLibrary>
 #include <QLocale>
 #include <QSet>
 #include <QWebEngineCookieStore>
@@ -17,20 +16,53 @@
 #include "common/Log.h"
 #include "common/OwnPages.h"
 #include "common/UrlUtils.h"
-#include "shell/CompatibilityEngine.h"
-#include "shell/CookieHeader.h"
+#include "engines/shared/CookieHeader.h"
+#include "engines/webkit/TWebBrowser.h"
+#include "engines/webkit/TWebKitCookies.h"
+#include "engines/webkit/TWebKitEngine.h"
 #include "shell/TChromium.h"
 #include "shell/TChromiumCookies.h"
 #include "shell/TChromiumDevTools.h"
 #include "shell/TChromiumDownloads.h"
 #include "shell/TDrawingMode.h"
 #include "shell/TOwnPagesHandler.h"
+#include "tools/ProxySetting.h"
+#include "tools/ui/ProxyApply.h"
 
-TRealEngineFactory::TRealEngineFactory(std::string userDataDir, std::string cacheDir)
-    : userDataDir_(std::move(userDataDir)), cacheDir_(std::move(cacheDir)) {}
+TRealEngineFactory::TRealEngineFactory(std::string userDataDir, std::string cacheDir,
+                                       uint64_t compatibilityMemoryBytes)
+    : userDataDir_(std::move(userDataDir)),
+      cacheDir_(std::move(cacheDir)),
+      compatibilityMemoryBytes_(compatibilityMemoryBytes) {}
 
 TRealEngineFactory::~TRealEngineFactory() {
+    // The compatibility engine's views are gone by now; its processes end here.
+    compatibility_.reset();
     delete profile_;
+}
+
+TWebKitEngine& TRealEngineFactory::Compatibility() {
+    if (!compatibility_) {
+        TWebKitEngine::TSettings settings;
+        settings.programDir = GetExecutableDir();
+        settings.pagesDir = PagesFolder().toStdString();
+        // The processes may write to their cache only; the cookie file beside it is the
+        // browser's.
+        settings.cacheDir = cacheDir_ + "webkit/cache/";
+        settings.cookieFile = cacheDir_ + "webkit/cookies.txt";
+        settings.memoryLimitBytes = compatibilityMemoryBytes_;
+        compatibility_ = std::make_unique<TWebKitEngine>(settings);
+    }
+    return *compatibility_;
+}
+
+void TRealEngineFactory::SetProxy(const std::string& stored) {
+    ApplyProxy(TProxySetting::Parse(stored));
+    Compatibility().SetProxy(stored);
+}
+
+void TRealEngineFactory::PrepareCompatibility() {
+    Compatibility().PrepareSpare();
 }
 
 void TRealEngineFactory::PrepareProcess(bool remoteDebugging) {
@@ -94,15 +126,6 @@ TEngineView* TRealEngineFactory::CreateChromiumView(QWidget* parent) {
     return new TChromium(Profile(), parent);
 }
 
-void* TRealEngineFactory::CompatibilityEntry(const char* name) {
-    QLibrary module(QString::fromStdString(GetExecutableDir() + "libskr_webkit.so"));
-    void* entry = reinterpret_cast<void*>(module.resolve(name));
-    if (!entry)
-        WriteLog("the compatibility engine cannot be loaded: " +
-                 module.errorString().toStdString());
-    return entry;
-}
-
 void TRealEngineFactory::ClearBrowsingData(bool cache, bool cookies) {
     if (!cache && !cookies) return;
     QWebEngineProfile* profile = Profile();
@@ -111,17 +134,11 @@ void TRealEngineFactory::ClearBrowsingData(bool cache, bool cookies) {
         profile->cookieStore()->deleteAllCookies();
         profile->clearAllVisitedLinks();
     }
-    if (!clearIe_) clearIe_ = CompatibilityEntry("SkrClearCompatibilityData");
-    if (clearIe_)
-        reinterpret_cast<TClearCompatibilityData>(clearIe_)(cacheDir_.c_str(), cache, cookies);
+    Compatibility().ClearBrowsingData(cache, cookies);
 }
 
 TEngineView* TRealEngineFactory::CreateIeView(QWidget* parent) {
-    if (!createIe_) createIe_ = CompatibilityEntry("SkrCreateCompatibilityView");
-    if (!createIe_) return nullptr;
-    const QByteArray pages = PagesFolder().toUtf8();
-    return reinterpret_cast<TCreateCompatibilityView>(createIe_)(parent, cacheDir_.c_str(),
-                                                                 pages.constData());
+    return Compatibility().CreateView(parent);
 }
 
 QString TRealEngineFactory::PagesFolder() const {
@@ -132,30 +149,16 @@ QWidget* TRealEngineFactory::CreateDevTools(TEngineView* inspected, QWidget* par
     if (auto* chromium = dynamic_cast<TChromium*>(inspected))
         return new TChromiumDevTools(chromium, parent);
     if (!inspected || inspected->Kind() != TEngineView::TKind::Ie) return nullptr;
-    if (!createInspector_) createInspector_ = CompatibilityEntry("SkrCreateCompatibilityInspector");
-    if (!createInspector_) return nullptr;
-    return reinterpret_cast<TCreateCompatibilityInspector>(createInspector_)(inspected, parent);
+    return Compatibility().CreateInspector(inspected, parent);
 }
 
 void TRealEngineFactory::CarrySiteCookies(TEngineView::TKind from, const std::string& url) {
     const QString site = QString::fromStdString(RegistrableDomain(url));
     if (site.isEmpty()) return;  // no site: a file, a blank page
-    if (!ieSiteCookies_) ieSiteCookies_ = CompatibilityEntry("SkrCompatibilitySiteCookies");
-    if (!setIeSiteCookies_)
-        setIeSiteCookies_ = CompatibilityEntry("SkrSetCompatibilitySiteCookies");
-    if (!ieSiteCookies_ || !setIeSiteCookies_) return;
     Profile();
-    const QByteArray siteName = site.toUtf8();
-    QList<QNetworkCookie> carried;
-    if (from == TEngineView::TKind::Chromium) {
-        carried = chromiumCookies_->SiteCookies(site);
-    } else {
-        QByteArray lines;
-        reinterpret_cast<TCompatibilitySiteCookies>(ieSiteCookies_)(
-            cacheDir_.c_str(), siteName.constData(),
-            [](const char* text, void* out) { *static_cast<QByteArray*>(out) = text; }, &lines);
-        carried = ParseCookieLines(lines);
-    }
+    const QList<QNetworkCookie> carried = from == TEngineView::TKind::Chromium
+                                              ? chromiumCookies_->SiteCookies(site)
+                                              : Compatibility().Cookies().SiteCookies(site);
     // A cookie both engines had after the last carry and the one left now lacks was deleted
     // there (a sign-out): it goes in the other too. A cookie only the other engine ever had
     // stays.
@@ -166,9 +169,7 @@ void TRealEngineFactory::CarrySiteCookies(TEngineView::TKind from, const std::st
         if (!now.contains(CookieKey(cookie))) gone.push_back(cookie);
     synced_[site] = carried;
     if (from == TEngineView::TKind::Chromium) {
-        reinterpret_cast<TSetCompatibilitySiteCookies>(setIeSiteCookies_)(
-            cacheDir_.c_str(), siteName.constData(), CookieLines(carried).constData(),
-            CookieLines(gone).constData());
+        Compatibility().SiteCookiesChanged(site, CookieLines(carried), CookieLines(gone));
     } else {
         chromiumCookies_->UpdateSiteCookies(site, carried, gone);
     }

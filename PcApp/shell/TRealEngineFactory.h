@@ -11,6 +11,7 @@
 
 class QWebEngineProfile;
 class TChromiumCookies;
+class TWebKitEngine;
 
 // Binds the real engines: Qt WebEngine for Chromium views, Qt WebKit for IE views. Each engine's
 // shared state (profile, network access, caches, cookies) lives under the browser profile and is
@@ -18,16 +19,21 @@ class TChromiumCookies;
 // pays nothing for it.
 class TRealEngineFactory : public TEngineFactory {
 public:
-    TRealEngineFactory(std::string userDataDir, std::string cacheDir);
+    static constexpr uint64_t kCompatibilityMemory = 2ull << 30;
+    // compatibilityMemoryBytes: how much memory one compatibility-engine process may take.
+    TRealEngineFactory(std::string userDataDir, std::string cacheDir,
+                       uint64_t compatibilityMemoryBytes = kCompatibilityMemory);
     ~TRealEngineFactory() override;
 
     TEngineView* CreateChromiumView(QWidget* parent) override;
-    // nullptr when the compatibility engine's module cannot be loaded.
     TEngineView* CreateIeView(QWidget* parent) override;
-    // The Chromium engine's developer tools (TChromiumDevTools); none for the other engine.
+    // Starts the process the next compatibility tab takes.
+    void PrepareCompatibility();
+    // The developer tools: TChromiumDevTools, or the compatibility engine's inspector.
     QWidget* CreateDevTools(TEngineView* inspected, QWidget* parent) override;
     void ClearBrowsingData(bool cache, bool cookies) override;
     void CarrySiteCookies(TEngineView::TKind from, const std::string& url) override;
+    void SetProxy(const std::string& stored) override;
 
     // Process-level engine settings that must be in place before the application object
     // exists: the remote-debugging port only on request and only on 127.0.0.1, the sandbox
@@ -39,17 +45,13 @@ private:
     QWebEngineProfile* Profile();
     // Where the browser's own pages are (the start page, warnings), served under its scheme.
     QString PagesFolder() const;
-    // The compatibility engine's module entry of that name, loading the module if needed.
-    void* CompatibilityEntry(const char* name);
+    TWebKitEngine& Compatibility();
 
     std::string userDataDir_;
     std::string cacheDir_;
     QWebEngineProfile* profile_ = nullptr;
-    void* createIe_ = nullptr;  // the compatibility engine's entry, once its module is loaded
-    void* createInspector_ = nullptr;
-    void* clearIe_ = nullptr;
-    void* ieSiteCookies_ = nullptr;
-    void* setIeSiteCookies_ = nullptr;
+    uint64_t compatibilityMemoryBytes_;
+    std::unique_ptr<TWebKitEngine> compatibility_;
     TChromiumCookies* chromiumCookies_ = nullptr;  // owned by the profile's cookie store
     // Per site, the cookies both engines had after the last carry: what a sign-out deletes.
     std::map<QString, QList<QNetworkCookie>> synced_;

@@ -3,8 +3,10 @@
 //   Skerrow1 --help | --version
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "common/FileUtils.h"
@@ -17,6 +19,8 @@
 #include "shell/TSingleInstance.h"
 
 namespace {
+
+constexpr int kSparePauseMs = 3000;
 
 // Failures inside event handlers go to the log; the program goes on.
 class TApplication : public QApplication {
@@ -92,7 +96,12 @@ int main(int argc, char* argv[]) {
     context.settings.LoadFor(context.profile.programDir, context.profile.userDataDir);
     context.restoreSession = restoreSession;
     context.lastRunCrashed = instance.LastRunCrashed();
-    TRealEngineFactory engines(context.profile.userDataDir, context.profile.cacheDir);
+    // How much memory one compatibility-engine process may take (MiB, from the settings).
+    const uint64_t compatibilityMemory =
+        std::strtoull(context.settings.Value("CompatibilityMemoryLimitMB").c_str(), nullptr, 10);
+    TRealEngineFactory engines(context.profile.userDataDir, context.profile.cacheDir,
+                               compatibilityMemory > 0 ? compatibilityMemory << 20
+                                                       : TRealEngineFactory::kCompatibilityMemory);
     context.engines = &engines;
     {
         TBrowserServices services(std::move(context));
@@ -106,6 +115,9 @@ int main(int argc, char* argv[]) {
             }
         };
         services.OpenWindow(request.addresses);
+        // The process the first compatibility tab takes is started once the first pages are on
+        // their way, so that the tab need not wait for one.
+        QTimer::singleShot(kSparePauseMs, &app, [&engines] { engines.PrepareCompatibility(); });
         app.exec();
         instance.OnRequest = nullptr;
         // Windows closed last are deleted here, while the services they use still exist.

@@ -113,9 +113,23 @@ void TScriptedEngine::Print(QPrinter& printer, std::function<void(bool ok)> done
 
 // Like the real engines: the compatibility engine draws the whole (tall) page, Chromium
 // nothing.
-QImage TScriptedEngine::WholePage() {
-    if (kind_ != TKind::Ie) return QImage();
+void TScriptedEngine::WholePage(std::function<void(const QImage& image)> done) {
+    if (kind_ != TKind::Ie) return done(QImage());
     QImage page(400, 3000, QImage::Format_RGB32);
     page.fill(Qt::white);
-    return page;
+    done(page);
+}
+
+void TScriptedEngine::PreviewPages(const QPrinter&,
+                                   std::function<void(const std::vector<QImage>& pages)> done) {
+    if (kind_ != TKind::Ie) return done({});
+    std::vector<QImage> pages;
+    for (int i = 0; i < 2; ++i) {
+        QImage page(210, 297, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.drawText(QPointF(20, 40), QString::fromStdString(title_));
+        pages.push_back(page);
+    }
+    done(pages);
 }

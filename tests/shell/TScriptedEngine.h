@@ -73,14 +73,17 @@ public:
              "</h1></body></html>");
     }
     void Print(QPrinter& printer, std::function<void(bool ok)> done) override;
-    QImage WholePage() override;
+    void WholePage(std::function<void(const QImage& image)> done) override;
+    // One picture a page, of the title: two pages for the compatibility engine, none else.
+    void PreviewPages(const QPrinter& printer,
+                      std::function<void(const std::vector<QImage>& pages)> done) override;
     TPageState pageState;      // the page's answer
     int restoredScrollY = -1;  // where RestoreHistory was told to scroll
 
     // A navigation that the page makes by itself (a link, a redirect).
     void Navigate(const std::string& url) { Load(url); }
 
-    std::vector<std::string> loads;  // every address given to Load, in order
+    std::vector<std::string> loads;   // every address given to Load, in order
     std::vector<std::string> readAs;  // every character set given to ReadDocumentAs, in order
     std::vector<TEditCommand> edits;
     std::vector<TSaveTarget> saves;
@@ -115,7 +118,9 @@ public:
     void CarrySiteCookies(TEngineView::TKind from, const std::string& url) override {
         carried.push_back((from == TEngineView::TKind::Chromium ? "chromium:" : "ie:") + url);
     }
+    void SetProxy(const std::string& stored) override { proxies.push_back(stored); }
     std::vector<std::string> carried;  // each switch's cookie carrying, "engine:address"
+    std::vector<std::string> proxies;  // each proxy given to the engines
     int cacheClears = 0;
     int cookieClears = 0;
     bool ieAvailable = true;                    // false: the compatibility engine cannot be loaded

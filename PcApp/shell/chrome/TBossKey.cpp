@@ -1,56 +1,16 @@
 #include "shell/chrome/TBossKey.h"
 
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 
 #include <QApplication>
 #include <QDateTime>
 #include <QX11Info>
 
+#include "engines/embed/X11Keys.h"
 #include "store/ui/BossKeyCodec.h"
 
-namespace {
-
-// The lock keys do not change the combination: it is grabbed with each of them on or off.
-constexpr uint16_t kLocks[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
-                               XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-constexpr uint16_t kRelevant = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
-
-// The X key symbol of a key the stored value can name.
-xcb_keysym_t KeySym(int qtKey) {
-    if (qtKey >= 'A' && qtKey <= 'Z') return static_cast<xcb_keysym_t>(qtKey - 'A' + 'a');
-    if (qtKey >= '0' && qtKey <= '9') return static_cast<xcb_keysym_t>(qtKey);
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
-        return static_cast<xcb_keysym_t>(0xFFBE + (qtKey - Qt::Key_F1));
-    switch (qtKey) {
-        case Qt::Key_Space:
-            return 0x20;
-        case Qt::Key_Home:
-            return 0xFF50;
-        case Qt::Key_Left:
-            return 0xFF51;
-        case Qt::Key_Up:
-            return 0xFF52;
-        case Qt::Key_Right:
-            return 0xFF53;
-        case Qt::Key_Down:
-            return 0xFF54;
-        case Qt::Key_PageUp:
-            return 0xFF55;
-        case Qt::Key_PageDown:
-            return 0xFF56;
-        case Qt::Key_End:
-            return 0xFF57;
-        case Qt::Key_Insert:
-            return 0xFF63;
-        case Qt::Key_Delete:
-            return 0xFFFF;
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
+using X11Keys::kLocks;
+using X11Keys::kRelevant;
 
 TBossKey::TBossKey() {
     qApp->installNativeEventFilter(this);
@@ -89,22 +49,15 @@ bool TBossKey::Register(bool enabled, uint16_t stored) {
     }
     xcb_connection_t* connection = QX11Info::connection();
     const int combined = sequence[0];
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
-    xcb_keycode_t* codes =
-        symbols ? xcb_key_symbols_get_keycode(symbols, KeySym(combined & ~Qt::KeyboardModifierMask))
-                : nullptr;
-    const xcb_keycode_t keycode = codes ? codes[0] : 0;
-    free(codes);
-    if (symbols) xcb_key_symbols_free(symbols);
+    const std::vector<xcb_keycode_t> codes =
+        X11Keys::KeyCodes(connection, X11Keys::KeySym(combined & ~Qt::KeyboardModifierMask));
+    const xcb_keycode_t keycode = codes.empty() ? 0 : codes[0];
     if (keycode == 0) {
         error_ = QStringLiteral("键盘上没有老板键 %1 的按键，请在选项中重新设置。").arg(name);
         return false;
     }
-    uint16_t modifiers = 0;
-    if (combined & Qt::SHIFT) modifiers |= XCB_MOD_MASK_SHIFT;
-    if (combined & Qt::CTRL) modifiers |= XCB_MOD_MASK_CONTROL;
-    if (combined & Qt::ALT) modifiers |= XCB_MOD_MASK_1;
-
+    const uint16_t modifiers = X11Keys::ModifierMask(
+        static_cast<Qt::KeyboardModifiers>(combined & Qt::KeyboardModifierMask));
     bool taken = false;
     std::vector<uint16_t> grabbed;
     for (uint16_t lock : kLocks) {

@@ -18,7 +18,6 @@
 #include "shell/page/TPageSaver.h"
 #include "shell/page/TZoom.h"
 #include "store/TConfig.h"
-#include "tools/ui/ProxyApply.h"
 #include "tools/ui/TFormAbout.h"
 #include "tools/ui/TFormInternetOptions.h"
 
@@ -33,14 +32,15 @@ void ShowAbout(TWindowCommands& window, const TAppSettings& settings) {
 
 // "Internet 选项": the proxy both engines use, kept for the next start. The compatibility
 // engine asks for each request; Chromium reads it once, when it starts.
-void ShowInternetOptions(QWidget& window, TConfig* config) {
+void ShowInternetOptions(QWidget& window, TBrowserServices& services) {
+    TConfig* config = services.Config();
     if (!config) return;
     TFormInternetOptions options(&window, TProxySetting::Parse(config->Proxy));
     if (options.exec() != QDialog::Accepted) return;
     const TProxySetting setting = options.Setting();
     if (setting.Stored() == config->Proxy) return;
     config->Proxy = setting.Stored();
-    ApplyProxy(setting);
+    if (services.Context().engines) services.Context().engines->SetProxy(config->Proxy);
     if (!config->SetValue(TConfig::kProxy, config->Proxy)) {
         ShowMessageBox(QStringLiteral("代理设置没能保存，只在这次运行中有效。"), 0);
         return;
@@ -102,7 +102,7 @@ TBrowserMenu::TBrowserMenu(TWindowCommands& window, TBrowserServices& services, 
          [&window] { window.ToggleDevTools(); });
     menu_->addSeparator();
     item(QStringLiteral("Internet 选项"), "NPopInternetOption", nullptr,
-         [owner, &services] { ShowInternetOptions(*owner, services.Config()); });
+         [owner, &services] { ShowInternetOptions(*owner, services); });
     item(QStringLiteral("选项"), "NPopOption", nullptr, [&window] { window.OpenOptions(); });
     menu_->addSeparator();
     item(QStringLiteral("官网"), "NPopOfficialWebsite", nullptr, [&window, &services] {

@@ -1,6 +1,7 @@
 #include "shell/page/TPagePrinter.h"
 
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -48,14 +49,30 @@ TEngineView* TPagePrinter::IeView() {
 void TPagePrinter::PrintPreview() {
     TEngineView* view = IeView();
     if (!view || printing_) return;
-    QPrintPreviewDialog preview(printer_.get(), &window_.Window());
-    preview.setWindowTitle(QStringLiteral("打印预览"));
-    // The tab may close while the preview is open.
+    // The page's engine lays the print out and draws its pages; the preview shows them.
+    printing_ = true;
     const QPointer<QWidget> alive(view->Widget());
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [view, alive](QPrinter* printer) {
-                         if (alive) view->Output().Print(*printer, [](bool) {});
-                     });
+    view->Output().PreviewPages(*printer_, [this, alive](const std::vector<QImage>& pages) {
+        printing_ = false;
+        if (alive && !tabs_.IsClosing()) ShowPreview(pages);
+    });
+}
+
+void TPagePrinter::ShowPreview(const std::vector<QImage>& pages) {
+    QPrintPreviewDialog preview(printer_.get(), &window_.Window());
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(
+        &preview, &QPrintPreviewDialog::paintRequested, &preview, [&pages](QPrinter* printer) {
+            QPainter painter(printer);
+            for (size_t i = 0; i < pages.size(); ++i) {
+                if (i > 0) printer->newPage();
+                const QRect area = painter.viewport();
+                const QImage page =
+                    pages[i].scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                painter.drawImage(area.topLeft(), page);
+            }
+        });
     preview.exec();
 }
 

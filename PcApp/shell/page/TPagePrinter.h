@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPrinter;
 class TWindowCommands;
@@ -24,6 +26,7 @@ public:
     std::function<bool(QPrinter& printer)> AskPrinter;
 
 private:
+    void ShowPreview(const std::vector<QImage>& pages);
     // The current tab's view when it is of the compatibility engine; else the user is told.
     class TEngineView* IeView();
 

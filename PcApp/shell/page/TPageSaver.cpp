@@ -66,8 +66,10 @@ void TPageSaver::SaveImage() {
                            QStringLiteral("*.jpg (*.jpg *.jpeg)"));
     if (path.isEmpty() || tabs_.CurrentTab() != record || record->Shown() != view) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".jpg");
-    QImage image = view->Output().WholePage();
-    if (image.isNull()) image = view->Widget()->grab().toImage();
-    if (image.isNull() || !image.save(path, "JPG", 90))
-        ShowMessageBox(QStringLiteral("保存失败！"), 0);
+    view->Output().WholePage([view, path](const QImage& whole) {
+        // An engine that gives only what is visible: the picture of the widget.
+        const QImage image = whole.isNull() ? view->Widget()->grab().toImage() : whole;
+        if (image.isNull() || !image.save(path, "JPG", 90))
+            ShowMessageBox(QStringLiteral("保存失败！"), 0);
+    });
 }

@@ -1,4 +1,4 @@
-#include "shell/TOwnPageReply.h"
+#include "engines/webkit_child/TOwnPageReply.h"
 
 #include <QFile>
 #include <QTimer>

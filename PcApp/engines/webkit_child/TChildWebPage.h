@@ -4,21 +4,17 @@
 #include <functional>
 #include <string>
 
-#include "shell/TEngineView.h"
+class TChildSession;
 
-// The compatibility engine's page: it hands the page's requests that the shell answers (new
-// windows, script dialogs, navigations) to its view's events, and supplies a readable error
-// page for a page that cannot be loaded (a refused certificate included), where the engine
-// shows nothing of its own.
-class TWebBrowserPage : public QWebPage {
+// The compatibility engine's page in its process: what the engine asks synchronously (script
+// dialogs, new windows, main-frame navigations) becomes a question to the browser that the
+// engine waits for, and a page that cannot be loaded shows a readable error page, where the
+// engine shows nothing of its own.
+class TChildWebPage : public QWebPage {
 public:
-    // The engine's user agent, for the browser's own requests on behalf of the page.
+    // The engine's user agent, for the requests the process makes on the page's behalf.
     using QWebPage::userAgentForUrl;
-    TWebBrowserPage(TEngineView* owner, QObject* parent);
-    // Set by the view: the page of a new view for a window a script opens, or nullptr.
-    std::function<QWebPage*()> OpenWindow;
-    // Set by the view: a clicked link asks for a new window at this address.
-    std::function<void(const std::string& url)> OpenLinkWindow;
+    TChildWebPage(TChildSession& session, int id, QObject* parent);
 
     bool supportsExtension(Extension extension) const override;
     bool extension(Extension extension, const ExtensionOption* option,
@@ -35,7 +31,12 @@ protected:
     void javaScriptConsoleMessage(const QString& message, int line, const QString& source) override;
 
 private:
-    TEngineView* owner_;
+    // The answer to a script dialog: accepted, and the text of a prompt.
+    std::pair<bool, QString> Dialog(int kind, QWebFrame* frame, const QString& message,
+                                    const QString& text = {});
+
+    TChildSession& session_;
+    const int id_;
     // A navigation was just let through: the engine's next confirm, before the event loop runs
     // again, is its question before leaving the page, with the page's own words in it.
     bool leaving_ = false;

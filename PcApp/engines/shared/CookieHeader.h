@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QNetworkCookie>
+#include <QSet>
 #include <string>
 
 // Whether a cookie of this domain (".example.com" or a host) belongs to the site (a registrable
@@ -26,6 +27,23 @@ QList<QNetworkCookie> CookiesOfSite(const TCookies& cookies, const QString& site
 inline QString CookieKey(const QNetworkCookie& cookie) {
     return cookie.domain() + QLatin1Char('\n') + cookie.path() + QLatin1Char('\n') +
            QString::fromLatin1(cookie.name());
+}
+
+// A store's cookies after a site's became `cookies` and its `gone` ones were deleted; the other
+// sites' cookies stay.
+inline QList<QNetworkCookie> WithSiteCookies(const QList<QNetworkCookie>& all, const QString& site,
+                                             const QList<QNetworkCookie>& cookies,
+                                             const QList<QNetworkCookie>& gone) {
+    QSet<QString> drop;
+    for (const QNetworkCookie& cookie : gone) drop.insert(CookieKey(cookie));
+    for (const QNetworkCookie& cookie : cookies) drop.insert(CookieKey(cookie));
+    QList<QNetworkCookie> kept;
+    for (const QNetworkCookie& cookie : all)
+        if (!CookieOfSite(cookie.domain(), site) || !drop.contains(CookieKey(cookie)))
+            kept.push_back(cookie);
+    for (const QNetworkCookie& cookie : cookies)
+        if (CookieOfSite(cookie.domain(), site)) kept.push_back(cookie);
+    return kept;
 }
 
 // One full Set-Cookie form a line, and back: how cookies cross to the other engine's module.
