@@ -43,6 +43,7 @@ constexpr char kSiteCookies[] = "siteCookies";  // site; lines, and "gone" lines
 constexpr char kClearCookies[] = "clearCookies";
 constexpr char kClearCache[] = "clearCache";
 constexpr char kProxy[] = "proxy";  // proxy, as TProxySetting stores it
+constexpr char kFile[] = "file";    // req, ok; the bytes of the file kReadFile asked for
 
 // Process → browser.
 constexpr char kHello[] = "hello";                // v, pid
@@ -66,6 +67,7 @@ constexpr char kFound[] = "found";            // req, found
 constexpr char kPrinted[] = "printed";        // req, ok
 constexpr char kPong[] = "pong";              // n
 constexpr char kRequest[] = "request";        // req, page, kind, …: the process waits for kAnswer
+constexpr char kReadFile[] = "readFile";      // req, url: a local file a page shows → kFile
 
 // Kinds of request.
 constexpr char kDialog[] = "dialog";        // kind (TScriptDialog::TKind), origin, message, text

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QUrl>
 #include <QWheelEvent>
 
+#include "common/AddressRule.h"
 #include "engines/embed/TForeignView.h"
 #include "engines/shared/MessageFields.h"
 #include "engines/shared/WebKitMessages.h"
@@ -41,6 +43,7 @@ TPageOutput& TWebBrowser::Output() {
 void TWebBrowser::Bind(TWebKitProcess* process) {
     process_ = process;
     page_ = process->Attach(this);
+    process->Grant(files_.Folders());
 }
 
 TWebKitProcess* TWebBrowser::EnsurePage() {
@@ -87,7 +90,13 @@ bool TWebBrowser::Ask(nlohmann::json message, TAnswer answer, const std::string&
 }
 
 void TWebBrowser::Load(const std::string& url) {
-    if (EnsurePage()) Send({{"t", M::kLoad}, {"url", url}});
+    // Only the shell loads, and only what the address rule let through: a local file here is
+    // one the user opened, and its folder is the page's to show.
+    const QUrl address = QUrl::fromUserInput(QString::fromStdString(url));
+    if (address.isLocalFile()) files_.GrantFolderOf(address.toLocalFile().toStdString());
+    if (!EnsurePage()) return;
+    process_->Grant(files_.Folders());
+    Send({{"t", M::kLoad}, {"url", url}});
 }
 
 std::string TWebBrowser::Url() const {
@@ -291,11 +300,13 @@ void TWebBrowser::Handle(const nlohmann::json& m, const std::string& data) {
         download.userAgent = Text(m, "agent");
         OnDownloadRequested(download);
     } else if (type == M::kLinkWindow) {
-        if (!OnNewWindow) return;
+        // The page names the address: it passes the rule for addresses from pages.
+        const std::string url = OpenableAddress(Text(m, "url"), TAddressSource::Page);
+        if (!OnNewWindow || url.empty()) return;
         TNewWindowRequest request;
         request.disposition = Flag(m, "background") ? TNewWindowRequest::TDisposition::Background
                                                     : TNewWindowRequest::TDisposition::Foreground;
-        request.url = Text(m, "url");
+        request.url = url;
         request.fromLinkClick = true;
         if (TEngineView* view = OnNewWindow(request)) view->Load(request.url);
     } else if (type == M::kKey) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/webkit/GrantedFiles.h"
 #include "engines/webkit/TWebKitProcess.h"
 #include "shell/TEngineView.h"
 
@@ -106,4 +107,6 @@ private:
     bool popupsAllowed_ = true;
     bool openedByScript_ = false;
     bool reviveWhenGone_ = false;
+    // The folders of the local files the user opened in this tab, which its page may show.
+    TGrantedFiles files_;
 };

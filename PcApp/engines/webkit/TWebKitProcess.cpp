@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <QDateTime>
-#include <QThread>
+#include <QUrl>
 
 #include "common/Log.h"
 #include "engines/shared/MessageFields.h"
@@ -115,11 +115,11 @@ void TWebKitProcess::Ended() {
     if (state_ == TState::Gone) return;
     ping_.stop();
     if (channel_) channel_->Close();
-    // The socket closes a moment before the process is gone: it is collected here, or when
-    // this object goes.
-    for (int tries = 0; tries < 50 && !child_.Ended(); ++tries) QThread::msleep(2);
-    WriteLog("a compatibility-engine process ended (" +
-             (child_.Ended() ? std::to_string(child_.ExitStatus()) : std::string("running")) + ")");
+    // The socket may close a moment before the process is gone: then it is collected when this
+    // object goes.
+    WriteLog(child_.Ended() ? "a compatibility-engine process ended (" +
+                                  std::to_string(child_.ExitStatus()) + ")"
+                            : std::string("a compatibility-engine process closed its channel"));
     SetState(TState::Gone);
     pages_.clear();
     engine_.ProcessGone(this);
@@ -140,6 +140,13 @@ void TWebKitProcess::Handle(TFrame& frame) {
     if (type == M::kPong) {
         if (Int(m, "n") == pingSent_) pingSent_ = 0;
         if (state_ == TState::Unresponsive) SetState(TState::Running);
+        return;
+    }
+    if (type == M::kReadFile) {
+        std::string bytes;
+        const QUrl url(QString::fromStdString(Text(m, "url")));
+        const bool ok = url.isLocalFile() && files_.Read(url.toLocalFile().toStdString(), bytes);
+        Send({{"t", M::kFile}, {"req", Int(m, "req")}, {"ok", ok}}, bytes);
         return;
     }
     if (type == M::kCookiesSet) {

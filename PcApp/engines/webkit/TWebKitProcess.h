@@ -9,6 +9,7 @@
 
 #include "common/TChildProcess.h"
 #include "engines/shared/TFrameStream.h"
+#include "engines/webkit/GrantedFiles.h"
 
 class TMessageChannel;
 class TWebKitEngine;
@@ -47,6 +48,8 @@ public:
     int Attach(TWebKitPage* view);
     void Detach(int page);
     bool HasPages() const { return !pages_.empty(); }
+    // Local files the process's pages may show (folders the user opened a file of).
+    void Grant(const std::set<std::string>& folders) { files_.Grant(folders); }
     // Ends the process at once; its pages hear that it is gone.
     void Kill();
     // Waits for it again after the user chose to: it has two more seconds from now.
@@ -67,4 +70,5 @@ private:
     int64_t pingSent_ = 0;   // the number of the ping not answered yet, 0: none
     qint64 pingSentAt_ = 0;  // when it went out (ms)
     int owed_ = 0;           // requests of the process the browser has not answered yet
+    TGrantedFiles files_;
 };

@@ -10,8 +10,9 @@
 #include "engines/shared/CookieHeader.h"
 #include "engines/shared/MessageFields.h"
 #include "engines/shared/WebKitMessages.h"
+#include "engines/webkit_child/TBodyReply.h"
 #include "engines/webkit_child/TChildSession.h"
-#include "engines/webkit_child/TOwnPageReply.h"
+#include "engines/webkit_child/TFileReply.h"
 
 namespace M = WebKitMessages;
 using MessageFields::Text;
@@ -46,7 +47,7 @@ private:
 
 TChildNetwork::TChildNetwork(TChildSession& session, const QString& pagesFolder,
                              const QString& cacheFolder)
-    : jar_(new TChildCookieJar(session, this)), pagesFolder_(pagesFolder) {
+    : session_(session), jar_(new TChildCookieJar(session, this)), pagesFolder_(pagesFolder) {
     setCookieJar(jar_);
     jar_->setParent(this);
     if (!cacheFolder.isEmpty()) {
@@ -82,6 +83,8 @@ QNetworkReply* TChildNetwork::createRequest(Operation op, const QNetworkRequest&
                                             QIODevice* data) {
     if (original.url().scheme() == QLatin1String(kOwnPagesScheme))
         return new TOwnPageReply(original, pagesFolder_, this);
+    if (original.url().isLocalFile() && op == GetOperation)
+        return new TFileReply(original, session_, this);
     QNetworkRequest request(original);
     request.setRawHeader("Accept-Language", "zh-CN");
     return QNetworkAccessManager::createRequest(op, request, data);

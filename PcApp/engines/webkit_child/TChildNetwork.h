@@ -27,6 +27,7 @@ protected:
                                  QIODevice* data) override;
 
 private:
+    TChildSession& session_;
     TChildCookieJar* jar_;
     QString pagesFolder_;
 };

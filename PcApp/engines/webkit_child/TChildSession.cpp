@@ -11,6 +11,7 @@
 #include "engines/webkit_child/TChildKeyboard.h"
 #include "engines/webkit_child/TChildNetwork.h"
 #include "engines/webkit_child/TChildPage.h"
+#include "engines/webkit_child/TFileReply.h"
 #include "tools/ProxySetting.h"
 #include "tools/ui/ProxyApply.h"
 
@@ -62,6 +63,12 @@ TChildPage* TChildSession::Page(int id) const {
     return it == pages_.end() ? nullptr : it->second.get();
 }
 
+void TChildSession::AskFile(const QUrl& url, TFileReply* reply) {
+    const int64_t id = nextRequest_++;
+    files_[id] = reply;
+    Send({{"t", M::kReadFile}, {"req", id}, {"url", url.toString().toStdString()}});
+}
+
 nlohmann::json TChildSession::Ask(nlohmann::json request) {
     const int64_t id = nextRequest_++;
     request["t"] = M::kRequest;
@@ -103,6 +110,13 @@ void TChildSession::Handle(TFrame& frame) {
     const nlohmann::json& m = frame.message;
     const std::string type = Text(m, "t");
     if (type == M::kPing) return Send({{"t", M::kPong}, {"n", Int(m, "n")}});
+    if (type == M::kFile) {
+        auto it = files_.find(Int(m, "req"));
+        if (it == files_.end()) return;
+        if (it->second) it->second->Deliver(Flag(m, "ok"), frame.data);
+        files_.erase(it);
+        return;
+    }
     if (type == M::kProxy) {
         ApplyProxy(TProxySetting::Parse(Text(m, "proxy")));
         return;

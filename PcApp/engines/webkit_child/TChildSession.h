@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <deque>
 #include <map>
 #include <memory>
@@ -11,6 +12,8 @@
 class TChildKeyboard;
 class TChildNetwork;
 class TChildPage;
+class TFileReply;
+class QUrl;
 class TMessageChannel;
 
 // The compatibility engine's side of one process: the channel to the browser, the pages of
@@ -32,6 +35,8 @@ public:
     // A page made for a window a script opened, under the number the browser gave it.
     TChildPage* AddPage(int id);
     TChildPage* Page(int id) const;
+    // Asks the browser for a local file a page shows; the reply hears the answer.
+    void AskFile(const QUrl& url, TFileReply* reply);
 
 private:
     void Handle(TFrame& frame);
@@ -43,6 +48,7 @@ private:
     std::unique_ptr<TChildKeyboard> keyboard_;
     std::map<int, std::unique_ptr<TChildPage>> pages_;
     std::deque<TFrame> pending_;
+    std::map<int64_t, QPointer<TFileReply>> files_;
     int asking_ = 0;
     int64_t nextRequest_ = 1;
 };
