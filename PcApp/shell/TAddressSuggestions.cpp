@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 
+#include "engines/embed/TForeignWindows.h"
 #include "store/THistory.h"
 
 namespace {
@@ -24,8 +25,7 @@ public:
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         plain.text.clear();
-        plain.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter,
-                                           plain.widget);
+        plain.widget->style()->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
         const bool selected = option.state & QStyle::State_Selected;
         const QPalette& colors = option.palette;
         const QString title = index.data(kTitleRole).toString();
@@ -34,9 +34,10 @@ public:
         // themes alike.
         const QColor ink = (selected ? colors.highlightedText() : colors.text()).color();
         const QColor ground = (selected ? colors.highlight() : colors.base()).color();
-        const QString grey = QColor((ink.red() + ground.red()) / 2, (ink.green() + ground.green()) / 2,
-                                    (ink.blue() + ground.blue()) / 2)
-                                 .name();
+        const QString grey =
+            QColor((ink.red() + ground.red()) / 2, (ink.green() + ground.green()) / 2,
+                   (ink.blue() + ground.blue()) / 2)
+                .name();
         QString html;
         if (!title.trimmed().isEmpty())
             html = TAddressSuggestions::Marked(title, typed_) + QStringLiteral(" &mdash; ");
@@ -68,6 +69,7 @@ private:
 
 TAddressSuggestions::TAddressSuggestions(QWidget* window)
     : QObject(window), window_(window), list_(new QListWidget(window)) {
+    TForeignWindows::FloatAbovePages(list_);
     list_->setObjectName(QStringLiteral("bsSkinListBoxHistory"));
     list_->setSortingEnabled(true);
     list_->setMouseTracking(true);

@@ -68,6 +68,7 @@ TForeignView::~TForeignView() {
 void TForeignView::Embed(unsigned long xid, std::function<void()> ready) {
     Release();
     xid_ = xid;
+    placed_ = false;
     ready_ = std::move(ready);
     window_ = QWindow::fromWinId(static_cast<WId>(xid));
     container_ = QWidget::createWindowContainer(window_, this);
@@ -112,7 +113,10 @@ void TForeignView::CheckReady() {
     // process is told that it may map its window.
     if (ParentOf(static_cast<xcb_window_t>(xid_)) != static_cast<xcb_window_t>(container_->winId()))
         return;
+    // Below the windows that float over the pages.
+    container_->lower();
     TForeignWindows::Instance().Placed(this);
+    placed_ = true;
     auto ready = std::move(ready_);
     ready_ = nullptr;
     ready();

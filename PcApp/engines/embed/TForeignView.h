@@ -24,6 +24,8 @@ public:
     // Drops the window (its process went); a notice or nothing shows instead.
     void Release();
     unsigned long ForeignWindow() const { return xid_; }
+    // The process's window sits here and its process was told it may show it.
+    bool Placed() const { return xid_ != 0 && placed_; }
     // The widget that holds the process's window (it takes the focus for it), or nullptr.
     QWidget* Container() const { return container_; }
     // The page's widget has the keyboard.
@@ -58,5 +60,6 @@ private:
     QPointer<QWindow> window_;
     unsigned long xid_ = 0;
     bool noticeShown_ = false;
+    bool placed_ = false;
     std::function<void()> ready_;
 };

@@ -28,6 +28,11 @@ TForeignWindows::TForeignWindows() : QObject(qApp) {
     connect(qApp, &QApplication::focusChanged, this, [this] { ApplyFocus(); });
 }
 
+void TForeignWindows::FloatAbovePages(QWidget* widget) {
+    widget->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    widget->setAttribute(Qt::WA_NativeWindow);
+}
+
 void TForeignWindows::SetBrowserKeys(std::vector<std::pair<int, Qt::KeyboardModifiers>> keys,
                                      std::function<bool()> enabled) {
     for (QWidget* top : std::set<QWidget*>(grabbed_)) GrabKeys(top, false);

@@ -31,6 +31,10 @@ class TForeignWindows : public QObject, private QAbstractNativeEventFilter {
 public:
     static TForeignWindows& Instance();
 
+    // A widget the browser shows over the page area (a dialog over a tab, a list under the
+    // address field, a bar): a window of its own, so that it stacks above the pages' windows.
+    static void FloatAbovePages(QWidget* widget);
+
     // The browser's keys, as Qt keys and modifiers, and whether they are on now (they are
     // kept to the browser only while they are).
     void SetBrowserKeys(std::vector<std::pair<int, Qt::KeyboardModifiers>> keys,

@@ -127,6 +127,27 @@ TAction Lookup(const TKey& key) {
     }
 }
 
+std::vector<std::pair<int, Qt::KeyboardModifiers>> BrowserChords() {
+    std::vector<int> keys = {Qt::Key_Tab,   Qt::Key_Backtab,    Qt::Key_Delete, Qt::Key_Left,
+                             Qt::Key_Right, Qt::Key_Home,       Qt::Key_Plus,   Qt::Key_Equal,
+                             Qt::Key_Minus, Qt::Key_Underscore, Qt::Key_Escape};
+    for (int key = Qt::Key_A; key <= Qt::Key_Z; ++key) keys.push_back(key);
+    for (int key = Qt::Key_0; key <= Qt::Key_9; ++key) keys.push_back(key);
+    for (int key = Qt::Key_F1; key <= Qt::Key_F12; ++key) keys.push_back(key);
+    const Qt::KeyboardModifiers sets[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                          Qt::ControlModifier | Qt::ShiftModifier, Qt::AltModifier};
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> chords;
+    for (int key : keys) {
+        for (Qt::KeyboardModifiers modifiers : sets) {
+            TKey press;
+            press.key = key;
+            press.modifiers = modifiers;
+            if (Lookup(press).consume) chords.emplace_back(key, modifiers);
+        }
+    }
+    return chords;
+}
+
 int TabAfter(int activePage, int pageCount, bool backwards) {
     const int last = pageCount - 2;
     if (last < 1) return activePage;

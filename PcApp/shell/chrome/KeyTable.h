@@ -1,6 +1,8 @@
 #pragma once
 
 #include <Qt>
+#include <utility>
+#include <vector>
 
 // What a key does in the browser: the table of keyboard commands, as plain logic. The hook that
 // watches every window of the program asks it about each key press and release.
@@ -57,6 +59,11 @@ struct TAction {
 };
 
 TAction Lookup(const TKey& key);
+
+// The combinations whose press is the browser's (Lookup consumes it), as key and modifiers:
+// they are kept from a page of another process by a grab, so that they work while it has the
+// keyboard.
+std::vector<std::pair<int, Qt::KeyboardModifiers>> BrowserChords();
 
 // Ctrl+Tab and Ctrl+Shift+Tab: the page after / before the active one among the tab pages
 // 1 … pageCount − 2 (page 0 parks engines, the last one is the spare page), wrapping round.

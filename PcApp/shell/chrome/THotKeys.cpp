@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "engines/embed/TForeignWindows.h"
 #include "shell/TAddressSuggestions.h"
 #include "shell/TBrowserServices.h"
 #include "shell/TFrameBrowser1.h"
@@ -33,6 +34,10 @@ THotKeys::THotKeys(TWindowCommands& window, TTabsModel& tabs, TBrowserServices& 
       parts_(std::move(parts)) {
     qApp->installEventFilter(this);
     qApp->installNativeEventFilter(this);
+    // The same keys while a page of another process has the keyboard.
+    TForeignWindows::Instance().SetBrowserKeys(KeyTable::BrowserChords(), [&services] {
+        return !services.Config() || !services.Config()->HotKeysDisabled;
+    });
 }
 
 THotKeys::~THotKeys() {

@@ -6,6 +6,7 @@
 
 #include "common/MessageBoxRules.h"
 #include "common/ui/MessageBox.h"
+#include "engines/embed/TForeignWindows.h"
 #include "shell/TBrowserServices.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TWindowCommands.h"
@@ -25,6 +26,7 @@ QColor TSkins::Color(int index) {
 TSkins::TSkins(TWindowCommands& window, TBrowserServices& services)
     : window_(window), services_(services), panel_(new QFrame(&window.Window())) {
     panel_->setObjectName(QStringLiteral("bsSkinPanelChangeSkin"));
+    TForeignWindows::FloatAbovePages(panel_);
     panel_->setStyleSheet(
         QStringLiteral("#bsSkinPanelChangeSkin { background: white; border: 1px solid #b8c4d0; }"));
     auto* grid = new QGridLayout(panel_);

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "common/ui/LightColors.h"
+#include "engines/embed/TForeignWindows.h"
 #include "shell/TBrowserTab.h"
 #include "shell/TTabSheet.h"
 #include "shell/TTabsModel.h"
@@ -31,6 +32,7 @@ void TFindInPage::Open() {
             "#TFormFindWebPage { border: 1px solid #b8c4d0; background: #f7f9fb; }"));
         UseLightColors(window_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
+        TForeignWindows::FloatAbovePages(window_);
         window_->OnFind = [this](const TFindRequest& request) { Find(request); };
         QObject::connect(window_, &QObject::destroyed, &owner_, [this] {
             if (tabs_.IsClosing()) return;

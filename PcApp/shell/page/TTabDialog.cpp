@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "engines/embed/TForeignWindows.h"
 #include "shell/TEngineView.h"
 
 namespace {
@@ -24,8 +25,9 @@ TTabDialog::TTabDialog(QWidget* host, const TScriptDialog& dialog, const QString
     setObjectName(QStringLiteral("TabDialog"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("#TabDialog { background: white; border: 1px solid #b0b0b0; "
-                                 "border-radius: 6px; }"));
+    setStyleSheet(
+        QStringLiteral("#TabDialog { background: white; border: 1px solid #b0b0b0; "
+                       "border-radius: 6px; }"));
     if (!host_) {
         setWindowFlags(windowFlags() | Qt::Dialog);
         setWindowModality(Qt::ApplicationModal);
@@ -72,14 +74,18 @@ TTabDialog::TTabDialog(QWidget* host, const TScriptDialog& dialog, const QString
     ok_->setAutoDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] { loop_.exit(1); });
     if (dialog.kind != TScriptDialog::TKind::Alert) {
-        QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+        QPushButton* cancel =
+            buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
         cancel->setAutoDefault(true);
         connect(cancel, &QPushButton::clicked, this, [this] { loop_.exit(0); });
     }
     column->addWidget(buttons);
 
     setFixedWidth(kWidth);
-    if (host_) host_->installEventFilter(this);
+    if (host_) {
+        host_->installEventFilter(this);
+        TForeignWindows::FloatAbovePages(this);
+    }
 }
 
 QString TTabDialog::Caption(const std::string& origin) {
