@@ -10,7 +10,7 @@ import sys
 
 GROUPS = [
     ("Qt WebEngine core", re.compile(r"libQt5WebEngineCore")),
-    ("Qt WebKit", re.compile(r"libQt5WebKit|libskr_webkit")),
+    ("Qt WebKit", re.compile(r"libQt5WebKit")),
     ("other Qt libraries", re.compile(r"/libQt5|/qt5/plugins/")),
     ("ICU", re.compile(r"/libicu")),
     ("fonts", re.compile(r"\.(ttf|ttc|otf|pcf)(\.gz)?$", re.I)),

@@ -93,7 +93,7 @@ TEST_F(InstallE2eTest, SilentInstallRunsTheBrowserInBothEnginesAndUninstallsClea
     home.dir.WriteFile("home/Desktop/todo.txt", "mine");
 
     ASSERT_EQ(Run(kInstaller, {QStringLiteral("s"), QString::fromStdString(folder)}), 0);
-    for (const char* file : {"Skerrow1", "Fallowby", "libskr_webkit.so", "dat/data.dat",
+    for (const char* file : {"Skerrow1", "Fallowby", "Skerrow1WebKit", "dat/data.dat",
                              "res/finished.wav", "skerrow1.conf"})
         EXPECT_TRUE(FileExists(folder + file)) << file;
     const std::string entry = Data("applications/marlowind.desktop");

@@ -20,7 +20,7 @@ cat packages/lintian.txt
 if grep -E '^(E|W):' packages/lintian.txt; then fail "lintian reports errors or warnings"; fi
 
 dpkg-deb -c "$deb" | awk '{print $6 $7 $8}' | tee packages/contents.txt
-for path in ./$lib/Skerrow1 ./$lib/libskr_webkit.so \
+for path in ./$lib/Skerrow1 ./$lib/Skerrow1WebKit \
             ./$lib/dat/data.dat ./$lib/res/finished.wav \
             ./etc/skerrow1/skerrow1.conf ./usr/share/applications/marlowind.desktop \
             ./usr/share/metainfo/com.hollin.marlowind.metainfo.xml \

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "E2eFixture.h"
+#include "XInput.h"
 #include "common/Messages.h"
 #include "common/ui/TQtMessageTarget.h"
 #include "shell/TFrameBrowser1.h"
@@ -23,13 +24,11 @@
 
 namespace {
 
-// Types keys through the X server into the browser's window (named, so that another program's
-// window that takes the focus meanwhile does not get them); the window passes them on to the
-// widget with the focus, as with a real keyboard.
+// Types keys through the X server, as on a real keyboard: to whatever has the focus, a page
+// of another process included.
 QString windowId;
 void Type(const char* keys) {
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
-                                                  windowId, QString::fromLatin1(keys)});
+    XInput::Keys(QString::fromLatin1(keys));
 }
 
 // Keys pressed on the keyboard, for whoever holds them on the desktop.
@@ -47,6 +46,13 @@ protected:
                 Page("Field", "<input autofocus oninput=\"document.title=this.value\">"),
                 "text/html; charset=utf-8");
         });
+        // A page that names the width it is laid out at, which the zoom divides.
+        r.Get("/zoom", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(Page("zoom",
+                                 "<script>setInterval(function(){document.title='w='+"
+                                 "window.innerWidth;},50);</script>"),
+                            "text/html; charset=utf-8");
+        });
         r.Get("/alerts", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Page("Alerts",
                                  "<script>for (var i = 1; i <= 50; ++i) alert('第' + "
@@ -59,17 +65,23 @@ protected:
         for (const std::string& p : Served()) n += p == path;
         return n;
     }
-    // The page's engine has the keyboard focus, as after a click into the page.
+    // The page's engine has the keyboard focus: the user clicked into an empty part of it.
     static void FocusPage(TFormMain& w) {
         w.activateWindow();
         w.raise();
         QApplication::setActiveWindow(&w);
-        w.Tabs().CurrentTab()->Shown()->Widget()->setFocus();
         windowId = QString::number(w.winId());
-        WaitUntil([] { return false; }, 300);
+        TEngineView* view = w.Tabs().CurrentTab()->Shown();
+        ASSERT_TRUE(XInput::PageReady(view));
+        XInput::Click(view->Widget(),
+                      QPoint(view->Widget()->width() / 2, view->Widget()->height() - 30));
     }
+    // The zoom the page is shown at: the width of its view over the width it is laid out at.
     static double ZoomOf(TFormMain& w) {
-        return w.Tabs().CurrentTab()->Shown()->Widget()->property("zoomFactor").toDouble();
+        const QString title = w.windowTitle().section(QLatin1Char(' '), 0, 0);
+        const int laidOut = title.startsWith(QStringLiteral("w=")) ? title.mid(2).toInt() : 0;
+        return laidOut > 0 ? double(w.Tabs().CurrentTab()->Shown()->Widget()->width()) / laidOut
+                           : 0;
     }
 };
 
@@ -77,41 +89,39 @@ protected:
 
 TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
     auto w = Start();
-    w->OpenInNewTab(base + "/words", GetParam());
-    ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：words")));
+    w->OpenInNewTab(base + "/zoom", GetParam());
+    ASSERT_TRUE(WaitUntil([&] { return w->windowTitle().startsWith(QStringLiteral("w=")); }));
     FocusPage(*w);
 
     Type("ctrl+plus");
     ASSERT_TRUE(WaitUntil([&] { return w->Frame()->LabelScale->text() == "110%"; }));
-    EXPECT_TRUE(WaitUntil([&] { return qAbs(ZoomOf(*w) - 1.1) < 0.001; }));
+    EXPECT_TRUE(WaitUntil([&] { return qAbs(ZoomOf(*w) - 1.1) < 0.01; })) << ZoomOf(*w);
     Type("ctrl+0");
     ASSERT_TRUE(WaitUntil([&] { return w->Frame()->LabelScale->text() == "100%"; }));
-    EXPECT_TRUE(WaitUntil([&] { return qAbs(ZoomOf(*w) - 1.0) < 0.001; }));
+    EXPECT_TRUE(WaitUntil([&] { return qAbs(ZoomOf(*w) - 1.0) < 0.01; })) << ZoomOf(*w);
 
     // One notch of the wheel with Ctrl held over the page is one step, in both directions.
-    const QPoint over = w->Tabs().CurrentTab()->Shown()->Widget()->mapTo(w.get(), QPoint(60, 60));
-    const auto notch = [&](const char* button) {
-        QProcess::execute(
-            QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QStringLiteral("--window"), windowId,
-             QString::number(over.x()), QString::number(over.y()), QStringLiteral("keydown"),
-             QStringLiteral("ctrl"), QStringLiteral("click"), QString::fromLatin1(button),
-             QStringLiteral("keyup"), QStringLiteral("ctrl")});
-        WaitUntil([] { return false; }, 500);
+    const QPoint over = w->Tabs().CurrentTab()->Shown()->Widget()->mapToGlobal(QPoint(60, 60));
+    const auto notch = [&](const char* button, const char* label) {
+        XInput::Xdotool(
+            {QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y()),
+             QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"),
+             QString::fromLatin1(button), QStringLiteral("keyup"), QStringLiteral("ctrl")});
+        EXPECT_TRUE(WaitUntil(
+            [&] { return w->Frame()->LabelScale->text() == QString::fromLatin1(label); }, 5000))
+            << label;
     };
-    notch("4");
-    EXPECT_EQ(w->Frame()->LabelScale->text(), "110%");
-    notch("5");
-    notch("5");
-    EXPECT_EQ(w->Frame()->LabelScale->text(), "90%");
+    notch("4", "110%");
+    notch("5", "100%");
+    notch("5", "90%");
     FocusPage(*w);
     Type("ctrl+0");
     ASSERT_TRUE(WaitUntil([&] { return w->Frame()->LabelScale->text() == "100%"; }));
 
-    const int before = Hits("/words");
+    const int before = Hits("/zoom");
     Type("F5");
-    EXPECT_TRUE(WaitUntil([&] { return Hits("/words") == before + 1; })) << Hits("/words") - before;
-    ASSERT_TRUE(TitleIs(*w, QStringLiteral("中文标题：words")));
+    EXPECT_TRUE(WaitUntil([&] { return Hits("/zoom") == before + 1; })) << Hits("/zoom") - before;
+    ASSERT_TRUE(WaitUntil([&] { return w->windowTitle().startsWith(QStringLiteral("w=")); }));
 
     // F12 docks the engine's developer tools below the page, and closes them again.
     FocusPage(*w);
@@ -128,7 +138,7 @@ TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
     Type("ctrl+f");
     ASSERT_TRUE(WaitUntil([&] { return w->FindInPage()->Window() != nullptr; }));
     TFormFindWebPage* window = w->FindInPage()->Window();
-    window->bsSkinEditText->setText(QStringLiteral("中文"));
+    window->bsSkinEditText->setText(QStringLiteral("zoom"));
     Type("Return");
     FocusPage(*w);
     Type("F3");
@@ -142,9 +152,7 @@ TEST_P(KeysE2eTest, KeysTypedIntoThePageWorkTheBrowser) {
     Type("ctrl+t");
     ASSERT_TRUE(WaitUntil([&] { return w->Tabs().PageCount() == pages + 1; }));
     EXPECT_TRUE(WaitUntil([&] { return w->Tabs().ActivePageIndex() == pages - 1; }));
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("type"), QStringLiteral("--window"), windowId,
-                       QString::fromStdString(base + "/a")});
+    XInput::Type(QString::fromStdString(base + "/a"));
     Type("Return");
     EXPECT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     Type("ctrl+w");

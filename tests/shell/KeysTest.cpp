@@ -106,6 +106,37 @@ TEST(KeyTableTest, KeysAndStatesGiveTheirCommands) {
     }
 }
 
+TEST(KeyTableTest, TheBrowsersChordsAreThoseItKeepsFromThePage) {
+    const auto chords = KeyTable::BrowserChords();
+    const auto has = [&](int key, Qt::KeyboardModifiers modifiers) {
+        return std::find(chords.begin(), chords.end(), std::make_pair(key, modifiers)) !=
+               chords.end();
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    for (const auto& [key, modifiers] : {std::pair{int(Qt::Key_T), ctrl},
+                                         {int(Qt::Key_T), ctrlShift},
+                                         {int(Qt::Key_L), ctrl},
+                                         {int(Qt::Key_W), ctrl},
+                                         {int(Qt::Key_Tab), ctrl},
+                                         {int(Qt::Key_5), ctrl},
+                                         {int(Qt::Key_F5), Qt::NoModifier},
+                                         {int(Qt::Key_F12), Qt::NoModifier},
+                                         {int(Qt::Key_Left), Qt::AltModifier},
+                                         {int(Qt::Key_Equal), ctrl}})
+        EXPECT_TRUE(has(key, modifiers))
+            << QKeySequence(key | int(modifiers)).toString().toStdString();
+    // What the page keeps: typing, its own Esc, Ctrl+C and Ctrl+V, Shift+Tab.
+    for (const auto& [key, modifiers] :
+         {std::pair{int(Qt::Key_A), Qt::KeyboardModifiers()},
+          {int(Qt::Key_Escape), Qt::KeyboardModifiers()},
+          {int(Qt::Key_C), ctrl},
+          {int(Qt::Key_V), ctrl},
+          {int(Qt::Key_Tab), Qt::KeyboardModifiers(Qt::ShiftModifier)}})
+        EXPECT_FALSE(has(key, modifiers))
+            << QKeySequence(key | int(modifiers)).toString().toStdString();
+}
+
 TEST(KeyTableTest, TabOrderWrapsRoundTheTabPages) {
     // Five pages: the parking page, tabs 1 … 3 and the spare page.
     EXPECT_EQ(KeyTable::TabAfter(1, 5, false), 2);

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "E2eFixture.h"
+#include "XInput.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/page/TPageMenu.h"
 #include "shell/page/TPopupBlocker.h"
@@ -121,28 +122,16 @@ protected:
         w->activateWindow();
         return w;
     }
-    // The widget that takes the mouse for a view: Chromium's render widget, WebKit's view.
-    static QWidget* Input(TEngineView* view) {
-        QWidget* widget = view->Widget();
-        return widget->focusProxy() ? widget->focusProxy() : widget;
-    }
+    // A click through the X server onto the shown page, once it takes input.
     static void Click(TFormMain& w, Qt::MouseButton button, QPoint at) {
-        WaitUntil([] { return false; }, 500);  // let the page paint and take input
-        QWidget* input = Input(w.Tabs().CurrentTab()->Shown());
-        QTest::mouseMove(input, at);
-        QTest::mouseClick(input, button, Qt::NoModifier, at);
-    }
-    // A right click: Chromium opens its menu from the mouse, WebKit from the menu event.
-    static void RightClick(TFormMain& w, QPoint at) {
         TEngineView* view = w.Tabs().CurrentTab()->Shown();
-        if (view->Kind() == TEngineView::TKind::Chromium) {
-            Click(w, Qt::RightButton, at);
-        } else {
-            WaitUntil([] { return false; }, 500);
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, Input(view)->mapToGlobal(at));
-            QApplication::sendEvent(Input(view), &event);
-        }
+        ASSERT_TRUE(XInput::PageReady(view));
+        XInput::Click(view->Widget(), at,
+                      button == Qt::LeftButton     ? 1
+                      : button == Qt::MiddleButton ? 2
+                                                   : 3);
     }
+    static void RightClick(TFormMain& w, QPoint at) { Click(w, Qt::RightButton, at); }
     int Engine() const { return GetParam(); }
 };
 

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "E2eFixture.h"
+#include "XInput.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TTabSheet.h"
 #include "shell/TTabSleeper.h"
@@ -29,11 +30,12 @@ protected:
         });
         r.Get("/links", [](const httplib::Request&, httplib::Response& res) {
             // One link over the whole page, wherever the click lands.
-            res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>links"
-                            "</title></head><body style=\"margin:0\"><a href=\"/b\" "
-                            "target=\"_blank\" style=\"display:block;height:2000px\">链接</a>"
-                            "</body></html>",
-                            "text/html; charset=utf-8");
+            res.set_content(
+                "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>links"
+                "</title></head><body style=\"margin:0\"><a href=\"/b\" "
+                "target=\"_blank\" style=\"display:block;height:2000px\">链接</a>"
+                "</body></html>",
+                "text/html; charset=utf-8");
         });
         r.Get("/typed", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Page("typed",
@@ -70,7 +72,8 @@ TEST_P(TabSleepE2eTest, ASleepingTabComesBackWithAddressTitleAndScrollPosition) 
 
     w->Sleeper()->SleepAfterMs = [] { return int64_t{300}; };
     w->Sleeper()->Timer().setInterval(100);
-    ASSERT_TRUE(WaitUntil([&] { return !w->Tabs().TabById(w->Tabs().Page(longPage)->Tag)->Shown(); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !w->Tabs().TabById(w->Tabs().Page(longPage)->Tag)->Shown(); }));
     WaitUntil([] { return false; }, 1000);
     // The page with typed text keeps its view, and so does the shown one.
     EXPECT_TRUE(w->Tabs().TabById(w->Tabs().Page(typedPage)->Tag)->Shown());
@@ -99,20 +102,19 @@ TEST_F(LinkTabSleepE2eTest, ATabOpenedByAMiddleClickSleepsLikeAnyOther) {
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("links")));
     w->activateWindow();
     w->raise();
-    WaitUntil([] { return false; }, 300);
-    const QPoint link = w->Tabs().CurrentTab()->Shown()->Widget()->mapTo(w.get(), QPoint(60, 60));
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                       QString::number(w->winId()), QString::number(link.x()),
-                       QString::number(link.y()), QStringLiteral("click"), QStringLiteral("2")});
+    TEngineView* view = w->Tabs().CurrentTab()->Shown();
+    ASSERT_TRUE(XInput::PageReady(view));
+    XInput::Click(view->Widget(), QPoint(60, 60), 2);
     ASSERT_TRUE(WaitUntil([&] { return PageOf(*w, base + "/b") > 0; }));
     const int linkPage = PageOf(*w, base + "/b");
     EXPECT_EQ(w->Tabs().CurrentTab()->Shown()->Url(), base + "/links");  // it opened behind
-    ASSERT_TRUE(WaitUntil([&] { return w->Tabs().TabById(w->Tabs().Page(linkPage)->Tag)->Loaded == 1; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return w->Tabs().TabById(w->Tabs().Page(linkPage)->Tag)->Loaded == 1; }));
 
     w->Sleeper()->SleepAfterMs = [] { return int64_t{300}; };
     w->Sleeper()->Timer().setInterval(100);
-    EXPECT_TRUE(WaitUntil([&] { return !w->Tabs().TabById(w->Tabs().Page(linkPage)->Tag)->Shown(); }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return !w->Tabs().TabById(w->Tabs().Page(linkPage)->Tag)->Shown(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, TabSleepE2eTest, ::testing::Values(0, 1), EngineName);

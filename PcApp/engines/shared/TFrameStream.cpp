@@ -17,10 +17,6 @@ size_t GetLength(const std::string& in, size_t at) {
 
 }  // namespace
 
-std::string TFrameStream::Encode(const TFrame& frame) {
-    return Encode(frame.message, frame.data);
-}
-
 std::string TFrameStream::Encode(const nlohmann::json& message, const std::string& data) {
     const std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string out;

@@ -22,7 +22,6 @@ public:
     static constexpr size_t kMaxFrameBytes = 256u * 1024 * 1024;
     static constexpr int kMaxDepth = 16;
 
-    static std::string Encode(const TFrame& frame);
     static std::string Encode(const nlohmann::json& message, const std::string& data = {});
 
     // Adds bytes as they were read; false once the stream broke a bound or sent what is not a
