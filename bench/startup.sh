@@ -18,22 +18,8 @@ bin=build/bin/Skerrow1
 have_falkon=false
 if command -v falkon >/dev/null && command -v openbox >/dev/null; then have_falkon=true; fi
 
-work=$(mktemp -d /tmp/skr-startup-XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null || true; sleep 0.5; rm -rf "$work"' EXIT
-mkdir -p "$work/www"
-filler=$(printf '内容 %.0s' $(seq 1 200))
-for i in $(seq 1 10); do
-  printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>测速页面%s</title></head><body><h1>测速页面 %s</h1><p>%s</p></body></html>' \
-    "$i" "$i" "$filler" > "$work/www/p$i.html"
-  # A reopened tab may show the title it had before it loads; this page's title says when this
-  # load ended, so that only the page itself counts.
-  printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>恢复页面%s</title><script>addEventListener("load", function () { document.title = "已载入%s·" + Date.now(); });</script></head><body><h1>恢复页面 %s</h1><p>%s</p></body></html>' \
-    "$i" "$i" "$i" "$filler" > "$work/www/r$i.html"
-done
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-for i in $(seq 1 10); do
-  python3 -m http.server "$port" --bind "127.0.0.$i" --directory "$work/www" >/dev/null 2>&1 &
-done
+source bench/lib.sh
+serve_pages startup
 # A service address that takes the connection and never answers.
 silent_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 python3 -c 'import socket, time
@@ -42,24 +28,12 @@ s.bind(("127.0.0.1", '"$silent_port"')); s.listen(64); held = []
 while True: held.append(s.accept()[0])' &
 service_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 build/bin/reference_service "$service_port" >/dev/null 2>&1 &
-display=:$((100 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-sleep 1
-export DISPLAY=$display
+start_display
 
-now_ms() { date +%s%3N; }
 page() { echo "http://127.0.0.${3:-$2}:$port/$1$2.html"; }  # $1: p or r, $2: the page, $3: its site
 profile_conf() {  # a fresh profile; $2: the service's address (default: one refused at once)
   mkdir -p "$1"
   printf 'ServiceBaseUrl = %s\nServiceAllowPlainHttp = 1\nServiceRetryPauseMs = 50\n' "${2:-http://127.0.0.1:1/}" > "$1/skerrow1.conf"
-}
-wait_title() {  # $1: a window's whole title, $2: the start; prints the milliseconds it took
-  local limit=$(( $(now_ms) + 60000 ))
-  until xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\""; do
-    [ "$(now_ms)" -lt "$limit" ] || { echo "timeout"; return 0; }
-    sleep 0.005
-  done
-  echo $(( $(now_ms) - $2 ))
 }
 wait_loaded() {  # $1: the restore page's number, $2: " - <browser>", $3: the start
   local limit=$(( $(now_ms) + 60000 )) at
@@ -71,39 +45,11 @@ wait_loaded() {  # $1: the restore page's number, $2: " - <browser>", $3: the st
   done
   echo "timeout"
 }
-tree_pids() {  # a process and all its descendants
-  local pids="$1" next
-  while [ -n "$pids" ]; do
-    echo $pids; next=""
-    for p in $pids; do next="$next $(cat /proc/$p/task/*/children 2>/dev/null)"; done
-    pids=$(echo $next)
-  done
-}
-memory() {  # prints "RSS PSS" (KiB) of a process and all its descendants
-  local rss=0 pss=0 p
-  for p in $(tree_pids "$1"); do
-    [ -r /proc/$p/smaps_rollup ] || continue
-    rss=$(( rss + $(awk '/^Rss:/{print $2}' /proc/$p/smaps_rollup) ))
-    pss=$(( pss + $(awk '/^Pss:/{print $2}' /proc/$p/smaps_rollup) ))
-  done
-  echo "$rss $pss"
-}
 report_memory() {  # $1: what is measured, $2: the process
   local rss pss
   read -r rss pss < <(memory "$2")
   echo "memory $1: RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB ($(tree_pids "$2" | wc -w) processes)"
 }
-stop() {  # ends a browser and every process it started, and waits until they are all gone
-  local pids p limit=$(( $(now_ms) + 10000 ))
-  pids=$(tree_pids "$1")
-  kill $pids 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-  for p in $pids; do
-    while kill -0 "$p" 2>/dev/null && [ "$(now_ms)" -lt "$limit" ]; do sleep 0.05; done
-    kill -9 "$p" 2>/dev/null || true
-  done
-}
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf " (%.2f × Falkon)", a / b }'; }
 
 ours() {  # $1: the profile, then the browser's arguments; sets start and pid
