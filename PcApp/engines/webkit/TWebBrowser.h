@@ -83,6 +83,8 @@ private:
     void Bind(TWebKitProcess* process);
     void Gone();
     void Revive();
+    // The widget that stands for the page's window (its container), else the view's.
+    QWidget* PageWidget() const;
     void SendKey(const nlohmann::json& message);
     void SendWheel(int delta);
 
