@@ -51,6 +51,9 @@ struct TBrowserTab {
     // The shown view goes back or forward to a page it showed before the tab went across: that
     // page shows where it was, whichever engine its site asks for now.
     bool Returning = false;
+    // The address the user took across to the Chromium engine: it stays there, whichever
+    // engine its site asks for, until the tab goes on to another.
+    std::string SwitchedTo;
     // The view not shown stayed on its page when the tab went back across (it had no mark to
     // step onto); otherwise it stands, or is on its way, on its mark.
     bool OtherParked = false;

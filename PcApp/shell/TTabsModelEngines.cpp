@@ -117,6 +117,7 @@ bool TTabsModel::SwitchEngineOf(TBrowserTab* record, const std::string& address,
             record->Browser->Load(address);
         }
         record->Kernel = TBrowserTab::kChromium;
+        record->SwitchedTo = address;
         if (remember && kernels) kernels->SetKernel(address, 0);
     } else if (record->Kernel == TBrowserTab::kChromium && record->Browser) {
         if (!record->WebBrowser) {
@@ -172,7 +173,9 @@ void TTabsModel::ChromiumAddressChange(TTabSheet* sheet, const std::string& url)
     // A link or script that leads to a site kept in the compatibility engine takes the tab
     // there; the site the tab came from keeps its own choice.
     const bool returning = std::exchange(record->Returning, false);
-    if (!returning && LowerAscii(url) != "about:blank" && EngineFor(url) == 1 &&
+    const bool switched = url == record->SwitchedTo;
+    if (!switched) record->SwitchedTo.clear();
+    if (!returning && !switched && LowerAscii(url) != "about:blank" && EngineFor(url) == 1 &&
         SwitchEngineOf(record, url, false)) {
         return;
     }
