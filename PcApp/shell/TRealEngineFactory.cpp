@@ -4,41 +4,54 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 #include <QSet>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <vector>
 
 #include "common/FileUtils.h"
-#include "common/Log.h"
-#include "common/OwnPages.h"
 #include "common/UrlUtils.h"
+#include "engines/chromium/TChromium.h"
+#include "engines/chromium/TChromiumEngine.h"
 #include "engines/shared/CookieHeader.h"
 #include "engines/webkit/TWebBrowser.h"
 #include "engines/webkit/TWebKitCookies.h"
 #include "engines/webkit/TWebKitEngine.h"
-#include "shell/TChromium.h"
-#include "shell/TChromiumCookies.h"
-#include "shell/TChromiumDevTools.h"
-#include "shell/TChromiumDownloads.h"
 #include "shell/TDrawingMode.h"
-#include "shell/TOwnPagesHandler.h"
 #include "tools/ProxySetting.h"
 #include "tools/ui/ProxyApply.h"
 
+namespace {
+bool softwareDrawing = false;
+}  // namespace
+
+TRealEngineFactory::TRealEngineFactory(std::string userDataDir, std::string cacheDir)
+    : TRealEngineFactory(std::move(userDataDir), std::move(cacheDir), TSettings{}) {}
+
 TRealEngineFactory::TRealEngineFactory(std::string userDataDir, std::string cacheDir,
-                                       uint64_t compatibilityMemoryBytes)
+                                       TSettings settings)
     : userDataDir_(std::move(userDataDir)),
       cacheDir_(std::move(cacheDir)),
-      compatibilityMemoryBytes_(compatibilityMemoryBytes) {}
+      settings_(std::move(settings)) {
+    // Chromium starts with the browser, beside its first window.
+    TChromiumEngine::TSettings chromium;
+    chromium.program = settings_.chromiumProgram.empty() ? DefaultChromiumProgram()
+                                                         : settings_.chromiumProgram;
+    chromium.dataDir = userDataDir_ + "chromium/";
+    chromium.cacheDir = cacheDir_ + "chromium/";
+    chromium.pagesDir = PagesFolder().toStdString();
+    chromium.software = softwareDrawing;
+    chromium.remoteDebugging = settings_.remoteDebugging;
+    chromium_ = std::make_unique<TChromiumEngine>(chromium);
+}
 
 TRealEngineFactory::~TRealEngineFactory() {
-    // The compatibility engine's views are gone by now; its processes end here.
+    // The views are gone by now; the engines' processes end here.
     compatibility_.reset();
-    delete profile_;
+    chromium_.reset();
+}
+
+std::string TRealEngineFactory::DefaultChromiumProgram() {
+    const char* program = "/usr/lib/chromium/chromium";
+    return access(program, X_OK) == 0 ? program : "/usr/bin/chromium";
 }
 
 TWebKitEngine& TRealEngineFactory::Compatibility() {
@@ -50,7 +63,7 @@ TWebKitEngine& TRealEngineFactory::Compatibility() {
         // browser's.
         settings.cacheDir = cacheDir_ + "webkit/cache/";
         settings.cookieFile = cacheDir_ + "webkit/cookies.txt";
-        settings.memoryLimitBytes = compatibilityMemoryBytes_;
+        settings.memoryLimitBytes = settings_.compatibilityMemoryBytes;
         compatibility_ = std::make_unique<TWebKitEngine>(settings);
     }
     return *compatibility_;
@@ -58,6 +71,7 @@ TWebKitEngine& TRealEngineFactory::Compatibility() {
 
 void TRealEngineFactory::SetProxy(const std::string& stored) {
     ApplyProxy(TProxySetting::Parse(stored));
+    chromium_->SetProxy(stored);
     Compatibility().SetProxy(stored);
 }
 
@@ -65,75 +79,22 @@ void TRealEngineFactory::PrepareCompatibility() {
     Compatibility().PrepareSpare();
 }
 
-void TRealEngineFactory::PrepareProcess(bool remoteDebugging) {
-    if (remoteDebugging) {
-        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:9000");
-    } else {
-        qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
-    }
-    // Chromium's sandbox refuses to run as root; the engine then runs without it.
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    TOwnPagesHandler::RegisterScheme();
-    // Each site gets a renderer process of its own, and the pages of one site share it,
-    // whichever tab they are in: a user with many tabs of a few sites pays for a few
-    // renderers, not one per tab, and a page that crashes or hangs takes only its own site's
-    // tabs with it. Sharing alone (the first switch) is not enough: without the second, the
-    // engine counts every site that does not ask for isolation as one and runs them all in a
-    // single process.
-    std::vector<const char*> switches = {"--process-per-site", "--site-per-process"};
-    if (TDrawingMode::Prepare(TDrawingMode::HasGraphicsDevice())) {
-        // The Chromium engine's views share their OpenGL resources with the window's.
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    } else {
-        switches.push_back(TDrawingMode::kSoftwareSwitch);
-    }
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    for (const char* chosen : switches) {
-        if (flags.contains(chosen)) continue;
-        if (!flags.isEmpty()) flags += ' ';
-        flags += chosen;
-    }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+std::string TRealEngineFactory::ChromiumProblem() const {
+    return chromium_->Problem();
 }
 
-QWebEngineProfile* TRealEngineFactory::Profile() {
-    if (!profile_) {
-        profile_ = new QWebEngineProfile(QStringLiteral("Marlowind"));
-        const QString data = QString::fromStdString(userDataDir_) + "engine/";
-        const QString cache = QString::fromStdString(cacheDir_) + "chromium/";
-        QDir().mkpath(data);
-        QDir().mkpath(cache);
-        profile_->setPersistentStoragePath(data);
-        profile_->setCachePath(cache);
-        profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
-        profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
-        profile_->setHttpAcceptLanguage(QStringLiteral("zh-CN"));
-        // A local page shows its own images and styles, but its scripts read no other file.
-        profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
-                                           false);
-        profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
-                                           false);
-        profile_->installUrlSchemeHandler(kOwnPagesScheme,
-                                          new TOwnPagesHandler(PagesFolder(), profile_));
-        new TChromiumDownloads(profile_, profile_);  // lives as long as the profile
-        chromiumCookies_ = new TChromiumCookies(profile_->cookieStore());
-    }
-    return profile_;
+void TRealEngineFactory::PrepareProcess() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    softwareDrawing = !TDrawingMode::Prepare(TDrawingMode::HasGraphicsDevice());
 }
 
 TEngineView* TRealEngineFactory::CreateChromiumView(QWidget* parent) {
-    return new TChromium(Profile(), parent);
+    return chromium_->CreateView(parent);
 }
 
 void TRealEngineFactory::ClearBrowsingData(bool cache, bool cookies) {
     if (!cache && !cookies) return;
-    QWebEngineProfile* profile = Profile();
-    if (cache) profile->clearHttpCache();
-    if (cookies) {
-        profile->cookieStore()->deleteAllCookies();
-        profile->clearAllVisitedLinks();
-    }
+    chromium_->ClearBrowsingData(cache, cookies);
     Compatibility().ClearBrowsingData(cache, cookies);
 }
 
@@ -146,18 +107,17 @@ QString TRealEngineFactory::PagesFolder() const {
 }
 
 QWidget* TRealEngineFactory::CreateDevTools(TEngineView* inspected, QWidget* parent) {
-    if (auto* chromium = dynamic_cast<TChromium*>(inspected))
-        return new TChromiumDevTools(chromium, parent);
-    if (!inspected || inspected->Kind() != TEngineView::TKind::Ie) return nullptr;
+    if (!inspected) return nullptr;
+    if (inspected->Kind() == TEngineView::TKind::Chromium)
+        return chromium_->CreateDevTools(inspected, parent);
     return Compatibility().CreateInspector(inspected, parent);
 }
 
 void TRealEngineFactory::CarrySiteCookies(TEngineView::TKind from, const std::string& url) {
     const QString site = QString::fromStdString(RegistrableDomain(url));
     if (site.isEmpty()) return;  // no site: a file, a blank page
-    Profile();
     const QList<QNetworkCookie> carried = from == TEngineView::TKind::Chromium
-                                              ? chromiumCookies_->SiteCookies(site)
+                                              ? chromium_->SiteCookies(site)
                                               : Compatibility().Cookies().SiteCookies(site);
     // A cookie both engines had after the last carry and the one left now lacks was deleted
     // there (a sign-out): it goes in the other too. A cookie only the other engine ever had
@@ -171,6 +131,6 @@ void TRealEngineFactory::CarrySiteCookies(TEngineView::TKind from, const std::st
     if (from == TEngineView::TKind::Chromium) {
         Compatibility().SiteCookiesChanged(site, CookieLines(carried), CookieLines(gone));
     } else {
-        chromiumCookies_->UpdateSiteCookies(site, carried, gone);
+        chromium_->UpdateSiteCookies(site, carried, gone);
     }
 }

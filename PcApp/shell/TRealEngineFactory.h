@@ -9,50 +9,54 @@
 
 #include "shell/TEngineView.h"
 
-class QWebEngineProfile;
-class TChromiumCookies;
+class TChromiumEngine;
 class TWebKitEngine;
 
-// Binds the real engines: Qt WebEngine for Chromium views, Qt WebKit for IE views. Each engine's
-// shared state (profile, network access, caches, cookies) lives under the browser profile and is
-// made on the first view of that engine, so a user who never needs the compatibility engine
-// pays nothing for it.
+// Binds the real engines: Debian's chromium for Chromium views (TChromiumEngine, started with
+// the factory) and Qt WebKit in processes of its own for IE views (TWebKitEngine, made on its
+// first use). Both keep their data, caches and cookies under the browser profile.
 class TRealEngineFactory : public TEngineFactory {
 public:
     static constexpr uint64_t kCompatibilityMemory = 2ull << 30;
-    // compatibilityMemoryBytes: how much memory one compatibility-engine process may take.
-    TRealEngineFactory(std::string userDataDir, std::string cacheDir,
-                       uint64_t compatibilityMemoryBytes = kCompatibilityMemory);
+    struct TSettings {
+        uint64_t compatibilityMemoryBytes = kCompatibilityMemory;
+        // Chromium's developer port 9000 on 127.0.0.1, only on request.
+        bool remoteDebugging = false;
+        // Debian's chromium program.
+        std::string chromiumProgram;
+    };
+    TRealEngineFactory(std::string userDataDir, std::string cacheDir);
+    TRealEngineFactory(std::string userDataDir, std::string cacheDir, TSettings settings);
     ~TRealEngineFactory() override;
 
     TEngineView* CreateChromiumView(QWidget* parent) override;
     TEngineView* CreateIeView(QWidget* parent) override;
-    // Starts the process the next compatibility tab takes.
-    void PrepareCompatibility();
-    // The developer tools: TChromiumDevTools, or the compatibility engine's inspector.
+    // Chromium's developer tools, or the compatibility engine's inspector.
     QWidget* CreateDevTools(TEngineView* inspected, QWidget* parent) override;
     void ClearBrowsingData(bool cache, bool cookies) override;
     void CarrySiteCookies(TEngineView::TKind from, const std::string& url) override;
     void SetProxy(const std::string& stored) override;
+    // Starts the process the next compatibility tab takes.
+    void PrepareCompatibility();
+    // What stands in the way of the Chromium engine, for the user ("" when it runs).
+    std::string ChromiumProblem() const;
 
-    // Process-level engine settings that must be in place before the application object
-    // exists: the remote-debugging port only on request and only on 127.0.0.1, the sandbox
-    // that cannot run as root, the "zh-CN" locale, the scheme of the browser's own pages, the
-    // process model and the drawing path (TDrawingMode).
-    static void PrepareProcess(bool remoteDebugging);
+    // Process-level settings that must be in place before the application object exists: the
+    // "zh-CN" locale and the drawing path (TDrawingMode).
+    static void PrepareProcess();
+    // Debian's chromium: the program itself, not its launcher script.
+    static std::string DefaultChromiumProgram();
 
 private:
-    QWebEngineProfile* Profile();
-    // Where the browser's own pages are (the start page, warnings), served under its scheme.
+    // Where the browser's own pages are (the start page, warnings).
     QString PagesFolder() const;
     TWebKitEngine& Compatibility();
 
     std::string userDataDir_;
     std::string cacheDir_;
-    QWebEngineProfile* profile_ = nullptr;
-    uint64_t compatibilityMemoryBytes_;
+    TSettings settings_;
+    std::unique_ptr<TChromiumEngine> chromium_;
     std::unique_ptr<TWebKitEngine> compatibility_;
-    TChromiumCookies* chromiumCookies_ = nullptr;  // owned by the profile's cookie store
     // Per site, the cookies both engines had after the last carry: what a sign-out deletes.
     std::map<QString, QList<QNetworkCookie>> synced_;
 };

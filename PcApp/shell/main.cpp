@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
     TSingleInstance instance(profile.userDataDir);
     if (instance.HandOver(request)) return 0;
 
-    TRealEngineFactory::PrepareProcess(remoteDebugging);
+    TRealEngineFactory::PrepareProcess();
     // A panel's colours reach its children whether or not a style sheet styles them.
     QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     TApplication app(argc, argv);
@@ -96,12 +96,15 @@ int main(int argc, char* argv[]) {
     context.settings.LoadFor(context.profile.programDir, context.profile.userDataDir);
     context.restoreSession = restoreSession;
     context.lastRunCrashed = instance.LastRunCrashed();
+    TRealEngineFactory::TSettings engineSettings;
     // How much memory one compatibility-engine process may take (MiB, from the settings).
     const uint64_t compatibilityMemory =
         std::strtoull(context.settings.Value("CompatibilityMemoryLimitMB").c_str(), nullptr, 10);
+    if (compatibilityMemory > 0) engineSettings.compatibilityMemoryBytes = compatibilityMemory << 20;
+    engineSettings.remoteDebugging = remoteDebugging;
+    engineSettings.chromiumProgram = context.settings.Value("ChromiumProgram");
     TRealEngineFactory engines(context.profile.userDataDir, context.profile.cacheDir,
-                               compatibilityMemory > 0 ? compatibilityMemory << 20
-                                                       : TRealEngineFactory::kCompatibilityMemory);
+                               engineSettings);
     context.engines = &engines;
     {
         TBrowserServices services(std::move(context));

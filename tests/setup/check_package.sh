@@ -44,9 +44,11 @@ fi
 dpkg-deb -I "$deb" conffiles | grep -qx /etc/skerrow1/skerrow1.conf || fail "the settings are no conffile"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dep in libqt5webenginewidgets5 libqt5webkit5 libsqlite3-0 libcurl4 qttranslations5-l10n; do
+for dep in chromium chromium-l10n bubblewrap libqt5webkit5 libsqlite3-0 libcurl4 qttranslations5-l10n; do
   echo "$depends" | grep -q "$dep" || fail "dependency $dep not named"
 done
+# The Chromium engine is the system's own, kept up to date by it; no copy comes along.
+echo "$depends" | grep -q webengine && fail "the package still needs Qt WebEngine"
 apt-get install --simulate --no-install-recommends "./$deb" >packages/apt.log 2>&1 ||
   { cat packages/apt.log; exit 1; }
 

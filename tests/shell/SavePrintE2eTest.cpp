@@ -101,7 +101,7 @@ TEST_P(SavePrintE2eTest, TheSaveDialogSpeaksChinese) {
     EXPECT_TRUE(captions.contains(QStringLiteral("取消"))) << captions.join('|').toStdString();
 }
 
-TEST_P(SavePrintE2eTest, ThePictureOfAPageIsAsTallAsTheDocumentInTheCompatibilityEngine) {
+TEST_P(SavePrintE2eTest, ThePictureOfAPageIsAsTallAsTheDocument) {
     auto w = Start();
     w->OpenInNewTab(base + "/long", GetParam());
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("Long page")));
@@ -110,13 +110,7 @@ TEST_P(SavePrintE2eTest, ThePictureOfAPageIsAsTallAsTheDocumentInTheCompatibilit
     ASSERT_TRUE(FileReady("long.jpg"));
     const QImage image(QString::fromStdString(profileDir.Path() + "long.jpg"));
     ASSERT_FALSE(image.isNull());
-    if (GetParam() == 1) {
-        EXPECT_GT(image.height(), 4000);
-    } else {
-        // Chromium gives what is visible.
-        EXPECT_LT(image.height(), 1000);
-        EXPECT_GT(image.height(), 100);
-    }
+    EXPECT_GT(image.height(), 4000);
 }
 
 TEST_P(SavePrintE2eTest, PrintingToAPdfFileKeepsThePageText) {

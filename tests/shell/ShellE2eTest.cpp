@@ -4,15 +4,16 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <algorithm>
 #include <csignal>
 #include <set>
 
 #include "E2eFixture.h"
+#include "ProcessTree.h"
+#include "engines/embed/TForeignView.h"
 #include "shell/TDrawingMode.h"
 #include "shell/TFrameBrowser1.h"
 #include "shell/TShellImages.h"
@@ -131,37 +132,46 @@ TEST_F(ShellE2eTest, ServiceForcedDomainOpensInIeForTheRunOnly) {
     EXPECT_EQ(w->Tabs().CurrentTab()->Kernel, TBrowserTab::kIe);
 }
 
-TEST_F(ShellE2eTest, EachSiteHasARendererOfItsOwnThatItsTabsShare) {
+// A page's renderer that dies takes only its own page with it: the tab says so, and reloading
+// brings the page back.
+TEST_F(ShellE2eTest, ARendererThatDiesShowsTheCrashPageAndReloadBringsItBack) {
     auto w = Start();
-    const auto rendererOf = [&](const std::string& url, const QString& title) -> qint64 {
-        w->OpenInNewTab(url, 0);
-        if (!TitleIs(*w, title)) return -1;
-        auto* view = qobject_cast<QWebEngineView*>(w->Tabs().CurrentTab()->Shown()->Widget());
-        return view ? view->page()->renderProcessPid() : -1;
-    };
-    const qint64 first = rendererOf(base + "/a", QStringLiteral("页面甲"));
-    const qint64 sameSite = rendererOf(base + "/b", QStringLiteral("Page B"));
-    const qint64 otherSite = rendererOf(other + "/b", QStringLiteral("Page B"));
-    ASSERT_GT(first, 0);
-    EXPECT_EQ(sameSite, first);
-    EXPECT_GT(otherSite, 0);
-    EXPECT_NE(otherSite, first);
+    w->OpenInNewTab(base + "/a", 0);
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
+    int killed = 0;
+    for (pid_t pid : ProcessTree::Descendants("chromium")) {
+        const std::string line = ProcessTree::CommandLine(pid);
+        if (line.find("--type=renderer") == std::string::npos ||
+            line.find("--extension-process") != std::string::npos)
+            continue;
+        kill(pid, SIGKILL);
+        ++killed;
+    }
+    ASSERT_GT(killed, 0);
+    auto* view = dynamic_cast<TForeignView*>(w->Tabs().CurrentTab()->Shown()->Widget());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return view->NoticeShown(); }));
+    SaveShot(w.get(), QStringLiteral("chromium_renderer_crashed.png"));
+    view->findChild<QPushButton*>(QStringLiteral("PageReload"))->click();
+    EXPECT_TRUE(WaitUntil([&] { return !view->NoticeShown(); }));
+    ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
 }
 
 // Without a graphics device OpenGL would be an emulation on the processor: the page draws
-// through the engines' software paths, and the browser's process never loads it.
+// through Chromium's software path, and the browser's process never loads it.
 TEST_F(ShellE2eTest, WithoutAGraphicsDeviceThePageDrawsWithoutOpenGl) {
     if (TDrawingMode::HasGraphicsDevice()) GTEST_SKIP() << "this machine has a graphics device";
     auto w = Start({base + "/a"});
     ASSERT_TRUE(TitleIs(*w, QStringLiteral("页面甲")));
     QWidget* view = w->Tabs().CurrentTab()->Shown()->Widget();
-    // The page's dark text on white shows in the view.
+    // The page's dark text on white shows where the view is on the screen.
     ASSERT_TRUE(WaitUntil([&] {
-        const QImage shot = view->grab().toImage();
+        const QPoint at = view->mapToGlobal(QPoint(0, 0));
+        const QImage shot =
+            QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 300, 120).toImage();
         bool dark = false;
-        for (int y = 0; y < std::min(shot.height(), 120) && !dark; ++y)
-            for (int x = 0; x < std::min(shot.width(), 300) && !dark; ++x)
-                dark = qGray(shot.pixel(x, y)) < 64;
+        for (int y = 0; y < shot.height() && !dark; ++y)
+            for (int x = 0; x < shot.width() && !dark; ++x) dark = qGray(shot.pixel(x, y)) < 64;
         return dark;
     }));
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -169,9 +179,14 @@ TEST_F(ShellE2eTest, WithoutAGraphicsDeviceThePageDrawsWithoutOpenGl) {
     const QByteArray mapped = maps.readAll();
     for (const char* library : {"libGLX_mesa", "swrast_dri", "libLLVM"})
         EXPECT_FALSE(mapped.contains(library)) << library;
-    // The engine's own processes draw in software too, and are told so once.
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    EXPECT_EQ(flags.count(TDrawingMode::kSoftwareSwitch), 1) << flags.toStdString();
+    // Chromium draws in software too: it was started so.
+    bool software = false;
+    for (pid_t pid : ProcessTree::Descendants("chromium")) {
+        const std::string line = ProcessTree::CommandLine(pid);
+        if (line.find("--remote-debugging-pipe") != std::string::npos)
+            software = line.find(TDrawingMode::kSoftwareSwitch) != std::string::npos;
+    }
+    EXPECT_TRUE(software);
 }
 
 TEST_F(ShellE2eTest, ScreenshotOfThreeTabs) {

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
 #ifdef SKR_ENGINES
         // The engines run as in the browser: its sandbox, locale, scheme, process model and
         // drawing path.
-        TRealEngineFactory::PrepareProcess(false);
+        TRealEngineFactory::PrepareProcess();
 #else
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

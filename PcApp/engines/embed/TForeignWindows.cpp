@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <QX11Info>
@@ -26,6 +27,8 @@ TForeignWindows& TForeignWindows::Instance() {
 TForeignWindows::TForeignWindows() : QObject(qApp) {
     qApp->installNativeEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { ApplyFocus(); });
+    connect(qApp, &QApplication::focusChanged, this, [](QWidget* a, QWidget* b) { fprintf(stderr, "DBG qt focus %s -> %s (%s)\n", a ? a->objectName().toLatin1().constData() : "-", b ? b->objectName().toLatin1().constData() : "-", b ? b->window()->metaObject()->className() : "-"); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow* w) { fprintf(stderr, "DBG qt window %lu\n", w ? w->winId() : 0); });
 }
 
 void TForeignWindows::FloatAbovePages(QWidget* widget) {
@@ -72,6 +75,15 @@ void TForeignWindows::Placed(TForeignView* view) {
     xcb_grab_button(connection, 0, static_cast<xcb_window_t>(view->Container()->winId()),
                     XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
                     XCB_NONE, XCB_BUTTON_INDEX_ANY, XCB_MOD_MASK_ANY);
+    // And the browser hears when the page takes the keyboard, or loses it to nobody.
+    const auto foreign = static_cast<xcb_window_t>(view->ForeignWindow());
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, foreign), nullptr);
+    if (attributes) {
+        const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_FOCUS_CHANGE;
+        xcb_change_window_attributes(connection, foreign, XCB_CW_EVENT_MASK, &mask);
+        free(attributes);
+    }
     Watch(view->window());
     TellPosition(view->window());
     ApplyFocus();
@@ -84,6 +96,7 @@ void TForeignWindows::Watch(QWidget* topLevel) {
     connect(topLevel, &QObject::destroyed, this, [this, topLevel] {
         watched_.erase(topLevel);
         grabbed_.erase(topLevel);
+        keysWindows_.erase(topLevel);  // the server ended it with its parent
     });
 }
 
@@ -112,6 +125,65 @@ void TForeignWindows::GrabKeys(QWidget* topLevel, bool grab) {
     xcb_flush(connection);
 }
 
+xcb_window_t TForeignWindows::KeysWindow(QWidget* topLevel) {
+    xcb_connection_t* connection = Connection();
+    const auto parent = static_cast<xcb_window_t>(topLevel->winId());
+    auto found = keysWindows_.find(topLevel);
+    if (found != keysWindows_.end() && found->second.first == parent) return found->second.second;
+    const xcb_window_t window = xcb_generate_id(connection);
+    // It selects no keys: they go on to the browser's window, as if that had the focus.
+    xcb_create_window(connection, 0, window, parent, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_map_window(connection, window);
+    keysWindows_[topLevel] = {parent, window};
+    return window;
+}
+
+unsigned long TForeignWindows::FocusTime() {
+    // X refuses a focus change older than the last one, and a page's process sets its own at
+    // the server's time: the browser's is the server's time now. Qt dates its own later
+    // changes (a dialog that shows) from then, or X would refuse those.
+    const unsigned long now = QX11Info::getTimestamp();
+    QX11Info::setAppTime(now);
+    return now;
+}
+
+bool TForeignWindows::FocusLost() {
+    xcb_connection_t* connection = Connection();
+    xcb_get_input_focus_reply_t* now =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const xcb_window_t window = now ? now->focus : XCB_WINDOW_NONE;
+    free(now);
+    return window == XCB_WINDOW_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT ||
+           window == static_cast<xcb_window_t>(QX11Info::appRootWindow());
+}
+
+TForeignView* TForeignWindows::ViewOfWindow(xcb_window_t window) const {
+    for (TForeignView* view : views_)
+        if (view->ForeignWindow() != 0 && static_cast<xcb_window_t>(view->ForeignWindow()) == window)
+            return view;
+    return nullptr;
+}
+
+void TForeignWindows::PageTookFocus(TForeignView* view) {
+    // Only while the browser is the active program: another program's keyboard is not ours.
+    if (!QApplication::activeWindow()) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* focus = QApplication::focusWidget();
+    if (!modal && focus == view->Container()) return;
+    xcb_connection_t* connection = Connection();
+    QWidget* top = modal ? modal : focus ? focus->window() : view->window();
+    for (int ms : {50, 200, 600}) QTimer::singleShot(ms, [ms] { xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(QX11Info::connection(), xcb_get_input_focus(QX11Info::connection()), nullptr); fprintf(stderr, "DBG after %d focus %u\n", ms, r ? r->focus : 0); free(r); });
+    fprintf(stderr, "DBG took: modal %p focus %s top %s %lu\n", (void*)modal, focus ? focus->metaObject()->className() : "-", top->metaObject()->className(), top->winId());
+    if (watched_.count(top) && HasViews(top)) {
+        ApplyFocus();
+        return;
+    }
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(top->winId()),
+                        FocusTime());
+    xcb_flush(connection);
+}
+
 void TForeignWindows::ApplyFocus() {
     xcb_connection_t* connection = Connection();
     QWidget* focus = QApplication::focusWidget();
@@ -119,11 +191,12 @@ void TForeignWindows::ApplyFocus() {
     QWidget* top = focus->window();
     if (!watched_.count(top) || !HasViews(top) || !top->isActiveWindow()) return;
     GrabKeys(top, !keysEnabled_ || keysEnabled_());
-    xcb_window_t target = static_cast<xcb_window_t>(top->winId());
+    xcb_window_t target = KeysWindow(top);
     for (TForeignView* view : views_)
         if (view->Container() == focus && view->ForeignWindow() != 0)
             target = static_cast<xcb_window_t>(view->ForeignWindow());
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, target, XCB_CURRENT_TIME);
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, target, FocusTime());
+    fprintf(stderr, "DBG apply focus %u (%s in %s %lu)\n", target, focus->metaObject()->className(), top->metaObject()->className(), top->winId());
     xcb_flush(connection);
 }
 
@@ -169,11 +242,29 @@ bool TForeignWindows::nativeEventFilter(const QByteArray& type, void* message, l
     if (type != "xcb_generic_event_t" || views_.empty()) return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const uint8_t kind = event->response_type & 0x7f;
+    if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+        auto* e = reinterpret_cast<xcb_focus_in_event_t*>(event);
+        fprintf(stderr, "DBG %s win %u detail %d mode %d active %s modal %p\n", kind == XCB_FOCUS_IN ? "IN " : "OUT", e->event, e->detail, e->mode, QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-", (void*)QApplication::activeModalWidget());
+    }
     if (kind == XCB_BUTTON_PRESS) {
         auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
         TForeignView* view = ViewOfContainer(press->event);
+        fprintf(stderr, "DBG press %d state %x on %u view %p\n", press->detail, press->state, press->event, (void*)view);
         if (!view) return false;
         xcb_connection_t* connection = Connection();
+        // The wheel with Ctrl held zooms the tab, which is the browser's to do: the page never
+        // hears of it.
+        if ((press->detail == 4 || press->detail == 5) && (press->state & XCB_MOD_MASK_CONTROL)) {
+            xcb_allow_events(connection, XCB_ALLOW_ASYNC_POINTER, press->time);
+            xcb_flush(connection);
+            QWidget* container = view->Container();
+            const QPointF at = container->mapFromGlobal(QPoint(press->root_x, press->root_y));
+            QWheelEvent wheel(at, QPointF(press->root_x, press->root_y), QPoint(),
+                              QPoint(0, press->detail == 4 ? 120 : -120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(container, &wheel);
+            return true;
+        }
         // Buttons 1 to 3 click; the others turn the wheel, which takes no focus.
         if (press->detail >= 1 && press->detail <= 3) {
             view->Container()->setFocus(Qt::MouseFocusReason);
@@ -186,13 +277,41 @@ bool TForeignWindows::nativeEventFilter(const QByteArray& type, void* message, l
         xcb_flush(connection);
         return true;
     }
+    if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+        // A page's window that takes the keyboard where the browser did not put it gives it
+        // back, and so does one that leaves it to nobody.
+        auto* change = reinterpret_cast<xcb_focus_in_event_t*>(event);
+        if (TForeignView* view = ViewOfWindow(change->event)) {
+            if (change->mode == XCB_NOTIFY_MODE_NORMAL &&
+                change->detail != XCB_NOTIFY_DETAIL_INFERIOR &&
+                change->detail != XCB_NOTIFY_DETAIL_POINTER) {
+                const QPointer<TForeignView> page(view);
+                const bool in = kind == XCB_FOCUS_IN;
+                QTimer::singleShot(0, this, [this, page, in] {
+                    if (page && (in || FocusLost())) PageTookFocus(page);
+                });
+            }
+            return false;
+        }
+    }
+    if (kind == XCB_FOCUS_IN) {
+        // The browser's window itself took the keyboard (Qt activating it): keys would go to
+        // the page under the pointer, so the keyboard goes on to where Qt's focus is.
+        auto* in = reinterpret_cast<xcb_focus_in_event_t*>(event);
+        if (in->detail == XCB_NOTIFY_DETAIL_ANCESTOR || in->detail == XCB_NOTIFY_DETAIL_NONLINEAR ||
+            in->detail == XCB_NOTIFY_DETAIL_INFERIOR) {
+            for (QWidget* top : watched_)
+                if (static_cast<xcb_window_t>(top->winId()) == in->event)
+                    QTimer::singleShot(0, this, [this] { ApplyFocus(); });
+        }
+    }
     if (kind == XCB_FOCUS_OUT) {
-        // The focus went into one of the window's own pages: for Qt the window stays the
-        // active one.
-        auto* out = reinterpret_cast<xcb_focus_out_event_t*>(event);
-        if (out->detail != XCB_NOTIFY_DETAIL_INFERIOR) return false;
+        auto* left = reinterpret_cast<xcb_focus_out_event_t*>(event);
+        // The focus went into one of the window's own pages (or its keys window): for Qt the
+        // window stays the active one.
+        if (left->detail != XCB_NOTIFY_DETAIL_INFERIOR) return false;
         for (QWidget* top : watched_)
-            if (static_cast<xcb_window_t>(top->winId()) == out->event) return true;
+            if (static_cast<xcb_window_t>(top->winId()) == left->event) return true;
     }
     return false;
 }

@@ -61,7 +61,6 @@ constexpr char kDownload[] = "download";  // page, url, disposition, total, cook
 constexpr char kLinkWindow[] = "linkWindow";  // page, url, background
 constexpr char kCookiesSet[] = "cookiesSet";  // url; the lines a page set
 constexpr char kKey[] = "key";                // page, press, key, modifiers, repeat
-constexpr char kZoomStep[] = "zoomStep";      // page, steps (Ctrl+wheel)
 constexpr char kFocused[] = "focused";        // page: clicked into
 constexpr char kFound[] = "found";            // req, found
 constexpr char kPrinted[] = "printed";        // req, ok

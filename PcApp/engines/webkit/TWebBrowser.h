@@ -86,7 +86,6 @@ private:
     // The widget that stands for the page's window (its container), else the view's.
     QWidget* PageWidget() const;
     void SendKey(const nlohmann::json& message);
-    void SendWheel(int delta);
 
     TWebKitEngine& engine_;
     QPointer<TWebKitProcess> process_;

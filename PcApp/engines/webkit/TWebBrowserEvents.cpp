@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QWheelEvent>
 
 #include "common/AddressRule.h"
 #include "engines/embed/TForeignView.h"
@@ -31,15 +30,6 @@ void TWebBrowser::SendKey(const nlohmann::json& m) {
                     Qt::KeyboardModifiers(static_cast<int>(Int(m, "modifiers")) &
                                           static_cast<int>(Qt::KeyboardModifierMask)),
                     QString(), Flag(m, "repeat"));
-    QApplication::sendEvent(target, &event);
-}
-
-void TWebBrowser::SendWheel(int delta) {
-    QWidget* target = PageWidget();
-    if (!target) return;
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QWheelEvent event(at, target->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
 }
 
@@ -117,8 +107,6 @@ void TWebBrowser::Handle(const nlohmann::json& m, const std::string& data) {
         if (TEngineView* view = OnNewWindow(request)) view->Load(request.url);
     } else if (type == M::kKey) {
         SendKey(m);
-    } else if (type == M::kZoomStep) {
-        SendWheel(static_cast<int>(Int(m, "delta")));
     } else {
         auto it = pending_.find(Int(m, "req"));
         if (it == pending_.end()) return;

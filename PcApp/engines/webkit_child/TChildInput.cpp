@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QWebFrame>
 #include <QWebView>
-#include <QWheelEvent>
 
 #include "engines/shared/WebKitMessages.h"
 #include "engines/webkit_child/TChildSession.h"
@@ -36,12 +36,10 @@ bool TChildInput::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease:
             Key(static_cast<QKeyEvent*>(event));
             return false;
-        case QEvent::Wheel: {
-            auto* wheel = static_cast<QWheelEvent*>(event);
-            if (!(wheel->modifiers() & Qt::ControlModifier)) return false;
-            session_.Send({{"t", M::kZoomStep}, {"page", id_}, {"delta", wheel->angleDelta().y()}});
-            return true;
-        }
+        case QEvent::Wheel:
+            // The browser zooms the tab on Ctrl+wheel, taken over the page's window; what of
+            // it still comes here (a wheel's fine-grained turns) is no zoom of the page's own.
+            return static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier;
         case QEvent::FocusIn:
             QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
             return false;

@@ -9,8 +9,8 @@ class TChildSession;
 // What the user does in a page of the compatibility engine's process that is the browser's:
 // a middle click or Ctrl+click on a link (a background tab), the browser's keys that reach
 // the page (the browser grabs most of them before they do; Esc, Alt alone and the releases
-// come here) and Ctrl+wheel (zoom), each told to the browser, which acts on it as on its own
-// input.
+// come here), each told to the browser, which acts on it as on its own input. (Ctrl+wheel
+// never reaches the page: the browser takes it over the page's window.)
 class TChildInput : public QObject {
 public:
     TChildInput(TChildSession& session, int id, QWebView* view);

@@ -1,13 +1,11 @@
 #include "engines/webkit_child/TChildOutput.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QWebFrame>
 #include <QWebPage>
@@ -16,6 +14,7 @@
 #include <memory>
 
 #include "engines/shared/MessageFields.h"
+#include "engines/shared/PdfPages.h"
 #include "engines/shared/PrinterSettings.h"
 #include "engines/shared/WebKitMessages.h"
 #include "engines/webkit_child/TChildSession.h"
@@ -31,9 +30,6 @@ namespace {
 
 // The longest side of a page's picture: a document taller than this is cut.
 constexpr int kMaxSide = 32000;
-// Pictures of a print preview: enough to read, small enough to send at once.
-constexpr int kPreviewDpi = 96;
-constexpr int kMaxPreviewPages = 200;
 
 std::string Png(const QImage& image) {
     QByteArray bytes;
@@ -61,11 +57,24 @@ void TChildOutput::Handle(int page, const nlohmann::json& m) {
         answer["ok"] = Print(m.contains("printer") ? m["printer"] : nlohmann::json(), pdf);
         session_.Send(answer, pdf);
     } else if (type == M::kPreview) {
-        nlohmann::json sizes = nlohmann::json::array();
-        const std::string pictures =
-            Preview(m.contains("printer") ? m["printer"] : nlohmann::json(), sizes);
-        answer["sizes"] = sizes;
-        session_.Send(answer, pictures);
+        // The print as it would come out, as pictures of its pages.
+        nlohmann::json settings =
+            m.contains("printer") && m["printer"].is_object() ? m["printer"] : nlohmann::json::object();
+        settings["pdf"] = true;
+        std::string pdf;
+        if (!Print(settings, pdf)) pdf.clear();
+        TChildSession* session = &session_;
+        PdfPages::Render(QByteArray::fromStdString(pdf),
+                         [session, answer](const std::vector<QByteArray>& pngs) mutable {
+                             nlohmann::json sizes = nlohmann::json::array();
+                             std::string pictures;
+                             for (const QByteArray& png : pngs) {
+                                 sizes.push_back(png.size());
+                                 pictures += png.toStdString();
+                             }
+                             answer["sizes"] = sizes;
+                             session->Send(answer, pictures);
+                         });
     } else if (type == M::kImage) {
         session_.Send(answer, WholePage());
     } else if (type == M::kSource) {
@@ -92,41 +101,6 @@ bool TChildOutput::Print(const nlohmann::json& settings, std::string& pdf) {
         pdf = file.readAll().toStdString();
     }
     return ok;
-}
-
-std::string TChildOutput::Preview(const nlohmann::json& settings, nlohmann::json& sizes) {
-    // The print as it would come out, as pictures of its pages: the browser shows them in its
-    // preview without reading a PDF itself.
-    nlohmann::json asPdf = settings.is_object() ? settings : nlohmann::json::object();
-    asPdf["pdf"] = true;
-    std::string pdf;
-    QTemporaryDir folder;
-    if (!folder.isValid() || !Print(asPdf, pdf)) return {};
-    QFile file(folder.filePath(QStringLiteral("page.pdf")));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(pdf.data(), pdf.size()) != qint64(pdf.size()))
-        return {};
-    file.close();
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QString::number(kPreviewDpi), QStringLiteral("-l"),
-                  QString::number(kMaxPreviewPages), QStringLiteral("-png"), file.fileName(),
-                  folder.filePath(QStringLiteral("p"))});
-    if (!render.waitForFinished(60000) || render.exitCode() != 0) return {};
-    std::string pictures;
-    QStringList names = QDir(folder.path()).entryList({QStringLiteral("p-*.png")}, QDir::Files);
-    // "p-1.png" … "p-10.png": in page order, not in the order of their names.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
-    for (const QString& name : names) {
-        QFile picture(folder.filePath(name));
-        if (!picture.open(QIODevice::ReadOnly)) continue;
-        const QByteArray bytes = picture.readAll();
-        sizes.push_back(bytes.size());
-        pictures += bytes.toStdString();
-    }
-    return pictures;
 }
 
 std::string TChildOutput::WholePage() {

@@ -19,7 +19,6 @@ public:
 
 private:
     bool Print(const nlohmann::json& settings, std::string& pdf);
-    std::string Preview(const nlohmann::json& settings, nlohmann::json& sizes);
     std::string WholePage();
     void Source(int page, int64_t req, bool fetch);
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Chromium's windows on the X server: no protocol call names the X window of a page's window,
+// so the browser looks for the windows of its Chromium process (its pid, the class it was
+// started with) among the screen's, wherever the window manager holds them.
+namespace ChromiumWindows {
+
+// Chromium's windows of pages (its leader window left out), by X id.
+std::vector<unsigned long> Of(pid_t pid, const std::string& windowClass);
+
+// Puts a window of Chromium's where nobody sees it, whatever the window manager makes of a
+// minimized window (some show it anyway): into a window of the browser's that is never shown.
+void Park(unsigned long window);
+
+}  // namespace ChromiumWindows
