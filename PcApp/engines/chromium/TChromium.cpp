@@ -31,6 +31,9 @@ TChromium::TChromium(TChromiumEngine& engine, QWidget* parent)
       output_(std::make_unique<TChromiumOutput>(*this)),
       id_(nextBrowserId++) {
     view_->setObjectName(QStringLiteral("ChromiumPage"));
+    // A widget its owner deletes first (with its window) is not deleted again: the view hears
+    // of it before anyone else does.
+    QObject::connect(view_, &QObject::destroyed, [this] { view_ = nullptr; });
     if (!engine_.Problem().empty()) EngineFailed(engine_.Problem());
 }
 

@@ -91,6 +91,7 @@ private:
     void Paused(const nlohmann::json& params);
     void ReadInChosenSet(const nlohmann::json& params);
     void Binding(const nlohmann::json& payload);
+    void ScriptDialog(const nlohmann::json& params);
     void LoadStopped();
     void RestoreScroll();
     void ShowProblem(const QString& title, const QString& text);

@@ -199,9 +199,31 @@ void TChromium::Event(const std::string& method, const nlohmann::json& params) {
         }
         Call("Fetch.continueWithAuth",
              {{"requestId", Text(params, "requestId")}, {"authChallengeResponse", response}});
+    } else if (method == "Page.javascriptDialogOpening") {
+        // Asked outside the protocol's dispatch: the answer waits in a loop of its own.
+        QTimer::singleShot(0, this, [this, params] { ScriptDialog(params); });
     } else if (method == "Inspector.targetCrashed") {
         ShowProblem(QStringLiteral("此网页已崩溃"), QStringLiteral("显示此网页的进程意外结束了。"));
     }
+}
+
+void TChromium::ScriptDialog(const nlohmann::json& params) {
+    static const std::map<std::string, TScriptDialog::TKind> kinds = {
+        {"alert", TScriptDialog::TKind::Alert},
+        {"confirm", TScriptDialog::TKind::Confirm},
+        {"prompt", TScriptDialog::TKind::Prompt},
+        {"beforeunload", TScriptDialog::TKind::BeforeUnload}};
+    const auto kind = kinds.find(Text(params, "type"));
+    if (kind == kinds.end()) return;
+    const QPointer<TChromium> self(this);
+    const std::string asked = session_;
+    const TScriptDialog answer =
+        AskScriptDialog(kind->second, ChromiumAddresses::FromChromium(Text(params, "url")),
+                        Text(params, "message"), Text(params, "defaultPrompt"));
+    // The page may have gone, or been made anew, while the user thought.
+    if (!self || session_ != asked) return;
+    Call("Page.handleJavaScriptDialog",
+         {{"accept", answer.accepted}, {"promptText", answer.text}});
 }
 
 void TChromium::LoadStopped() {

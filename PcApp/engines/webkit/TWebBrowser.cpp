@@ -19,12 +19,14 @@ TWebBrowser::TWebBrowser(TWebKitEngine& engine, QWidget* parent)
       view_(new TForeignView(parent)),
       output_(std::make_unique<TWebBrowserOutput>(*this)) {
     view_->setObjectName(QStringLiteral("CompatibilityPage"));
+    // A widget its owner deletes first (with its window) is not deleted again: the view hears
+    // of it before anyone else does.
+    QObject::connect(view_, &QObject::destroyed, [this] { view_ = nullptr; });
     view_->OnClicked = [this] { Send({{"t", M::kFocus}}); };
 }
 
 TWebBrowser::~TWebBrowser() {
     if (process_) process_->Detach(page_);
-    // A view whose widget went first (with its window) does not delete it again.
     delete view_.data();
 }
 
