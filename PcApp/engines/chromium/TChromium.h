@@ -85,6 +85,7 @@ public:
 private:
     void Navigate(const std::string& url);
     void Prepare();
+    void CatchUp();
     void Intercept();
     void RefreshHistory();
     void Committed(const std::string& url);

@@ -52,6 +52,8 @@ void TChromium::Attached(const std::string& targetId, const std::string& session
         const std::string url = pending_;
         pending_.clear();
         Navigate(url);
+    } else {
+        CatchUp();
     }
     if (!ping_) {
         ping_ = new QTimer(this);
@@ -59,6 +61,26 @@ void TChromium::Attached(const std::string& targetId, const std::string& session
         connect(ping_, &QTimer::timeout, this, [this] { Ping(); });
     }
     ping_->start();
+}
+
+void TChromium::CatchUp() {
+    // A page Chromium opened itself may have loaded before the browser took it up: what it
+    // shows and whether it still loads are asked of the page.
+    Evaluate("[location.href, document.title, document.readyState]",
+             [this](const nlohmann::json& value) {
+                 if (!value.is_array() || value.size() != 3 || !value[0].is_string()) return;
+                 const std::string address = value[0].get<std::string>();
+                 if (address == "about:blank" || !url_.empty()) return;
+                 Committed(ChromiumAddresses::FromChromium(address));
+                 if (value[1].is_string()) TitleChanged(value[1].get<std::string>(), address);
+                 if (value[2] != "complete") {
+                     loading_ = true;
+                     if (OnLoadingStateChange) OnLoadingStateChange(true);
+                 } else if (!loading_) {
+                     LoadStopped();
+                 }
+             },
+             true);
 }
 
 void TChromium::Prepare() {
