@@ -28,7 +28,7 @@ inline bool PageReady(TEngineView* view) {
     return WaitUntil(
         [view] {
             auto* foreign = dynamic_cast<TForeignView*>(view->Widget());
-            return foreign ? foreign->Placed() : view->Widget()->isVisible();
+            return foreign ? foreign->Viewable() : view->Widget()->isVisible();
         },
         30000);
 }

@@ -68,6 +68,8 @@ public:
     bool HasFrame(const std::string& frameId) const { return frames_.count(frameId) > 0; }
     void TitleChanged(const std::string& title, const std::string& url);
     void DownloadOffered(const std::string& url, const std::string& suggestedName);
+    // The page asked for this address in a tab of its own (once).
+    bool AskedForTab(const std::string& url);
     // A page this one opened: the view of the tab it becomes, or nullptr to refuse it.
     TChromium* WindowOpened(const nlohmann::json& targetInfo, bool active);
     void EngineReady();
@@ -129,6 +131,7 @@ private:
     // Windows the page asked for without the user (and which the browser refused): their
     // addresses, to close their pages when Chromium makes them.
     std::vector<std::string> refused_;
+    std::vector<std::string> askedTabs_;  // in Chromium's spelling
     TContextMenuData menu_;  // what lay under the last right click
     int lastOpen_ = 0;       // when the page last asked for a window, and whether by the user
     bool lastOpenByUser_ = false;

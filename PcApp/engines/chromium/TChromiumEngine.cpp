@@ -198,6 +198,13 @@ void TChromiumEngine::Decide(TJob job) {
     }
     // A page Chromium opened: a tab of its opener's window, if the opener's tab takes it.
     TChromium* opener = ViewOfTarget(Text(job.targetInfo, "openerId"));
+    // A link opened in a tab of its own (a middle click) names no opener: the page that asked
+    // for its address is the one.
+    if (!opener) {
+        const std::string url = Text(job.targetInfo, "url");
+        for (TChromium* view : views_)
+            if (view->AskedForTab(url)) opener = view;
+    }
     job.view = opener ? opener->WindowOpened(job.targetInfo, job.active) : nullptr;
     if (!job.view) {
         process_->Cdp()->Call("Target.closeTarget", {{"targetId", job.targetId}});

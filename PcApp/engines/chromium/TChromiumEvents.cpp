@@ -201,6 +201,13 @@ void TChromium::Event(const std::string& method, const nlohmann::json& params) {
             refused_.push_back(url);
             if (OnPopupBlocked) OnPopupBlocked(url);
         }
+    } else if (method == "Page.frameRequestedNavigation") {
+        // A link the user opened in a tab of its own: it comes as a page without an opener.
+        const std::string disposition = Text(params, "disposition");
+        if (disposition == "newTab" || disposition == "newWindow") {
+            lastOpenByUser_ = true;
+            askedTabs_.push_back(Text(params, "url"));
+        }
     } else if (method == "Fetch.requestPaused") {
         Paused(params);
     } else if (method == "Fetch.authRequired") {
@@ -423,6 +430,13 @@ void TChromium::DownloadOffered(const std::string& url, const std::string& sugge
                  if (OnDownloadRequested) OnDownloadRequested(request);
              });
     if (!asked) OnDownloadRequested(request);
+}
+
+bool TChromium::AskedForTab(const std::string& url) {
+    const auto asked = std::find(askedTabs_.begin(), askedTabs_.end(), url);
+    if (asked == askedTabs_.end()) return false;
+    askedTabs_.erase(asked);
+    return true;
 }
 
 TChromium* TChromium::WindowOpened(const nlohmann::json& targetInfo, bool active) {

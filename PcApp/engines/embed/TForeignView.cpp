@@ -92,6 +92,17 @@ void TForeignView::Release() {
     delete container_.data();
 }
 
+bool TForeignView::Viewable() const {
+    if (!Placed()) return false;
+    xcb_connection_t* connection = QX11Info::connection();
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, static_cast<xcb_window_t>(xid_)),
+        nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    return viewable;
+}
+
 bool TForeignView::HasKeyboard() const {
     return container_ && QApplication::focusWidget() == container_;
 }

@@ -26,6 +26,8 @@ public:
     unsigned long ForeignWindow() const { return xid_; }
     // The process's window sits here and its process was told it may show it.
     bool Placed() const { return xid_ != 0 && placed_; }
+    // And its process has shown it: clicks reach the page (asks the X server).
+    bool Viewable() const;
     // The widget that holds the process's window (it takes the focus for it), or nullptr.
     QWidget* Container() const { return container_; }
     // The page's widget has the keyboard.
