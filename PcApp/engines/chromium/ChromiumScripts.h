@@ -22,7 +22,7 @@ constexpr char kInput[] =
     "addEventListener('contextmenu',function(e){if(e.defaultPrevented)return;e.preventDefault();"
     "var t=e.target,a=t&&t.closest?t.closest('a[href]'):null,i=t&&t.tagName==='IMG'?t:null;"
     "var ed=!!(t&&(t.isContentEditable||/^(INPUT|TEXTAREA)$/.test(t.tagName)));"
-    "r({t:'menu',x:e.clientX,y:e.clientY,link:a?a.href:'',image:i?i.src:'',"
+    "r({t:'menu',ts:e.timeStamp,x:e.clientX,y:e.clientY,link:a?a.href:'',image:i?i.src:'',"
     "selected:String(getSelection()),editable:ed});},false);"
     "var last='';addEventListener('mouseover',function(e){var a=e.target&&e.target.closest?"
     "e.target.closest('a[href]'):null;var h=a?a.href:'';if(h!==last){last=h;"

@@ -133,6 +133,7 @@ private:
     std::vector<std::string> refused_;
     std::vector<std::string> askedTabs_;  // in Chromium's spelling
     TContextMenuData menu_;  // what lay under the last right click
+    double lastMenuStamp_ = -1;  // the page's time of that click
     int lastOpen_ = 0;       // when the page last asked for a window, and whether by the user
     bool lastOpenByUser_ = false;
     std::string findText_;

@@ -371,6 +371,10 @@ void TChromium::Binding(const nlohmann::json& payload) {
         QWidget* over = view_->Container() ? view_->Container() : view_.data();
         const QPoint at(static_cast<int>(Number(payload, "x") * zoom_),
                         static_cast<int>(Number(payload, "y") * zoom_));
+        // The page's first document may hear one right click twice: one menu.
+        const double stamp = Number(payload, "ts");
+        if (stamp == lastMenuStamp_) return;
+        lastMenuStamp_ = stamp;
         const QPoint global = over->mapToGlobal(at);
         menu_ = TContextMenuData();
         menu_.globalX = global.x();
