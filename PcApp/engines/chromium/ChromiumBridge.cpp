@@ -41,7 +41,8 @@ self.skrCreate = async (url) => {
 };
 
 self.skrShow = async (windowId) => {
-  await chrome.windows.update(windowId, {state: 'normal'});
+  // Shown without taking the keyboard: the browser gives the page the focus when it has it.
+  await chrome.windows.update(windowId, {state: 'normal', focused: false});
   return true;
 };
 

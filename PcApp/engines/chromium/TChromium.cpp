@@ -166,7 +166,9 @@ void TChromium::SetZoomFactor(double factor) {
 }
 
 std::string TChromium::SaveHistory() const {
-    return kHistoryMark + nlohmann::json({{"urls", entries_}, {"index", index_}}).dump();
+    // The page itself goes with it, to a view of another window that takes it at once.
+    return kHistoryMark +
+           nlohmann::json({{"urls", entries_}, {"index", index_}, {"target", targetId_}}).dump();
 }
 
 void TChromium::RestoreHistory(const std::string& state, int scrollX, int scrollY) {
@@ -176,6 +178,9 @@ void TChromium::RestoreHistory(const std::string& state, int scrollX, int scroll
     if (state.compare(0, mark.size(), mark) != 0) return;
     const nlohmann::json saved = ParseBoundedJson(state.substr(mark.size()));
     if (!saved.is_object() || !saved.contains("urls") || !saved["urls"].is_array()) return;
+    if (TChromium* page = engine_.ViewOfTarget(Text(saved, "target"));
+        page && page != this && session_.empty() && page->HandOver(*this))
+        return;
     const int64_t index = Int(saved, "index", -1);
     if (index < 0 || index >= static_cast<int64_t>(saved["urls"].size()) ||
         !saved["urls"][index].is_string())

@@ -65,13 +65,20 @@ public:
                   int tabId, unsigned long window);
     void Event(const std::string& method, const nlohmann::json& params);
     void TargetEvent(const std::string& method, const nlohmann::json& params);
-    bool HasFrame(const std::string& frameId) const { return frames_.count(frameId) > 0; }
+    // The page's main frame is its own before anything committed in it (a download in a new
+    // tab commits nothing).
+    bool HasFrame(const std::string& frameId) const {
+        return frames_.count(frameId) > 0 || (!frameId.empty() && frameId == mainFrame_);
+    }
     void TitleChanged(const std::string& title, const std::string& url);
     void DownloadOffered(const std::string& url, const std::string& suggestedName);
     // The page asked for this address in a tab of its own (once).
     bool AskedForTab(const std::string& url);
     // A page this one opened: the view of the tab it becomes, or nullptr to refuse it.
     TChromium* WindowOpened(const nlohmann::json& targetInfo, bool active);
+    // Gives this view's live page, with its back/forward list, to a view made for it in another
+    // window; false when there is no page to give.
+    bool HandOver(TChromium& to);
     void EngineReady();
     void EngineGone();
     void EngineFailed(const std::string& problem);
@@ -87,6 +94,7 @@ public:
 private:
     void Navigate(const std::string& url);
     void Prepare();
+    void Show(unsigned long window);
     void CatchUp();
     void Intercept();
     void RefreshHistory();
@@ -131,6 +139,7 @@ private:
     // Windows the page asked for without the user (and which the browser refused): their
     // addresses, to close their pages when Chromium makes them.
     std::vector<std::string> refused_;
+    std::map<std::string, std::string> dispositions_;  // of documents, by address
     std::vector<std::string> askedTabs_;  // in Chromium's spelling
     TContextMenuData menu_;  // what lay under the last right click
     double lastMenuStamp_ = -1;  // the page's time of that click

@@ -56,6 +56,8 @@ public:
     // Makes a window and page for the view; it hears of them through Attached.
     void RequestPage(TChromium* view);
     void Forget(TChromium* view);
+    // The view that shows this page, if any.
+    TChromium* ViewOfTarget(const std::string& targetId) const;
     // Opens Chromium's developer tools of the view; `opened` hears of their target and window.
     void RequestDevTools(TChromium& inspected,
                          std::function<void(const std::string& targetId, unsigned long window)> opened);
@@ -82,7 +84,6 @@ private:
     void Finish(TJob job, unsigned long window);
     void Event(const std::string& method, const nlohmann::json& params, const std::string& session);
     void Report(const nlohmann::json& report);
-    TChromium* ViewOfTarget(const std::string& targetId) const;
 
     TSettings settings_;
     std::unique_ptr<TChromiumProcess> process_;

@@ -9,6 +9,7 @@
 #include "common/OwnPages.h"
 #include "engines/chromium/ChromiumAddresses.h"
 #include "engines/chromium/ChromiumScripts.h"
+#include "engines/chromium/ChromiumWindows.h"
 #include "engines/chromium/TChromium.h"
 #include "engines/chromium/TChromiumEngine.h"
 #include "engines/chromium/TChromiumProcess.h"
@@ -35,8 +36,20 @@ void TChromium::Attached(const std::string& targetId, const std::string& session
     windowId_ = windowId;
     tabId_ = tabId;
     Prepare();
+    Show(window);
+    if (zoom_ != 1.0) SetZoomFactor(zoom_);
+    if (!pending_.empty()) {
+        const std::string url = pending_;
+        pending_.clear();
+        Navigate(url);
+    } else {
+        CatchUp();
+    }
+}
+
+void TChromium::Show(unsigned long window) {
     if (view_) {
-        const int shownWindow = windowId;
+        const int shownWindow = windowId_;
         view_->Embed(window, [this, shownWindow] {
             const QPointer<TChromium> self(this);
             engine_.Process().Bridge("skrShow(" + std::to_string(shownWindow) + ")",
@@ -47,20 +60,43 @@ void TChromium::Attached(const std::string& targetId, const std::string& session
                                      });
         });
     }
-    if (zoom_ != 1.0) SetZoomFactor(zoom_);
-    if (!pending_.empty()) {
-        const std::string url = pending_;
-        pending_.clear();
-        Navigate(url);
-    } else {
-        CatchUp();
-    }
     if (!ping_) {
         ping_ = new QTimer(this);
         ping_->setInterval(kPingEveryMs);
         connect(ping_, &QTimer::timeout, this, [this] { Ping(); });
     }
     ping_->start();
+}
+
+bool TChromium::HandOver(TChromium& to) {
+    if (session_.empty() || !view_ || view_->ForeignWindow() == 0 || loading_) return false;
+    // The page's window leaves this view's container before that goes (and its children with
+    // it), for the other view to take in.
+    const unsigned long window = view_->ForeignWindow();
+    ChromiumWindows::Park(window);
+    view_->Release();
+    if (ping_) ping_->stop();
+    to.targetId_ = std::exchange(targetId_, {});
+    to.session_ = std::exchange(session_, {});
+    to.windowId_ = windowId_;
+    to.tabId_ = std::exchange(tabId_, 0);
+    to.mainFrame_ = mainFrame_;
+    to.frames_ = frames_;
+    to.isolatedWorld_ = isolatedWorld_;
+    to.url_ = url_;
+    to.title_ = title_;
+    to.entries_ = entries_;
+    to.entryIds_ = entryIds_;
+    to.index_ = index_;
+    to.verified_ = verified_;
+    to.encoding_ = encoding_;
+    to.zoom_ = zoom_;
+    to.popupsAllowed_ = popupsAllowed_;
+    to.Show(window);
+    if (to.OnAddressChange) to.OnAddressChange(to.Url());
+    if (to.OnTitleChange) to.OnTitleChange(to.title_);
+    if (to.OnLoadingStateChange) to.OnLoadingStateChange(false);
+    return true;
 }
 
 void TChromium::CatchUp() {
@@ -170,9 +206,16 @@ void TChromium::Event(const std::string& method, const nlohmann::json& params) {
     } else if (method == "Page.frameStoppedLoading") {
         if (Text(params, "frameId") == mainFrame_ && loading_) LoadStopped();
     } else if (method == "Network.responseReceived") {
-        if (Text(params, "type") != "Document" || Text(params, "frameId") != mainFrame_) return;
-        if (!params.contains("response")) return;
-        if (Int(params["response"], "status") >= 400) failed_ = true;
+        if (Text(params, "type") != "Document" || !params.contains("response")) return;
+        const nlohmann::json& response = params["response"];
+        // A document that is a file to save: the browser names it from the server's words.
+        if (response.contains("headers") && response["headers"].is_object())
+            for (const auto& [name, value] : response["headers"].items())
+                if (QByteArray::fromStdString(name).toLower() == "content-disposition" &&
+                    value.is_string())
+                    dispositions_[Text(response, "url")] = value.get<std::string>();
+        if (Text(params, "frameId") != mainFrame_) return;
+        if (Int(response, "status") >= 400) failed_ = true;
     } else if (method == "Network.loadingFailed") {
         if (Text(params, "type") == "Document" && Text(params, "frameId") == mainFrame_ &&
             !Flag(params, "canceled"))
@@ -419,6 +462,10 @@ void TChromium::DownloadOffered(const std::string& url, const std::string& sugge
     TDownloadRequest request;
     request.url = url;
     request.suggestedName = suggestedName;
+    if (const auto told = dispositions_.find(url); told != dispositions_.end()) {
+        request.contentDisposition = told->second;
+        dispositions_.erase(told);
+    }
     request.referrer = Url();
     request.userAgent = engine_.Process().UserAgent();
     // The page's cookies for the file's address go with it, to that address only.
