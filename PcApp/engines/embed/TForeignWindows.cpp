@@ -305,6 +305,14 @@ bool TForeignWindows::nativeEventFilter(const QByteArray& type, void* message, l
                     QTimer::singleShot(0, this, [this] { ApplyFocus(); });
         }
     }
+    if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+        // The keyboard moving between a window's pages and its keys window passes through the
+        // browser's own windows inside it: for Qt the window stays the active one, and its
+        // focus where it was. Only the window itself tells Qt of the keyboard coming or going.
+        auto* change = reinterpret_cast<xcb_focus_in_event_t*>(event);
+        QWidget* widget = QWidget::find(static_cast<WId>(change->event));
+        if (widget && !widget->isWindow() && watched_.count(widget->window())) return true;
+    }
     if (kind == XCB_FOCUS_OUT) {
         auto* left = reinterpret_cast<xcb_focus_out_event_t*>(event);
         // The focus went into one of the window's own pages (or its keys window): for Qt the
