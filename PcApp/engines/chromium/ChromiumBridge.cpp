@@ -41,8 +41,10 @@ self.skrCreate = async (url) => {
 };
 
 self.skrShow = async (windowId) => {
-  // Shown without taking the keyboard: the browser gives the page the focus when it has it.
-  await chrome.windows.update(windowId, {state: 'normal', focused: false});
+  // Without a window manager the window was never minimized, and restoring it would take the
+  // keyboard: the browser gives the page the focus when it has it.
+  const w = await chrome.windows.get(windowId);
+  if (w.state !== 'normal') await chrome.windows.update(windowId, {state: 'normal'});
   return true;
 };
 

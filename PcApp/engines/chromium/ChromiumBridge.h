@@ -12,7 +12,7 @@ namespace ChromiumBridge {
 
 // Chromium keeps an extension's old script across runs even when its file changed: a new
 // version is installed anew.
-constexpr int kVersion = 5;
+constexpr int kVersion = 6;
 constexpr char kReportMark[] = "skr:";
 
 // Writes the extension's files into the folder; false when it cannot.

@@ -131,9 +131,11 @@ xcb_window_t TForeignWindows::KeysWindow(QWidget* topLevel) {
     auto found = keysWindows_.find(topLevel);
     if (found != keysWindows_.end() && found->second.first == parent) return found->second.second;
     const xcb_window_t window = xcb_generate_id(connection);
-    // It selects no keys: they go on to the browser's window, as if that had the focus.
+    // Keys go no further up than the window that has the focus: this one hears them, and Qt
+    // takes them as its window's (nativeEventFilter).
+    const uint32_t keys = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
     xcb_create_window(connection, 0, window, parent, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &keys);
     xcb_map_window(connection, window);
     keysWindows_[topLevel] = {parent, window};
     return window;
@@ -196,6 +198,7 @@ void TForeignWindows::ApplyFocus() {
         if (view->Container() == focus && view->ForeignWindow() != 0)
             target = static_cast<xcb_window_t>(view->ForeignWindow());
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, target, FocusTime());
+    QTimer::singleShot(100, [] { xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(QX11Info::connection(), xcb_get_input_focus(QX11Info::connection()), nullptr); fprintf(stderr, "DBG applied+100 focus %u\n", r ? r->focus : 0); free(r); });
     fprintf(stderr, "DBG apply focus %u (%s in %s %lu)\n", target, focus->metaObject()->className(), top->metaObject()->className(), top->winId());
     xcb_flush(connection);
 }
@@ -245,6 +248,12 @@ bool TForeignWindows::nativeEventFilter(const QByteArray& type, void* message, l
     if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
         auto* e = reinterpret_cast<xcb_focus_in_event_t*>(event);
         fprintf(stderr, "DBG %s win %u detail %d mode %d active %s modal %p\n", kind == XCB_FOCUS_IN ? "IN " : "OUT", e->event, e->detail, e->mode, QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-", (void*)QApplication::activeModalWidget());
+    }
+    if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) {
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        for (const auto& [top, windows] : keysWindows_)
+            if (key->event == windows.second) key->event = windows.first;
+        return false;
     }
     if (kind == XCB_BUTTON_PRESS) {
         auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
