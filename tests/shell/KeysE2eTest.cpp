@@ -217,7 +217,8 @@ TEST_F(KeysE2eTest, TheBossKeyHidesEveryWindowAndShowsThemAgain) {
     w->Services().Config()->BossKeyEnabled = true;
     w->Services().Config()->BossKey = 0x4000 | 0x8000 | 'B';  // Ctrl+Alt+B
     TQtMessageTarget(w.get()).Post(WM_BOSS_KEY_CHANGED);
-    ASSERT_TRUE(WaitUntil([&] { return w->Services().BossKey().Error().isEmpty(); }));
+    QCoreApplication::sendPostedEvents();  // the key is taken before it is pressed
+    ASSERT_TRUE(w->Services().BossKey().Error().isEmpty());
     PressOnDesktop("ctrl+alt+b");
     ASSERT_TRUE(WaitUntil([&] { return !w->isVisible(); }));
     EXPECT_TRUE(w->Services().BossKey().Hidden());
