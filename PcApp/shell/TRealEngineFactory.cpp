@@ -33,8 +33,8 @@ TRealEngineFactory::TRealEngineFactory(std::string userDataDir, std::string cach
       settings_(std::move(settings)) {
     // Chromium starts with the browser, beside its first window.
     TChromiumEngine::TSettings chromium;
-    chromium.program = settings_.chromiumProgram.empty() ? DefaultChromiumProgram()
-                                                         : settings_.chromiumProgram;
+    chromium.program =
+        settings_.chromiumProgram.empty() ? DefaultChromiumProgram() : settings_.chromiumProgram;
     chromium.dataDir = userDataDir_ + "chromium/";
     chromium.cacheDir = cacheDir_ + "chromium/";
     chromium.pagesDir = PagesFolder().toStdString();

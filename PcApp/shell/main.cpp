@@ -100,7 +100,8 @@ int main(int argc, char* argv[]) {
     // How much memory one compatibility-engine process may take (MiB, from the settings).
     const uint64_t compatibilityMemory =
         std::strtoull(context.settings.Value("CompatibilityMemoryLimitMB").c_str(), nullptr, 10);
-    if (compatibilityMemory > 0) engineSettings.compatibilityMemoryBytes = compatibilityMemory << 20;
+    if (compatibilityMemory > 0)
+        engineSettings.compatibilityMemoryBytes = compatibilityMemory << 20;
     engineSettings.remoteDebugging = remoteDebugging;
     engineSettings.chromiumProgram = context.settings.Value("ChromiumProgram");
     TRealEngineFactory engines(context.profile.userDataDir, context.profile.cacheDir,

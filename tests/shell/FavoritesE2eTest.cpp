@@ -75,7 +75,7 @@ protected:
             // the active window (that comes after it shows, at its own pace).
             EXPECT_TRUE(WaitUntil(
                 [&] { return QApplication::focusWidget() == dialog->bsSkinEditWebsiteName; },
-                3000)) << "DBGT focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " " + QApplication::focusWidget()->metaObject()->className() : "-") << " active " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-");
+                3000));
             seen = true;
             dialog->bsSkinButtonOK->click();
         });

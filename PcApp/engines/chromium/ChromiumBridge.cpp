@@ -14,7 +14,8 @@ const char kManifest[] = R"({
   "permissions": ["tabs", "windows", "proxy"]
 })";
 
-const char kScript[] = R"(// The browser's bridge: windows of pages only, kept out of sight until the browser shows them.
+const char kScript[] =
+    R"(// The browser's bridge: windows of pages only, kept out of sight until the browser shows them.
 const VERSION = %VERSION%;
 const report = (what) => console.debug('%MARK%' + JSON.stringify(what));
 let nursery = null;
@@ -93,7 +94,8 @@ std::string Filled(std::string text) {
 }  // namespace
 
 bool Write(const std::string& folder) {
-    return ForceDirectories(folder) && WriteFileSafely(folder + "manifest.json", Filled(kManifest)) &&
+    return ForceDirectories(folder) &&
+           WriteFileSafely(folder + "manifest.json", Filled(kManifest)) &&
            WriteFileSafely(folder + "bridge.js", Filled(kScript));
 }
 

@@ -14,7 +14,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
         nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     free(reply);
     return atom;
 }
@@ -25,9 +25,9 @@ bool Ours(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t pidAtom,
     xcb_get_property_reply_t* owner = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1),
         nullptr);
-    const bool samePid = owner && xcb_get_property_value_length(owner) == 4 &&
-                         *static_cast<uint32_t*>(xcb_get_property_value(owner)) ==
-                             static_cast<uint32_t>(pid);
+    const bool samePid =
+        owner && xcb_get_property_value_length(owner) == 4 &&
+        *static_cast<uint32_t*>(xcb_get_property_value(owner)) == static_cast<uint32_t>(pid);
     free(owner);
     if (!samePid) return false;
     xcb_get_property_reply_t* cls = xcb_get_property_reply(
@@ -56,7 +56,7 @@ std::vector<unsigned long> Of(pid_t pid, const std::string& windowClass) {
     xcb_connection_t* connection = QX11Info::connection();
     const xcb_atom_t pidAtom = Atom(connection, "_NET_WM_PID");
     // Chromium's windows are children of the root, or of a window manager's frame (or two).
-    std::vector<xcb_window_t> level{QX11Info::appRootWindow()};
+    std::vector<xcb_window_t> level{static_cast<xcb_window_t>(QX11Info::appRootWindow())};
     for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
         std::vector<xcb_window_t> next;
         for (xcb_window_t parent : level) {

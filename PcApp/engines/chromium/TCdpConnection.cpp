@@ -39,7 +39,6 @@ void TCdpConnection::Call(const std::string& method, nlohmann::json params,
     nlohmann::json message = {{"id", id}, {"method", method}, {"params", std::move(params)}};
     if (!session.empty()) message["sessionId"] = session;
     if (answer) pending_[id] = std::move(answer);
-    if (getenv("SKR_CDP_DEBUG")) fprintf(stderr, "CDP> %s\n", message.dump().substr(0, 300).c_str());
     out_ += message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out_.push_back('\0');
     Write();
@@ -81,7 +80,6 @@ void TCdpConnection::Read() {
             return Close();
         }
         const std::string session = MessageFields::Text(message, "sessionId");
-        if (getenv("SKR_CDP_DEBUG")) fprintf(stderr, "CDP< %s\n", message.dump().substr(0, 300).c_str());
         if (message.contains("id")) {
             auto it = pending_.find(MessageFields::Int(message, "id"));
             if (it == pending_.end()) continue;
@@ -111,7 +109,8 @@ void TCdpConnection::Close() {
     close(writeFd_);
     readFd_ = writeFd_ = -1;
     pending_.clear();
-    if (OnClosed) QTimer::singleShot(0, this, [this] {
-        if (OnClosed) OnClosed();
-    });
+    if (OnClosed)
+        QTimer::singleShot(0, this, [this] {
+            if (OnClosed) OnClosed();
+        });
 }

@@ -66,9 +66,8 @@ bool TChromium::Call(const std::string& method, nlohmann::json params, TAnswer a
 
 bool TChromium::Evaluate(const std::string& expression,
                          std::function<void(const nlohmann::json&)> value, bool mainWorld) {
-    nlohmann::json params = {{"expression", expression},
-                             {"returnByValue", true},
-                             {"awaitPromise", true}};
+    nlohmann::json params = {
+        {"expression", expression}, {"returnByValue", true}, {"awaitPromise", true}};
     if (!mainWorld && isolatedWorld_ != 0) params["contextId"] = isolatedWorld_;
     return Call("Runtime.evaluate", params,
                 [value](const nlohmann::json& result, const nlohmann::json&) {
@@ -107,7 +106,7 @@ bool TChromium::CanGoForward() const {
 std::string TChromium::EntryUrl(int offset) const {
     const int index = index_ + offset;
     return index_ < 0 || index < 0 || index >= static_cast<int>(entries_.size()) ? std::string()
-                                                                                  : entries_[index];
+                                                                                 : entries_[index];
 }
 
 void TChromium::GoBy(int offset) {
@@ -147,9 +146,12 @@ void TChromium::Find(const std::string& text, bool forward, bool matchCase,
         std::string("(function(){") + (fresh ? "getSelection().removeAllRanges();" : "") +
         "return window.find(" + nlohmann::json(text).dump() + "," + (matchCase ? "true" : "false") +
         "," + (forward ? "false" : "true") + ",true,false,true,false);})()";
-    const bool asked = Evaluate(script, [found](const nlohmann::json& value) {
-        if (found) found(value.is_boolean() && value.get<bool>());
-    }, true);
+    const bool asked = Evaluate(
+        script,
+        [found](const nlohmann::json& value) {
+            if (found) found(value.is_boolean() && value.get<bool>());
+        },
+        true);
     if (!asked && found) found(false);
 }
 
@@ -190,15 +192,18 @@ void TChromium::RestoreHistory(const std::string& state, int scrollX, int scroll
 }
 
 void TChromium::AskPageState(std::function<void(const TPageState&)> answer) {
-    const bool asked = Evaluate(PageStateScript(), [answer](const nlohmann::json& value) {
-        TPageState state;
-        if (value.is_array() && value.size() == 3) {
-            state.keepAwake = value[0].is_boolean() && value[0].get<bool>();
-            state.scrollX = value[1].is_number() ? value[1].get<int>() : 0;
-            state.scrollY = value[2].is_number() ? value[2].get<int>() : 0;
-        }
-        answer(state);
-    }, true);
+    const bool asked = Evaluate(
+        PageStateScript(),
+        [answer](const nlohmann::json& value) {
+            TPageState state;
+            if (value.is_array() && value.size() == 3) {
+                state.keepAwake = value[0].is_boolean() && value[0].get<bool>();
+                state.scrollX = value[1].is_number() ? value[1].get<int>() : 0;
+                state.scrollY = value[2].is_number() ? value[2].get<int>() : 0;
+            }
+            answer(state);
+        },
+        true);
     if (!asked) answer(TPageState{});
 }
 
@@ -210,10 +215,12 @@ void TChromium::AskDocumentSource(bool fetch, std::function<void(const TDocument
             source.declaredInPage = value[1].is_boolean() && value[1].get<bool>();
             source.contentType = value[2].is_string() ? value[2].get<std::string>() : "";
             // The bytes as x-user-defined characters (U+F780 + byte).
-            const QString bytes =
-                value[3].is_string() ? QString::fromStdString(value[3].get<std::string>()) : QString();
+            const QString bytes = value[3].is_string()
+                                      ? QString::fromStdString(value[3].get<std::string>())
+                                      : QString();
             source.bytes.reserve(static_cast<size_t>(bytes.size()));
-            for (const QChar c : bytes) source.bytes.push_back(static_cast<char>(c.unicode() & 0xFF));
+            for (const QChar c : bytes)
+                source.bytes.push_back(static_cast<char>(c.unicode() & 0xFF));
         }
         answer(source);
     });

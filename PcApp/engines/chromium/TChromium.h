@@ -61,8 +61,8 @@ public:
     const std::string& TargetId() const { return targetId_; }
     const std::string& Session() const { return session_; }
     int TabId() const { return tabId_; }
-    void Attached(const std::string& targetId, const std::string& session, int windowId,
-                  int tabId, unsigned long window);
+    void Attached(const std::string& targetId, const std::string& session, int windowId, int tabId,
+                  unsigned long window);
     void Event(const std::string& method, const nlohmann::json& params);
     void TargetEvent(const std::string& method, const nlohmann::json& params);
     // The page's main frame is its own before anything committed in it (a download in a new
@@ -140,14 +140,14 @@ private:
     // addresses, to close their pages when Chromium makes them.
     std::vector<std::string> refused_;
     std::map<std::string, std::string> dispositions_;  // of documents, by address
-    std::vector<std::string> askedTabs_;  // in Chromium's spelling
-    TContextMenuData menu_;  // what lay under the last right click
-    double lastMenuStamp_ = -1;  // the page's time of that click
-    int lastOpen_ = 0;       // when the page last asked for a window, and whether by the user
+    std::vector<std::string> askedTabs_;               // in Chromium's spelling
+    TContextMenuData menu_;                            // what lay under the last right click
+    double lastMenuStamp_ = -1;                        // the page's time of that click
+    int lastOpen_ = 0;  // when the page last asked for a window, and whether by the user
     bool lastOpenByUser_ = false;
     std::string findText_;
-    bool pendingRequested_ = false;             // a page was asked of the engine
-    std::pair<int, int> restoreScroll_{0, 0};   // where a restored page scrolls once loaded
+    bool pendingRequested_ = false;            // a page was asked of the engine
+    std::pair<int, int> restoreScroll_{0, 0};  // where a restored page scrolls once loaded
     // The page answers a ping within two seconds unless a script holds it.
     class QTimer* ping_ = nullptr;
     int64_t pingSentMs_ = 0;

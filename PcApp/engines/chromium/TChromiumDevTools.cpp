@@ -8,8 +8,7 @@
 #include "engines/chromium/TChromiumProcess.h"
 #include "engines/embed/TForeignView.h"
 
-TChromiumDevTools::TChromiumDevTools(TChromiumEngine& engine, TChromium& inspected,
-                                     QWidget* parent)
+TChromiumDevTools::TChromiumDevTools(TChromiumEngine& engine, TChromium& inspected, QWidget* parent)
     : QWidget(parent), engine_(engine), view_(new TForeignView(this)) {
     setObjectName(QStringLiteral("ChromiumDevTools"));
     auto* layout = new QVBoxLayout(this);

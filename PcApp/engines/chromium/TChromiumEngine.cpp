@@ -121,15 +121,16 @@ void TChromiumEngine::Next() {
     TJob job = jobs_.front();
     jobs_.pop_front();
     if (job.devTools) {
-        process_->Cdp()->Call("Target.openDevTools", {{"targetId", job.targetId}}, {},
-                              [this, job](const nlohmann::json& result, const nlohmann::json& error) mutable {
-                                  if (!error.is_null()) {
-                                      busy_ = false;
-                                      return Next();
-                                  }
-                                  job.targetId = Text(result, "targetId");
-                                  FindWindow(job);
-                              });
+        process_->Cdp()->Call(
+            "Target.openDevTools", {{"targetId", job.targetId}}, {},
+            [this, job](const nlohmann::json& result, const nlohmann::json& error) mutable {
+                if (!error.is_null()) {
+                    busy_ = false;
+                    return Next();
+                }
+                job.targetId = Text(result, "targetId");
+                FindWindow(job);
+            });
         return;
     }
     if (job.windowId != 0) return FindTarget(job);  // a page Chromium opened
@@ -137,16 +138,16 @@ void TChromiumEngine::Next() {
         busy_ = false;
         return Next();
     }
-    process_->Bridge("skrCreate('about:blank')", [this, job](const nlohmann::json& value,
-                                                             bool ok) mutable {
-        if (!ok || !value.is_object()) {
-            busy_ = false;
-            return Next();
-        }
-        job.windowId = static_cast<int>(Int(value, "windowId"));
-        job.tabId = static_cast<int>(Int(value, "tabId"));
-        FindTarget(job);
-    });
+    process_->Bridge("skrCreate('about:blank')",
+                     [this, job](const nlohmann::json& value, bool ok) mutable {
+                         if (!ok || !value.is_object()) {
+                             busy_ = false;
+                             return Next();
+                         }
+                         job.windowId = static_cast<int>(Int(value, "windowId"));
+                         job.tabId = static_cast<int>(Int(value, "tabId"));
+                         FindTarget(job);
+                     });
 }
 
 void TChromiumEngine::FindTarget(TJob job) {
@@ -171,10 +172,10 @@ void TChromiumEngine::FindTarget(TJob job) {
                   };
                   if (candidates->empty()) return none();
                   for (const nlohmann::json& info : *candidates) {
-                      cdp->Call("Browser.getWindowForTarget", {{"targetId", Text(info, "targetId")}},
-                                {},
-                                [this, job, info, left, found, none](const nlohmann::json& window,
-                                                                     const nlohmann::json&) mutable {
+                      cdp->Call("Browser.getWindowForTarget",
+                                {{"targetId", Text(info, "targetId")}}, {},
+                                [this, job, info, left, found, none](
+                                    const nlohmann::json& window, const nlohmann::json&) mutable {
                                     if (!*found && Int(window, "windowId") == job.windowId) {
                                         *found = true;
                                         job.targetId = Text(info, "targetId");
@@ -234,28 +235,28 @@ void TChromiumEngine::FindWindow(TJob job) {
 }
 
 void TChromiumEngine::Finish(TJob job, unsigned long window) {
-    if (getenv("SKR_CDP_DEBUG")) fprintf(stderr, "FINISH target %s window %lx view %p\n", job.targetId.c_str(), window, (void*)job.view.data());
     if (job.devTools) {
         busy_ = false;
         job.devTools(job.targetId, window);
         return Next();
     }
-    process_->Cdp()->Call(
-        "Target.attachToTarget", {{"targetId", job.targetId}, {"flatten", true}}, {},
-        [this, job, window](const nlohmann::json& result, const nlohmann::json&) {
-            busy_ = false;
-            if (job.view)
-                job.view->Attached(job.targetId, Text(result, "sessionId"), job.windowId,
-                                   job.tabId, window);
-            Next();
-        });
+    process_->Cdp()->Call("Target.attachToTarget", {{"targetId", job.targetId}, {"flatten", true}},
+                          {},
+                          [this, job, window](const nlohmann::json& result, const nlohmann::json&) {
+                              busy_ = false;
+                              if (job.view)
+                                  job.view->Attached(job.targetId, Text(result, "sessionId"),
+                                                     job.windowId, job.tabId, window);
+                              Next();
+                          });
 }
 
 void TChromiumEngine::Report(const nlohmann::json& report) {
     if (Text(report, "t") == "title") {
         const int64_t tab = Int(report, "tabId");
         for (TChromium* view : views_)
-            if (view->TabId() == tab) view->TitleChanged(Text(report, "title"), Text(report, "url"));
+            if (view->TabId() == tab)
+                view->TitleChanged(Text(report, "title"), Text(report, "url"));
         return;
     }
     if (Text(report, "t") != "adopt") return;

@@ -59,8 +59,9 @@ public:
     // The view that shows this page, if any.
     TChromium* ViewOfTarget(const std::string& targetId) const;
     // Opens Chromium's developer tools of the view; `opened` hears of their target and window.
-    void RequestDevTools(TChromium& inspected,
-                         std::function<void(const std::string& targetId, unsigned long window)> opened);
+    void RequestDevTools(
+        TChromium& inspected,
+        std::function<void(const std::string& targetId, unsigned long window)> opened);
     // Reads Chromium's cookies again (after a page loaded).
     void RefreshCookies();
 

@@ -29,23 +29,20 @@ bool TChromiumOutput::Pdf(const QPrinter& printer,
     const QSizeF paper = layout.pageSize().size(QPageSize::Inch);
     const QMarginsF margins = layout.margins(QPageLayout::Inch);
     const bool landscape = layout.orientation() == QPageLayout::Landscape;
-    nlohmann::json params = {{"landscape", landscape},
-                             {"printBackground", true},
-                             {"paperWidth", paper.width()},
-                             {"paperHeight", paper.height()},
-                             {"marginTop", margins.top()},
-                             {"marginBottom", margins.bottom()},
-                             {"marginLeft", margins.left()},
-                             {"marginRight", margins.right()}};
+    nlohmann::json params = {{"landscape", landscape},       {"printBackground", true},
+                             {"paperWidth", paper.width()},  {"paperHeight", paper.height()},
+                             {"marginTop", margins.top()},   {"marginBottom", margins.bottom()},
+                             {"marginLeft", margins.left()}, {"marginRight", margins.right()}};
     if (printer.fromPage() > 0 && printer.toPage() >= printer.fromPage())
         params["pageRanges"] =
             std::to_string(printer.fromPage()) + "-" + std::to_string(printer.toPage());
-    return view_.Call("Page.printToPDF", params,
-                      [done](const nlohmann::json& result, const nlohmann::json& error) {
-                          done(error.is_null() ? QByteArray::fromBase64(QByteArray::fromStdString(
-                                                     Text(result, "data")))
-                                               : QByteArray());
-                      });
+    return view_.Call(
+        "Page.printToPDF", params,
+        [done](const nlohmann::json& result, const nlohmann::json& error) {
+            done(error.is_null()
+                     ? QByteArray::fromBase64(QByteArray::fromStdString(Text(result, "data")))
+                     : QByteArray());
+        });
 }
 
 void TChromiumOutput::Print(QPrinter& printer, std::function<void(bool ok)> done) {
@@ -66,7 +63,8 @@ void TChromiumOutput::Print(QPrinter& printer, std::function<void(bool ok)> done
 void TChromiumOutput::WholePage(std::function<void(const QImage& image)> done) {
     TChromium* view = &view_;
     const bool asked = view_.Call(
-        "Page.getLayoutMetrics", {}, [view, done](const nlohmann::json& metrics, const nlohmann::json&) {
+        "Page.getLayoutMetrics", {},
+        [view, done](const nlohmann::json& metrics, const nlohmann::json&) {
             const nlohmann::json size =
                 metrics.contains("cssContentSize") ? metrics["cssContentSize"] : nlohmann::json();
             const double width = std::clamp(Number(size, "width", 800), 1.0, kMaxSide);
@@ -75,7 +73,8 @@ void TChromiumOutput::WholePage(std::function<void(const QImage& image)> done) {
                 "Page.captureScreenshot",
                 {{"format", "png"},
                  {"captureBeyondViewport", true},
-                 {"clip", {{"x", 0}, {"y", 0}, {"width", width}, {"height", height}, {"scale", 1}}}},
+                 {"clip",
+                  {{"x", 0}, {"y", 0}, {"width", width}, {"height", height}, {"scale", 1}}}},
                 [done](const nlohmann::json& shot, const nlohmann::json&) {
                     const QByteArray png =
                         QByteArray::fromBase64(QByteArray::fromStdString(Text(shot, "data")));

@@ -60,31 +60,22 @@ void TChromiumProcess::Start() {
     }
     TChildProcess::TOptions options;
     options.program = settings_.program;
-    options.args = {"--user-data-dir=" + settings_.dataDir,
-                    "--remote-debugging-pipe",
-                    "--enable-unsafe-extension-debugging",
-                    "--no-startup-window",
-                    "--no-first-run",
-                    "--no-default-browser-check",
-                    "--disable-background-networking",
-                    "--disable-component-update",
-                    "--disable-sync",
-                    "--no-pings",
-                    "--disable-breakpad",
-                    "--disable-domain-reliability",
-                    "--password-store=basic",
-                    "--class=" + settings_.windowClass,
-                    "--lang=zh-CN",
-                    "--accept-lang=zh-CN",
+    options.args = {"--user-data-dir=" + settings_.dataDir, "--remote-debugging-pipe",
+                    "--enable-unsafe-extension-debugging", "--no-startup-window", "--no-first-run",
+                    "--no-default-browser-check", "--disable-background-networking",
+                    "--disable-component-update", "--disable-sync", "--no-pings",
+                    "--disable-breakpad", "--disable-domain-reliability", "--password-store=basic",
+                    "--class=" + settings_.windowClass, "--lang=zh-CN", "--accept-lang=zh-CN",
                     // The browser decides about windows pages open (and offers those it refused).
                     "--disable-popup-blocking",
                     "--disable-features=Translate,MediaRouter,DialMediaRouteProvider",
                     "--hide-crash-restore-bubble"};
-    if (!settings_.cacheDir.empty()) options.args.push_back("--disk-cache-dir=" + settings_.cacheDir);
+    if (!settings_.cacheDir.empty())
+        options.args.push_back("--disk-cache-dir=" + settings_.cacheDir);
     if (settings_.software) options.args.push_back("--disable-gpu");
     if (settings_.remoteDebugging)
-        options.args.insert(options.args.end(),
-                            {"--remote-debugging-port=9000", "--remote-debugging-address=127.0.0.1"});
+        options.args.insert(options.args.end(), {"--remote-debugging-port=9000",
+                                                 "--remote-debugging-address=127.0.0.1"});
     // Chromium's sandbox refuses to run as root.
     if (geteuid() == 0) options.args.insert(options.args.end(), {"--no-sandbox", "--test-type"});
     // Its own words (dialogs, error pages, menus) in the browser's language.
@@ -113,21 +104,20 @@ void TChromiumProcess::Boot() {
                   if (!error.is_null()) return Fail("Chromium内核没有应答。");
                   userAgent_ = Text(result, "userAgent");
               });
-    cdp->Call(
-        "Extensions.loadUnpacked", {{"path", settings_.bridgeDir}}, {},
-        [this, cdp](const nlohmann::json& result, const nlohmann::json& error) {
-            if (!error.is_null())
-                return Fail("Chromium内核不能装入浏览器的桥接扩展（" + Text(error, "message") +
-                            "）。");
-            extensionId_ = Text(result, "id");
-            cdp->Call("Target.setDiscoverTargets", {{"discover", true}});
-            cdp->Call("Target.getTargets", {}, {},
-                      [this](const nlohmann::json& result, const nlohmann::json&) {
-                          if (!result.contains("targetInfos")) return;
-                          for (const auto& info : result["targetInfos"])
-                              Event("Target.targetCreated", {{"targetInfo", info}}, {});
-                      });
-        });
+    cdp->Call("Extensions.loadUnpacked", {{"path", settings_.bridgeDir}}, {},
+              [this, cdp](const nlohmann::json& result, const nlohmann::json& error) {
+                  if (!error.is_null())
+                      return Fail("Chromium内核不能装入浏览器的桥接扩展（" +
+                                  Text(error, "message") + "）。");
+                  extensionId_ = Text(result, "id");
+                  cdp->Call("Target.setDiscoverTargets", {{"discover", true}});
+                  cdp->Call("Target.getTargets", {}, {},
+                            [this](const nlohmann::json& result, const nlohmann::json&) {
+                                if (!result.contains("targetInfos")) return;
+                                for (const auto& info : result["targetInfos"])
+                                    Event("Target.targetCreated", {{"targetInfo", info}}, {});
+                            });
+              });
     // Downloads are the browser's: Chromium only says which file a page offers.
     cdp->Call("Browser.setDownloadBehavior", {{"behavior", "deny"}, {"eventsEnabled", true}});
     TCdpConnection* started = cdp;
@@ -158,9 +148,10 @@ void TChromiumProcess::BridgeReady() {
             "Runtime.evaluate",
             {{"expression", "skrStart()"}, {"awaitPromise", true}, {"returnByValue", true}},
             session, [this, tries, ask](const nlohmann::json& result, const nlohmann::json&) {
-                const nlohmann::json value = result.contains("result") && result["result"].is_object()
-                                                 ? result["result"].value("value", nlohmann::json())
-                                                 : nlohmann::json();
+                const nlohmann::json value =
+                    result.contains("result") && result["result"].is_object()
+                        ? result["result"].value("value", nlohmann::json())
+                        : nlohmann::json();
                 if (value.is_number_integer() && value.get<int>() == ChromiumBridge::kVersion) {
                     ready_ = true;
                     problem_.clear();

@@ -27,8 +27,6 @@ TForeignWindows& TForeignWindows::Instance() {
 TForeignWindows::TForeignWindows() : QObject(qApp) {
     qApp->installNativeEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { ApplyFocus(); });
-    connect(qApp, &QApplication::focusChanged, this, [](QWidget* a, QWidget* b) { fprintf(stderr, "DBG qt focus %s -> %s (%s)\n", a ? a->objectName().toLatin1().constData() : "-", b ? b->objectName().toLatin1().constData() : "-", b ? b->window()->metaObject()->className() : "-"); });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow* w) { fprintf(stderr, "DBG qt window %lu\n", w ? w->winId() : 0); });
 }
 
 void TForeignWindows::FloatAbovePages(QWidget* widget) {
@@ -154,7 +152,7 @@ bool TForeignWindows::FocusLost() {
     xcb_connection_t* connection = Connection();
     xcb_get_input_focus_reply_t* now =
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    const xcb_window_t window = now ? now->focus : XCB_WINDOW_NONE;
+    const xcb_window_t window = now ? now->focus : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
     free(now);
     return window == XCB_WINDOW_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT ||
            window == static_cast<xcb_window_t>(QX11Info::appRootWindow());
@@ -162,7 +160,8 @@ bool TForeignWindows::FocusLost() {
 
 TForeignView* TForeignWindows::ViewOfWindow(xcb_window_t window) const {
     for (TForeignView* view : views_)
-        if (view->ForeignWindow() != 0 && static_cast<xcb_window_t>(view->ForeignWindow()) == window)
+        if (view->ForeignWindow() != 0 &&
+            static_cast<xcb_window_t>(view->ForeignWindow()) == window)
             return view;
     return nullptr;
 }
@@ -175,8 +174,6 @@ void TForeignWindows::PageTookFocus(TForeignView* view) {
     if (!modal && focus == view->Container()) return;
     xcb_connection_t* connection = Connection();
     QWidget* top = modal ? modal : focus ? focus->window() : view->window();
-    for (int ms : {50, 200, 600}) QTimer::singleShot(ms, [ms] { xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(QX11Info::connection(), xcb_get_input_focus(QX11Info::connection()), nullptr); fprintf(stderr, "DBG after %d focus %u\n", ms, r ? r->focus : 0); free(r); });
-    fprintf(stderr, "DBG took: modal %p focus %s top %s %lu\n", (void*)modal, focus ? focus->metaObject()->className() : "-", top->metaObject()->className(), top->winId());
     if (watched_.count(top) && HasViews(top)) {
         ApplyFocus();
         return;
@@ -198,8 +195,6 @@ void TForeignWindows::ApplyFocus() {
         if (view->Container() == focus && view->ForeignWindow() != 0)
             target = static_cast<xcb_window_t>(view->ForeignWindow());
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, target, FocusTime());
-    QTimer::singleShot(100, [] { xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(QX11Info::connection(), xcb_get_input_focus(QX11Info::connection()), nullptr); fprintf(stderr, "DBG applied+100 focus %u\n", r ? r->focus : 0); free(r); });
-    fprintf(stderr, "DBG apply focus %u (%s in %s %lu)\n", target, focus->metaObject()->className(), top->metaObject()->className(), top->winId());
     xcb_flush(connection);
 }
 
@@ -245,10 +240,6 @@ bool TForeignWindows::nativeEventFilter(const QByteArray& type, void* message, l
     if (type != "xcb_generic_event_t" || views_.empty()) return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const uint8_t kind = event->response_type & 0x7f;
-    if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
-        auto* e = reinterpret_cast<xcb_focus_in_event_t*>(event);
-        fprintf(stderr, "DBG %s win %u detail %d mode %d active %s modal %p\n", kind == XCB_FOCUS_IN ? "IN " : "OUT", e->event, e->detail, e->mode, QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "-", (void*)QApplication::activeModalWidget());
-    }
     if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) {
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
         for (const auto& [top, windows] : keysWindows_)
@@ -258,7 +249,6 @@ bool TForeignWindows::nativeEventFilter(const QByteArray& type, void* message, l
     if (kind == XCB_BUTTON_PRESS) {
         auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
         TForeignView* view = ViewOfContainer(press->event);
-        fprintf(stderr, "DBG press %d state %x on %u view %p\n", press->detail, press->state, press->event, (void*)view);
         if (!view) return false;
         xcb_connection_t* connection = Connection();
         // The wheel with Ctrl held zooms the tab, which is the browser's to do: the page never

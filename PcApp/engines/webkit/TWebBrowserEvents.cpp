@@ -1,7 +1,5 @@
 // What a compatibility-engine process reports of a view's page, and what its page asks the
 // browser and waits on; a process that goes or stops answering.
-#include "engines/webkit/TWebBrowser.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -9,6 +7,7 @@
 #include "engines/embed/TForeignView.h"
 #include "engines/shared/MessageFields.h"
 #include "engines/shared/WebKitMessages.h"
+#include "engines/webkit/TWebBrowser.h"
 
 namespace M = WebKitMessages;
 using MessageFields::Flag;

@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QWebFrame>
 #include <QWebView>
+#include <QWheelEvent>
 
 #include "engines/shared/WebKitMessages.h"
 #include "engines/webkit_child/TChildSession.h"

@@ -58,8 +58,9 @@ void TChildOutput::Handle(int page, const nlohmann::json& m) {
         session_.Send(answer, pdf);
     } else if (type == M::kPreview) {
         // The print as it would come out, as pictures of its pages.
-        nlohmann::json settings =
-            m.contains("printer") && m["printer"].is_object() ? m["printer"] : nlohmann::json::object();
+        nlohmann::json settings = m.contains("printer") && m["printer"].is_object()
+                                      ? m["printer"]
+                                      : nlohmann::json::object();
         settings["pdf"] = true;
         std::string pdf;
         if (!Print(settings, pdf)) pdf.clear();

@@ -89,7 +89,6 @@ bool TBossKey::nativeEventFilter(const QByteArray& eventType, void* message, lon
     if (keycode_ == 0 || eventType != "xcb_generic_event_t") return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
     if ((event->response_type & ~0x80) != XCB_KEY_PRESS) return false;
-    fprintf(stderr, "DBG key %d state %x ev %u\n", ((xcb_key_press_event_t*)event)->detail, ((xcb_key_press_event_t*)event)->state, ((xcb_key_press_event_t*)event)->event);
     auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
     if (press->detail != keycode_ || (press->state & kRelevant) != modifiers_) return false;
     // A held key repeats its press; one toggle per press.
