@@ -103,6 +103,7 @@ private:
     void ReadInChosenSet(const nlohmann::json& params);
     void Binding(const nlohmann::json& payload);
     void ScriptDialog(const nlohmann::json& params);
+    void SignIn(const nlohmann::json& params);
     void LoadStopped();
     void RestoreScroll();
     void ShowProblem(const QString& title, const QString& text);

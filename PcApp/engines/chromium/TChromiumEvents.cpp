@@ -194,24 +194,9 @@ void TChromium::Event(const std::string& method, const nlohmann::json& params) {
     } else if (method == "Fetch.requestPaused") {
         Paused(params);
     } else if (method == "Fetch.authRequired") {
-        const QUrl origin(QString::fromStdString(
-            params.contains("authChallenge") ? Text(params["authChallenge"], "origin") : ""));
-        std::string user;
-        std::string password;
-        const TAuthRequest request{
-            origin.host().toStdString(),
-            origin.port(origin.scheme() == QLatin1String("https") ? 443 : 80),
-            params.contains("authChallenge") ? Text(params["authChallenge"], "realm") : ""};
-        const bool ok = OnAuthRequired && OnAuthRequired(request, user, password);
-        nlohmann::json response = {{"response", ok ? "ProvideCredentials" : "CancelAuth"}};
-        if (ok) {
-            response["username"] = user;
-            response["password"] = password;
-        }
-        Call("Fetch.continueWithAuth",
-             {{"requestId", Text(params, "requestId")}, {"authChallengeResponse", response}});
+        // Both are asked outside the protocol's dispatch: the answer waits in a loop of its own.
+        QTimer::singleShot(0, this, [this, params] { SignIn(params); });
     } else if (method == "Page.javascriptDialogOpening") {
-        // Asked outside the protocol's dispatch: the answer waits in a loop of its own.
         QTimer::singleShot(0, this, [this, params] { ScriptDialog(params); });
     } else if (method == "Inspector.targetCrashed") {
         ShowProblem(QStringLiteral("此网页已崩溃"), QStringLiteral("显示此网页的进程意外结束了。"));

@@ -93,13 +93,14 @@ void TChromium::Ping() {
         return;
     }
     pingSentMs_ = now;
-    Call("Runtime.evaluate", {{"expression", "1"}}, [this](const nlohmann::json&, const nlohmann::json&) {
-        pingSentMs_ = 0;
-        if (unresponsive_) {
-            unresponsive_ = false;
-            if (view_) view_->HideNotice();
-        }
-    });
+    Call("Runtime.evaluate", {{"expression", "1"}},
+         [this](const nlohmann::json&, const nlohmann::json&) {
+             pingSentMs_ = 0;
+             if (unresponsive_) {
+                 unresponsive_ = false;
+                 if (view_) view_->HideNotice();
+             }
+         });
 }
 
 void TChromium::ShowProblem(const QString& title, const QString& text) {

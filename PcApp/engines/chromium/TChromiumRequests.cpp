@@ -12,6 +12,7 @@
 #include "engines/chromium/TChromiumEngine.h"
 #include "engines/chromium/TChromiumProcess.h"
 #include "engines/embed/TForeignView.h"
+#include "engines/shared/ContextMenuReport.h"
 #include "engines/shared/MessageFields.h"
 
 using MessageFields::Flag;
@@ -34,24 +35,47 @@ void TChromium::ScriptDialog(const nlohmann::json& params) {
                         Text(params, "message"), Text(params, "defaultPrompt"));
     // The page may have gone, or been made anew, while the user thought.
     if (!self || session_ != asked) return;
-    Call("Page.handleJavaScriptDialog",
-         {{"accept", answer.accepted}, {"promptText", answer.text}});
+    Call("Page.handleJavaScriptDialog", {{"accept", answer.accepted}, {"promptText", answer.text}});
+}
+
+void TChromium::SignIn(const nlohmann::json& params) {
+    const nlohmann::json challenge =
+        params.contains("authChallenge") ? params["authChallenge"] : nlohmann::json();
+    const QUrl origin(QString::fromStdString(Text(challenge, "origin")));
+    const TAuthRequest request{origin.host().toStdString(),
+                               origin.port(origin.scheme() == QLatin1String("https") ? 443 : 80),
+                               Text(challenge, "realm")};
+    const QPointer<TChromium> self(this);
+    const std::string asked = session_;
+    std::string user;
+    std::string password;
+    const bool ok = OnAuthRequired && OnAuthRequired(request, user, password);
+    if (!self || session_ != asked) return;
+    nlohmann::json response = {{"response", ok ? "ProvideCredentials" : "CancelAuth"}};
+    if (ok) {
+        response["username"] = user;
+        response["password"] = password;
+    }
+    Call("Fetch.continueWithAuth",
+         {{"requestId", Text(params, "requestId")}, {"authChallengeResponse", response}});
 }
 
 void TChromium::Paused(const nlohmann::json& params) {
     const std::string requestId = Text(params, "requestId");
-    const nlohmann::json request = params.contains("request") ? params["request"] : nlohmann::json();
+    const nlohmann::json request =
+        params.contains("request") ? params["request"] : nlohmann::json();
     const std::string url = Text(request, "url");
     if (params.contains("responseStatusCode")) return ReadInChosenSet(params);
     const std::string own = OwnPageName(ChromiumAddresses::FromChromium(url));
     if (!own.empty() || url.rfind(ChromiumAddresses::kOwnPagesOrigin, 0) == 0) {
         QFile file(QString::fromStdString(engine_.PagesDir() + own));
-        const QByteArray body = !own.empty() && file.open(QIODevice::ReadOnly) ? file.readAll()
-                                                                               : QByteArray();
+        const QByteArray body =
+            !own.empty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         Call("Fetch.fulfillRequest",
              {{"requestId", requestId},
               {"responseCode", 200},
-              {"responseHeaders", {{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}}},
+              {"responseHeaders",
+               {{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}}}},
               {"body", body.toBase64().toStdString()}});
         return;
     }
@@ -92,7 +116,8 @@ void TChromium::ReadInChosenSet(const nlohmann::json& params) {
         return;
     }
     Call("Fetch.getResponseBody", {{"requestId", requestId}},
-         [this, requestId, status, headers](const nlohmann::json& result, const nlohmann::json& error) {
+         [this, requestId, status, headers](const nlohmann::json& result,
+                                            const nlohmann::json& error) {
              if (!error.is_null()) {
                  Call("Fetch.continueResponse", {{"requestId", requestId}});
                  return;
@@ -120,14 +145,7 @@ void TChromium::Binding(const nlohmann::json& payload) {
         const double stamp = Number(payload, "ts");
         if (stamp == lastMenuStamp_) return;
         lastMenuStamp_ = stamp;
-        const QPoint global = over->mapToGlobal(at);
-        menu_ = TContextMenuData();
-        menu_.globalX = global.x();
-        menu_.globalY = global.y();
-        menu_.linkUrl = Text(payload, "link");
-        menu_.imageUrl = Text(payload, "image");
-        menu_.selectedText = Text(payload, "selected");
-        menu_.editable = Flag(payload, "editable");
+        menu_ = ContextMenuReport(payload, over->mapToGlobal(at));
         OnContextMenu(menu_);
     }
 }

@@ -249,8 +249,13 @@ bool TForeignWindows::nativeEventFilter(const QByteArray& type, void* message, l
     if (kind == XCB_BUTTON_PRESS) {
         auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
         TForeignView* view = ViewOfContainer(press->event);
-        if (!view) return false;
         xcb_connection_t* connection = Connection();
+        if (!view) {
+            // A press a page's container held for a view that went meanwhile: let it on, or
+            // the pointer would stay frozen (a press nobody froze is not touched).
+            xcb_allow_events(connection, XCB_ALLOW_REPLAY_POINTER, press->time);
+            return false;
+        }
         // The wheel with Ctrl held zooms the tab, which is the browser's to do: the page never
         // hears of it.
         if ((press->detail == 4 || press->detail == 5) && (press->state & XCB_MOD_MASK_CONTROL)) {

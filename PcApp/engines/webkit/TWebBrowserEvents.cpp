@@ -5,6 +5,7 @@
 
 #include "common/AddressRule.h"
 #include "engines/embed/TForeignView.h"
+#include "engines/shared/ContextMenuReport.h"
 #include "engines/shared/MessageFields.h"
 #include "engines/shared/WebKitMessages.h"
 #include "engines/webkit/TWebBrowser.h"
@@ -74,16 +75,9 @@ void TWebBrowser::Handle(const nlohmann::json& m, const std::string& data) {
     } else if (type == M::kMenu) {
         if (!OnContextMenu || !view_) return;
         QWidget* over = PageWidget();
-        const QPoint global =
-            over->mapToGlobal(QPoint(static_cast<int>(Int(m, "x")), static_cast<int>(Int(m, "y"))));
-        TContextMenuData menu;
-        menu.globalX = global.x();
-        menu.globalY = global.y();
-        menu.linkUrl = Text(m, "link");
-        menu.imageUrl = Text(m, "image");
-        menu.selectedText = Text(m, "selected");
-        menu.editable = Flag(m, "editable");
-        OnContextMenu(menu);
+        OnContextMenu(
+            ContextMenuReport(m, over->mapToGlobal(QPoint(static_cast<int>(Int(m, "x")),
+                                                          static_cast<int>(Int(m, "y"))))));
     } else if (type == M::kDownload) {
         if (!OnDownloadRequested) return;
         TDownloadRequest download;
