@@ -78,6 +78,13 @@ std::vector<unsigned long> Of(pid_t pid, const std::string& windowClass) {
     return found;
 }
 
+bool IsPage(unsigned long window, pid_t pid, const std::string& windowClass) {
+    if (!QX11Info::isPlatformX11()) return false;
+    xcb_connection_t* connection = QX11Info::connection();
+    return Ours(connection, static_cast<xcb_window_t>(window), Atom(connection, "_NET_WM_PID"), pid,
+                windowClass);
+}
+
 void Park(unsigned long window) {
     if (!QX11Info::isPlatformX11()) return;
     xcb_connection_t* connection = QX11Info::connection();

@@ -10,6 +10,7 @@
 #include "engines/chromium/TChromium.h"
 #include "engines/chromium/TChromiumDevTools.h"
 #include "engines/chromium/TChromiumProcess.h"
+#include "engines/chromium/TChromiumWindowCatcher.h"
 #include "engines/shared/CookieHeader.h"
 #include "engines/shared/MessageFields.h"
 #include "tools/ProxySetting.h"
@@ -40,6 +41,8 @@ TChromiumEngine::TChromiumEngine(TSettings settings) : settings_(std::move(setti
     process.software = settings_.software;
     process.remoteDebugging = settings_.remoteDebugging;
     process_ = std::make_unique<TChromiumProcess>(process);
+    catcher_ =
+        std::make_unique<TChromiumWindowCatcher>([this] { return process_->Pid(); }, kWindowClass);
     process_->OnEvent = [this](const std::string& method, const nlohmann::json& params,
                                const std::string& session) { Event(method, params, session); };
     process_->OnBridgeReport = [this](const nlohmann::json& report) { Report(report); };

@@ -15,6 +15,7 @@
 class QWidget;
 class TChromium;
 class TChromiumProcess;
+class TChromiumWindowCatcher;
 class TEngineView;
 
 // The Chromium engine: Debian's chromium in one process per browser profile
@@ -88,6 +89,7 @@ private:
 
     TSettings settings_;
     std::unique_ptr<TChromiumProcess> process_;
+    std::unique_ptr<TChromiumWindowCatcher> catcher_;
     std::set<TChromium*> views_;
     std::deque<TJob> jobs_;
     bool busy_ = false;
