@@ -85,6 +85,16 @@ bool IsPage(unsigned long window, pid_t pid, const std::string& windowClass) {
                 windowClass);
 }
 
+bool OnDesktop(unsigned long window) {
+    if (!QX11Info::isPlatformX11()) return false;
+    xcb_connection_t* connection = QX11Info::connection();
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+        connection, xcb_query_tree(connection, static_cast<xcb_window_t>(window)), nullptr);
+    const bool onDesktop = tree && tree->parent == tree->root;
+    free(tree);
+    return onDesktop;
+}
+
 void Park(unsigned long window) {
     if (!QX11Info::isPlatformX11()) return;
     xcb_connection_t* connection = QX11Info::connection();

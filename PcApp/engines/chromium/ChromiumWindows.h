@@ -16,6 +16,9 @@ std::vector<unsigned long> Of(pid_t pid, const std::string& windowClass);
 // The window is one of Chromium's windows of pages.
 bool IsPage(unsigned long window, pid_t pid, const std::string& windowClass);
 
+// The window is a child of the root (no window manager's frame, no window of the browser's).
+bool OnDesktop(unsigned long window);
+
 // Puts a window of Chromium's where nobody sees it, whatever the window manager makes of a
 // minimized window (some show it anyway): into a window of the browser's that is never shown.
 void Park(unsigned long window);

@@ -34,7 +34,10 @@ bool TChromiumWindowCatcher::nativeEventFilter(const QByteArray& type, void* mes
     auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
     if (mapped->event != static_cast<xcb_window_t>(QX11Info::appRootWindow())) return false;
     const pid_t pid = pid_();
-    if (pid > 0 && ChromiumWindows::IsPage(mapped->window, pid, windowClass_))
+    // Only while it is still on the desktop: by the time the browser hears of it, it may have
+    // taken it into a tab.
+    if (pid > 0 && ChromiumWindows::IsPage(mapped->window, pid, windowClass_) &&
+        ChromiumWindows::OnDesktop(mapped->window))
         ChromiumWindows::Park(mapped->window);
     return false;
 }
