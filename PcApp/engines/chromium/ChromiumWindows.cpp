@@ -95,6 +95,15 @@ bool OnDesktop(unsigned long window) {
     return onDesktop;
 }
 
+void Lower(unsigned long window) {
+    if (!QX11Info::isPlatformX11()) return;
+    xcb_connection_t* connection = QX11Info::connection();
+    const uint32_t below = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(connection, static_cast<xcb_window_t>(window),
+                         XCB_CONFIG_WINDOW_STACK_MODE, &below);
+    xcb_flush(connection);
+}
+
 void Park(unsigned long window) {
     if (!QX11Info::isPlatformX11()) return;
     xcb_connection_t* connection = QX11Info::connection();

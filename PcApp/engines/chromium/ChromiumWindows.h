@@ -19,6 +19,9 @@ bool IsPage(unsigned long window, pid_t pid, const std::string& windowClass);
 // The window is a child of the root (no window manager's frame, no window of the browser's).
 bool OnDesktop(unsigned long window);
 
+// Puts the window below every other on the desktop: behind the browser's windows.
+void Lower(unsigned long window);
+
 // Puts a window of Chromium's where nobody sees it, whatever the window manager makes of a
 // minimized window (some show it anyway): into a window of the browser's that is never shown.
 void Park(unsigned long window);

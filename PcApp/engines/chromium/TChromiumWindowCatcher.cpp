@@ -38,6 +38,6 @@ bool TChromiumWindowCatcher::nativeEventFilter(const QByteArray& type, void* mes
     // taken it into a tab.
     if (pid > 0 && ChromiumWindows::IsPage(mapped->window, pid, windowClass_) &&
         ChromiumWindows::OnDesktop(mapped->window))
-        ChromiumWindows::Park(mapped->window);
+        ChromiumWindows::Lower(mapped->window);
     return false;
 }
