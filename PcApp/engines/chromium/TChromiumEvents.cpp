@@ -205,15 +205,30 @@ void TChromium::Event(const std::string& method, const nlohmann::json& params) {
 
 void TChromium::LoadStopped() {
     loading_ = false;
-    const bool ok = !failed_;
-    if (OnLoadFinished) OnLoadFinished(Url(), ok);
-    if (ok) {
-        const std::string page = url_;
+    // The protocol may tell the document's status, or that Chromium's error page stands in for
+    // it, after the load's end: the page itself has both for certain.
+    const std::string page = url_;
+    const std::string address = Url();
+    const auto finished = [this, page, address](bool ok) {
+        if (OnLoadFinished) OnLoadFinished(address, ok);
+        if (!ok) return;
         Evaluate(IconLinkScript(), [this, page](const nlohmann::json& value) {
             if (OnIconUrl && value.is_array() && value.size() == 2 && value[1].is_string())
                 OnIconUrl(ChromiumAddresses::FromChromium(page), value[1].get<std::string>());
         });
-    }
+    };
+    const bool asked = Evaluate(
+        "[(performance.getEntriesByType('navigation')[0] || {}).responseStatus || 0, "
+        "location.href]",
+        [this, finished](const nlohmann::json& value) {
+            const bool refused = value.is_array() && value.size() == 2 &&
+                                 ((value[0].is_number() && value[0].get<double>() >= 400) ||
+                                  (value[1].is_string() &&
+                                   value[1].get<std::string>().rfind("chrome-error:", 0) == 0));
+            finished(!failed_ && !refused);
+        },
+        true);
+    if (!asked) finished(!failed_);
     if (shown_) RestoreScroll();
     RefreshHistory();
     // A page without a title of its own is named after its address once it has loaded.

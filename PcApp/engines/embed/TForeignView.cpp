@@ -22,7 +22,7 @@ xcb_window_t ParentOf(xcb_window_t window) {
     xcb_connection_t* connection = QX11Info::connection();
     xcb_query_tree_reply_t* tree =
         xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-    const xcb_window_t parent = tree ? tree->parent : XCB_WINDOW_NONE;
+    const xcb_window_t parent = tree ? tree->parent : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
     free(tree);
     return parent;
 }
