@@ -59,6 +59,15 @@ appstreamcli validate --no-net packages/root/usr/share/metainfo/com.hollin.marlo
 grep -qx 'StartupWMClass=Skerrow1' packages/root/usr/share/applications/marlowind.desktop ||
   fail "the desktop entry does not name the window's class"
 file -L packages/root/$lib/Skerrow1 | grep -q ', stripped' || fail "the program is not stripped"
+# Only the compatibility engine's own program links an engine library; the browser loads none.
+for program in packages/root/$lib/*; do
+  [ -f "$program" ] && file -L "$program" | grep -q ELF || continue
+  needed=$(objdump -p "$program" | awk '/NEEDED/ {print $2}')
+  case "$(basename "$program")" in
+    Skerrow1WebKit) echo "$needed" | grep -q WebKit || fail "Skerrow1WebKit does not link Qt WebKit" ;;
+    *) echo "$needed" | grep -E 'WebKit|WebEngine' && fail "$(basename "$program") links an engine" ;;
+  esac
+done
 
 # A throw-away root with an empty dpkg database. The maintainer scripts run outside a chroot
 # (the root has no shell); update-alternatives works inside the root that dpkg hands them.

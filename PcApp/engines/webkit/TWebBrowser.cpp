@@ -7,7 +7,7 @@
 #include "engines/shared/WebKitMessages.h"
 #include "engines/webkit/TWebBrowserOutput.h"
 #include "engines/webkit/TWebKitEngine.h"
-#include "engines/webkit/TWebKitInspector.h"
+#include "engines/webkit/TWebKitDevTools.h"
 
 namespace M = WebKitMessages;
 using MessageFields::Flag;
@@ -210,5 +210,5 @@ void TWebBrowser::SetPopupsAllowed(bool allowed) {
 
 QWidget* TWebBrowser::CreateInspector(QWidget* parent) {
     if (!process_) return nullptr;
-    return (new TWebKitInspector(*process_, page_, parent))->View();
+    return (new TWebKitDevTools(*process_, page_, parent))->View();
 }

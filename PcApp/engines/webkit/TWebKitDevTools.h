@@ -10,10 +10,10 @@ class TForeignView;
 
 // The compatibility engine's inspector of a page, made in that page's process and shown in a
 // widget of the browser's (the developer-tools pane below the page). It goes with its widget.
-class TWebKitInspector : public QObject, public TWebKitPage {
+class TWebKitDevTools : public QObject, public TWebKitPage {
 public:
-    TWebKitInspector(TWebKitProcess& process, int inspectedPage, QWidget* parent);
-    ~TWebKitInspector() override;
+    TWebKitDevTools(TWebKitProcess& process, int inspectedPage, QWidget* parent);
+    ~TWebKitDevTools() override;
     TForeignView* View() const { return view_; }
 
     void Handle(const nlohmann::json& message, const std::string& data) override;

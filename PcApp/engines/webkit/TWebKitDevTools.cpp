@@ -1,4 +1,4 @@
-#include "engines/webkit/TWebKitInspector.h"
+#include "engines/webkit/TWebKitDevTools.h"
 
 #include "engines/embed/TForeignView.h"
 #include "engines/shared/MessageFields.h"
@@ -8,7 +8,7 @@ namespace M = WebKitMessages;
 using MessageFields::Int;
 using MessageFields::Text;
 
-TWebKitInspector::TWebKitInspector(TWebKitProcess& process, int inspectedPage, QWidget* parent)
+TWebKitDevTools::TWebKitDevTools(TWebKitProcess& process, int inspectedPage, QWidget* parent)
     : QObject(nullptr), process_(&process), view_(new TForeignView(parent)) {
     view_->setObjectName(QStringLiteral("CompatibilityInspector"));
     // It lives as long as its widget.
@@ -17,11 +17,11 @@ TWebKitInspector::TWebKitInspector(TWebKitProcess& process, int inspectedPage, Q
     process.Send({{"t", M::kOpen}, {"page", page_}, {"inspects", inspectedPage}});
 }
 
-TWebKitInspector::~TWebKitInspector() {
+TWebKitDevTools::~TWebKitDevTools() {
     if (process_) process_->Detach(page_);
 }
 
-void TWebKitInspector::Handle(const nlohmann::json& m, const std::string&) {
+void TWebKitDevTools::Handle(const nlohmann::json& m, const std::string&) {
     if (Text(m, "t") != M::kWindow) return;
     view_->Embed(static_cast<unsigned long>(Int(m, "xid")), [this] {
         if (process_)
@@ -32,10 +32,10 @@ void TWebKitInspector::Handle(const nlohmann::json& m, const std::string&) {
     });
 }
 
-void TWebKitInspector::HandleRequest(const nlohmann::json& m) {
+void TWebKitDevTools::HandleRequest(const nlohmann::json& m) {
     if (process_) process_->Answer(Int(m, "req"), {});
 }
 
-void TWebKitInspector::ProcessStateChanged() {
+void TWebKitDevTools::ProcessStateChanged() {
     if (process_ && process_->State() == TWebKitProcess::TState::Gone) view_->Release();
 }
