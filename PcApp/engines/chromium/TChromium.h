@@ -144,8 +144,7 @@ private:
     std::vector<std::string> askedTabs_;               // in Chromium's spelling
     TContextMenuData menu_;                            // what lay under the last right click
     double lastMenuStamp_ = -1;                        // the page's time of that click
-    int lastOpen_ = 0;  // when the page last asked for a window, and whether by the user
-    bool lastOpenByUser_ = false;
+    bool lastOpenByUser_ = false;  // the page last asked for a window at the user's act
     std::string findText_;
     bool pendingRequested_ = false;            // a page was asked of the engine
     std::pair<int, int> restoreScroll_{0, 0};  // where a restored page scrolls once loaded
